@@ -1,0 +1,34 @@
+# A subsystem library is every .cpp/.ui of its folder (sub-folders with their own
+# CMakeLists.txt are left to them), so adding a window or a module is adding its files.
+function(wb_add_library name)
+  cmake_parse_arguments(L "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  foreach(ex ${L_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_LIBS})
+endfunction()
+
+# Every *_test.cpp of a tests folder becomes one test executable named
+# test_<prefix>_<file>, linked with the given libraries. All of them may use the
+# PostgreSQL cluster fixture; a test that never opens it does not pay for it.
+function(wb_add_tests prefix)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
+  foreach(t ${tests})
+    get_filename_component(base ${t} NAME_WE)
+    string(REGEX REPLACE "_test$" "" base ${base})
+    set(name test_${prefix}_${base})
+    add_executable(${name} ${t} ${helpers})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini"
+      FIXTURES_REQUIRED pg
+      TIMEOUT 900)
+  endforeach()
+endfunction()

@@ -1,0 +1,47 @@
+#pragma once
+// The one seam through which tool windows show message boxes and file dialogs.
+// Tests install handlers to read what would be shown and to answer the dialogs.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace Messages {
+
+// A message box with an OK button ("ShowMessage").
+void show(const QString &text, QWidget *parent = nullptr);
+// A yes/no question; returns true for yes.
+bool ask(const QString &text, QWidget *parent = nullptr);
+
+using ShowHandler = std::function<void(const QString &)>;
+using AskHandler = std::function<bool(const QString &)>;
+void setShowHandler(ShowHandler h); // empty handler: real message box
+void setAskHandler(AskHandler h);
+
+} // namespace Messages
+
+namespace FileDialogs {
+
+// Empty text when the user cancels.
+QString openFile(QWidget *parent, const QString &caption, const QString &filter = QString());
+QStringList openFiles(QWidget *parent, const QString &caption, const QString &filter = QString());
+QString existingDirectory(QWidget *parent, const QString &caption);
+
+// Kind: "openFile", "openFiles" (answer joined with '\n') or "directory".
+using Handler = std::function<QString(const QString &kind, const QString &caption)>;
+void setHandler(Handler h);
+
+} // namespace FileDialogs
+
+// Records every message shown while it lives and answers questions and dialogs; for tests.
+class MessageRecorder
+{
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    QStringList messages;
+    bool askAnswer = true;
+    QStringList fileAnswers; // consumed in order by the file dialogs
+    QString last() const { return messages.isEmpty() ? QString() : messages.last(); }
+};
