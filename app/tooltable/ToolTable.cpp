@@ -1,0 +1,60 @@
+#include "app/tooltable/ToolTable.h"
+
+// Each tool window's header; one line per window.
+
+namespace {
+
+template <class T>
+ToolFactory window()
+{
+    return [] { return static_cast<QDialog *>(new T()); };
+}
+
+} // namespace
+
+const ToolTable &toolTable()
+{
+    static const ToolTable table = {{
+        {"Importar Dados de Venda de PDV para PDV", {}},
+        {"Importa XML do Emissor Gratuito NF-e", {}},
+        {"Migrar Dados do FireBird para o PostGre", {}},
+        {"Corrigir Preço de Compra da Saida", {}},
+        {"Conversor 3A", {}},
+        {"Importar Referência de Fornecedore da BM para Quindarel", {}},
+        {"Importar Planilha ZE Zidiroz", {}},
+        {"Conversor BM", {}},
+        {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", {}},
+        {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
+        {"Conversor SysPDV", {}},
+        {"Conversor GetWay", {}},
+        {"Importar Produtos dos XMLs (NFC-e)", {}},
+        {"Conversor SRICash", {}},
+        {"Importar Planilha Clientes", {}},
+        {"Analisar Planilha GerNet/Contas Receber", {}},
+        {"Importar Rotina Saida Norvadeck", {}},
+        {"Analise Estoque (Ruz Udaze)", {}},
+        {"Refazer Movimentação Estoque a Partir da saida_produto", {}},
+        {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", {}},
+        {"Importar Produtos do PDV para o Norvadeck", {}},
+        {"Importar Arquivo Sped Fiscal", {}},
+        {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
+        {"Importar XML para SAIDA_XML", {}},
+        {"Conversor GDOOR", {}},
+        {"Importar Planilha Excel Produtos", {}},
+        {"Corrigir SP e TP do delivery da ZOR", {}},
+        {"Conversor SmartPdv", {}},
+        {"Validar C100", {}},
+        {"Importar C100", {}},
+        {"Importador Germantech", {}},
+        {"Importar Pessoa/Pet", {}},
+        {"Consultas SQL", {}},
+        {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
+        {"Importar dados do Norvadeck para o Norvadeck", {}},
+        {"Conversor Blindagem", {}},
+        {"Conversor SoftCom", {}},
+        {"Busca XML", {}},
+        {"Conversor Host", {}},
+        {"Ler arquivo H010", {}},
+    }};
+    return table;
+}

@@ -1,0 +1,116 @@
+#include "core/db/Connection.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QSqlError>
+
+int ConnectionSettings::defaultPort(const QString &provider)
+{
+    if (provider.compare(Provider::PostgreSQL, Qt::CaseInsensitive) == 0) return 5432;
+    if (provider.compare(Provider::InterBase, Qt::CaseInsensitive) == 0) return 3050;
+    if (provider.compare(Provider::SQLServer, Qt::CaseInsensitive) == 0) return 1433;
+    return 0;
+}
+
+QString qtDriverFor(const QString &provider)
+{
+    if (provider.compare(Provider::PostgreSQL, Qt::CaseInsensitive) == 0) return QStringLiteral("QPSQL");
+    if (provider.compare(Provider::InterBase, Qt::CaseInsensitive) == 0) return QStringLiteral("QIBASE");
+    if (provider.compare(Provider::SQLServer, Qt::CaseInsensitive) == 0) return QStringLiteral("QODBC");
+    if (provider.compare(Provider::SQLite, Qt::CaseInsensitive) == 0) return QStringLiteral("QSQLITE");
+    throw DbError(QStringLiteral("Provider desconhecido: %1").arg(provider));
+}
+
+namespace {
+// ODBC values with ; { or } must be braced, with } doubled, so a typed value cannot
+// add keywords to the connection string.
+QString odbcValue(const QString &v)
+{
+    if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('{')) && !v.contains(QLatin1Char('}'))
+        && v.trimmed() == v)
+        return v;
+    QString e = v;
+    e.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + e + QLatin1Char('}');
+}
+} // namespace
+
+QString sqlServerConnectionString(const ConnectionSettings &s)
+{
+    // FreeTDS takes host\instance as the server; the port is used only without an instance.
+    QString server = s.server;
+    QString cs = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;").arg(odbcValue(server));
+    if (!server.contains(QLatin1Char('\\')))
+        cs += QStringLiteral("PORT=%1;").arg(s.port > 0 ? s.port : 1433);
+    cs += QStringLiteral("DATABASE=%1;").arg(odbcValue(s.database));
+    if (s.windowsAuth)
+        cs += QStringLiteral("Trusted_Connection=Yes;");
+    else
+        cs += QStringLiteral("UID=%1;PWD=%2;").arg(odbcValue(s.user), odbcValue(s.password));
+    cs += QStringLiteral("ClientCharset=UTF-8;");
+    return cs;
+}
+
+QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connectionName)
+{
+    const QString driver = qtDriverFor(s.provider);
+    closeConnection(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, connectionName);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("Driver %1 não disponível").arg(driver));
+    const int port = s.port > 0 ? s.port : ConnectionSettings::defaultPort(s.provider);
+    if (driver == QLatin1String("QODBC")) {
+        db.setDatabaseName(sqlServerConnectionString(s));
+    } else if (driver == QLatin1String("QSQLITE")) {
+        db.setDatabaseName(s.database);
+    } else if (driver == QLatin1String("QIBASE")) {
+        // A blank server opens the file through the embedded engine.
+        db.setHostName(s.server);
+        if (!s.server.isEmpty()) db.setPort(port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=%1").arg(s.charset.isEmpty() ? QStringLiteral("UTF8") : s.charset));
+    } else {
+        db.setHostName(s.server);
+        db.setPort(port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (driver == QLatin1String("QSQLITE") && !s.database.isEmpty()) {
+        // SQLite would create a missing file; a source that is not there is an error.
+        if (!QFile::exists(s.database)) {
+            closeConnection(connectionName);
+            throw DbError(QStringLiteral("Arquivo não encontrado: %1").arg(s.database));
+        }
+    }
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        db = QSqlDatabase();
+        closeConnection(connectionName);
+        throw DbError(text.isEmpty() ? QStringLiteral("Não foi possível conectar") : text);
+    }
+    return db;
+}
+
+void closeConnection(const QString &connectionName)
+{
+    if (!QSqlDatabase::contains(connectionName)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QString uniqueConnectionName(const QString &prefix)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("%1#%2").arg(prefix).arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+bool isPostgres(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QPSQL"); }
+bool isFirebird(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QIBASE"); }
+bool isSqlite(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QSQLITE"); }

@@ -1,0 +1,58 @@
+#pragma once
+// Connection settings for the four providers and opening them through Qt SQL.
+#include <QSqlDatabase>
+#include <QString>
+#include <stdexcept>
+
+// A database failure carrying the driver's text; what the tools show to the user.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+namespace Provider {
+inline const QString PostgreSQL = QStringLiteral("PostgreSQL");
+inline const QString InterBase = QStringLiteral("InterBase"); // Firebird
+inline const QString SQLServer = QStringLiteral("SQL Server");
+inline const QString SQLite = QStringLiteral("SQLite");
+} // namespace Provider
+
+struct ConnectionSettings
+{
+    QString provider;  // one of Provider::*; compared without letter case
+    QString server;    // host, or host\instance for SQL Server; blank Firebird server = embedded engine
+    QString database;  // name, or path of a Firebird / SQLite file
+    QString user;
+    QString password;
+    int port = 0;      // 0: the provider's default
+    QString charset;   // Firebird text charset (default UTF8)
+    bool windowsAuth = false; // SQL Server: Windows login, user and password unused
+
+    static int defaultPort(const QString &provider);
+};
+
+// The Qt driver name of a provider ("QPSQL", "QIBASE", "QODBC", "QSQLITE").
+QString qtDriverFor(const QString &provider);
+
+// The ODBC connection string used for a SQL Server connection (FreeTDS driver).
+QString sqlServerConnectionString(const ConnectionSettings &s);
+
+// Opens (or reopens) the named connection with the settings. Throws DbError with the
+// driver's text when it cannot connect; the connection is then left closed.
+QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connectionName);
+
+// Closes and removes a named connection (no-op when it does not exist).
+void closeConnection(const QString &connectionName);
+
+// A connection name nobody else uses, with a readable prefix.
+QString uniqueConnectionName(const QString &prefix);
+
+// The driver kind of an open connection.
+bool isPostgres(const QSqlDatabase &db);
+bool isFirebird(const QSqlDatabase &db);
+bool isSqlite(const QSqlDatabase &db);

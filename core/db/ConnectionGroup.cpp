@@ -1,0 +1,155 @@
+#include "core/db/ConnectionGroup.h"
+
+#include "core/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget *parent)
+    : QGroupBox(options.title, parent), m_opt(options)
+{
+    m_base = Defaults::forRole(options.defaults);
+    if (!options.databaseDefault.isEmpty()) m_base.database = options.databaseDefault;
+    if (!options.providerName.isEmpty()) m_base.provider = options.providerName;
+    m_connName = uniqueConnectionName(options.connectionName.isEmpty() ? QStringLiteral("con") + options.role
+                                                                        : options.connectionName);
+    setObjectName(QStringLiteral("grp") + options.role);
+
+    auto *grid = new QGridLayout(this);
+    auto edit = [&](const QString &label, const QString &name, const QString &text, int row) {
+        auto *l = new QLabel(label, this);
+        auto *e = new QLineEdit(text, this);
+        e->setObjectName(name + options.role);
+        l->setBuddy(e);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    m_banco = edit(QStringLiteral("Banco"), QStringLiteral("edtBanco"), m_base.database, 0);
+    m_banco->setReadOnly(options.databaseReadOnly);
+    if (options.fileButton != ConnectionGroupOptions::FileButton::None) {
+        m_arquivo = new QPushButton(QStringLiteral("..."), this);
+        m_arquivo->setObjectName(QStringLiteral("btnArquivo") + options.role);
+        m_arquivo->setMaximumWidth(30);
+        grid->addWidget(m_arquivo, 0, 2);
+        if (options.fileButton == ConnectionGroupOptions::FileButton::Browse)
+            connect(m_arquivo, &QPushButton::clicked, this, &ConnectionGroup::escolherArquivo);
+    }
+    m_host = edit(QStringLiteral("Host"), QStringLiteral("edtHost"), m_base.server, 1);
+    m_usuario = edit(QStringLiteral("Usuário"), QStringLiteral("edtUsuario"), m_base.user, 2);
+    m_senha = edit(QStringLiteral("Senha:"), QStringLiteral("edtSenha"), m_base.password, 3);
+    m_senha->setEchoMode(QLineEdit::Password);
+    int row = 4;
+    if (options.portEdit) {
+        m_porta = edit(QStringLiteral("Porta"), QStringLiteral("edtPorta"), options.portDefault, row++);
+        m_porta->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_porta));
+    }
+    if (options.windowsAuthCheck) {
+        m_windows = new QCheckBox(QStringLiteral("Autenticação do Windows"), this);
+        m_windows->setObjectName(QStringLiteral("chkAutenticacaoWindows"));
+        m_windows->setChecked(m_base.windowsAuth);
+        grid->addWidget(m_windows, row++, 1);
+    }
+    m_status = new QLabel(options.statusInitial, this);
+    m_status->setObjectName(options.statusName.isEmpty() ? QStringLiteral("lblStatus") + options.role : options.statusName);
+    grid->addWidget(m_status, row, 0);
+    m_conectar = new QPushButton(QStringLiteral("Conectar"), this);
+    m_conectar->setObjectName(QStringLiteral("btnConectar") + options.role);
+    grid->addWidget(m_conectar, row, 1);
+    connect(m_conectar, &QPushButton::clicked, this, &ConnectionGroup::conectar);
+}
+
+ConnectionGroup::~ConnectionGroup() { closeConnection(m_connName); }
+
+QSqlDatabase ConnectionGroup::database() const
+{
+    if (!QSqlDatabase::contains(m_connName)) return QSqlDatabase();
+    return QSqlDatabase::database(m_connName, false);
+}
+
+bool ConnectionGroup::isConnected() const
+{
+    const QSqlDatabase db = database();
+    return db.isValid() && db.isOpen();
+}
+
+ConnectionSettings ConnectionGroup::settings() const
+{
+    ConnectionSettings s = m_base;
+    s.server = m_host->text();
+    s.database = m_banco->text();
+    const bool windows = m_windows ? m_windows->isChecked() : (m_base.windowsAuth && !m_opt.applyLogin);
+    s.windowsAuth = windows || (!m_opt.applyLogin && s.provider.compare(Provider::SQLServer, Qt::CaseInsensitive) == 0);
+    if (m_opt.applyLogin && !windows) {
+        s.user = m_usuario->text();
+        s.password = m_senha->text();
+    } else {
+        s.user.clear();
+        s.password.clear();
+    }
+    if (m_porta && m_opt.applyPort) s.port = m_porta->text().toInt();
+    return s;
+}
+
+bool ConnectionGroup::conectar()
+{
+    if (m_opt.blankMessages.size() == 4) {
+        const QLineEdit *edits[] = {m_banco, m_host, m_usuario, m_senha};
+        for (int i = 0; i < 4; ++i) {
+            if (edits[i]->text().trimmed().isEmpty()) {
+                Messages::show(m_opt.blankMessages.at(i), window());
+                return false;
+            }
+        }
+    }
+    try {
+        closeConnection(m_connName);
+        openConnection(settings(), m_connName);
+        m_status->setText(QStringLiteral("Conectado"));
+        emit connectedChanged(true);
+        return true;
+    } catch (const DbError &e) {
+        // The label never claims a connection that the last attempt closed.
+        emit connectedChanged(false);
+        switch (m_opt.onError) {
+        case ConnectionGroupOptions::OnError::ShowText:
+            m_status->setText(m_opt.statusInitial);
+            Messages::show(e.text(), window());
+            break;
+        case ConnectionGroupOptions::OnError::ShowPrefixed:
+            m_status->setText(m_opt.statusInitial);
+            Messages::show(m_opt.errorText + e.text(), window());
+            break;
+        case ConnectionGroupOptions::OnError::ShowFixed:
+            m_status->setText(m_opt.statusInitial);
+            Messages::show(m_opt.errorText, window());
+            break;
+        case ConnectionGroupOptions::OnError::StatusLabel:
+            m_status->setText(m_opt.errorText.isEmpty() ? QStringLiteral("Erro ao Conectar") : m_opt.errorText);
+            break;
+        }
+        return false;
+    }
+}
+
+void ConnectionGroup::escolherArquivo()
+{
+    const QString f = FileDialogs::openFile(window(), QString(), m_opt.fileFilter);
+    if (!f.isEmpty()) m_banco->setText(f);
+}
+
+bool startGuard(std::initializer_list<std::pair<const ConnectionGroup *, QString>> groups)
+{
+    for (const auto &[group, message] : groups) {
+        if (!group || !group->isConnected()) {
+            if (!message.isEmpty()) Messages::show(message, group ? group->window() : nullptr);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,161 @@
+#include "core/db/Sql.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+} // namespace
+
+SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    m_positional.reserve(n);
+    m_numbered.reserve(n + 8);
+    auto copy = [&](qsizetype from, qsizetype to) {
+        const QStringView part = QStringView(sql).mid(from, to - from);
+        m_positional += part;
+        m_numbered += part;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            j = qMin(j + 1, n);
+            copy(i, j);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n;
+            copy(i, j);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            copy(i, j);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
+            copy(i, i + 2);
+            i += 2;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql.at(j))) ++j;
+            const QString name = sql.mid(i + 1, j - i - 1).toUpper();
+            int idx = int(m_names.indexOf(name));
+            if (idx < 0) {
+                idx = int(m_names.size());
+                m_names << name;
+            }
+            m_occurrences << idx;
+            m_positional += QLatin1Char('?');
+            m_numbered += QLatin1Char('$') + QString::number(idx + 1);
+            i = j;
+        } else {
+            copy(i, i + 1);
+            ++i;
+        }
+    }
+}
+
+QVariantList SqlStatement::valuesFor(const Params &params) const
+{
+    QVariantList values(m_names.size());
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const qsizetype idx = m_names.indexOf(it.key().toUpper());
+        if (idx >= 0) values[idx] = it.value();
+    }
+    return values;
+}
+
+QVariant nullDate() { return QVariant(QMetaType::fromType<QDate>()); }
+QVariant nullTime() { return QVariant(QMetaType::fromType<QTime>()); }
+QVariant nullDateTime() { return QVariant(QMetaType::fromType<QDateTime>()); }
+
+namespace {
+
+void bindAll(QSqlQuery &q, const SqlStatement &st, const Params &params)
+{
+    const QVariantList values = st.valuesFor(params);
+    const QList<int> &occ = st.occurrences();
+    for (int k = 0; k < occ.size(); ++k) {
+        const QVariant &v = values.at(occ.at(k));
+        // An unbound parameter is written as NULL.
+        q.bindValue(k, v.isValid() ? v : QVariant(QMetaType::fromType<QString>()));
+    }
+}
+
+DbError errorOf(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    QString t = e.databaseText();
+    if (t.isEmpty()) t = e.text();
+    return DbError(t.trimmed());
+}
+
+} // namespace
+
+QSqlQuery execSql(const QSqlDatabase &db, const QString &sql, const Params &params)
+{
+    const SqlStatement st(sql);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (st.names().isEmpty() && params.isEmpty()) {
+        if (!q.exec(st.text())) throw errorOf(q);
+        return q;
+    }
+    if (!q.prepare(st.positional())) throw errorOf(q);
+    bindAll(q, st, params);
+    if (!q.exec()) throw errorOf(q);
+    return q;
+}
+
+QVariant scalarSql(const QSqlDatabase &db, const QString &sql, const Params &params)
+{
+    QSqlQuery q = execSql(db, sql, params);
+    if (q.next()) return q.value(0);
+    return QVariant();
+}
+
+PreparedSql::PreparedSql(const QSqlDatabase &db, const QString &sql) : m_stmt(sql), m_query(db)
+{
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(m_stmt.positional())) throw errorOf(m_query);
+}
+
+QSqlQuery &PreparedSql::exec(const Params &params)
+{
+    bindAll(m_query, m_stmt, params);
+    if (!m_query.exec()) throw errorOf(m_query);
+    return m_query;
+}
+
+QVariant fieldValue(const QSqlRecord &rec, const QString &column)
+{
+    int i = rec.indexOf(column);
+    if (i < 0) {
+        for (int k = 0; k < rec.count(); ++k)
+            if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0) { i = k; break; }
+    }
+    return i < 0 ? QVariant() : rec.value(i);
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}

@@ -1,0 +1,193 @@
+#include "core/pass/Pass.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTime>
+#include <exception>
+
+QVariant SourceRow::value(const QString &column) const { return fieldValue(m_rec, column); }
+
+bool SourceRow::isNull(const QString &column) const
+{
+    const QVariant v = value(column);
+    return !v.isValid() || v.isNull();
+}
+
+QString SourceRow::text(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull()) return QLatin1String("");
+    if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    QString s = v.toString();
+    return s.isNull() ? QLatin1String("") : s;
+}
+
+qint64 SourceRow::integer(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull()) return 0;
+    bool ok = false;
+    qint64 r = v.toLongLong(&ok);
+    if (ok) return r;
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return 0;
+    r = s.toLongLong(&ok);
+    if (!ok) {
+        const double d = s.toDouble(&ok);
+        if (ok && d == double(qint64(d))) return qint64(d);
+        throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    }
+    return r;
+}
+
+double SourceRow::number(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull()) return 0.0;
+    bool ok = false;
+    if (v.typeId() != QMetaType::QString) {
+        const double d = v.toDouble(&ok);
+        if (ok) return d;
+    }
+    QString s = v.toString().trimmed();
+    if (s.isEmpty()) return 0.0;
+    if (s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('.'))) s.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double d = s.toDouble(&ok);
+    if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    return d;
+}
+
+QVariant SourceRow::date(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull()) return nullDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QDate d = v.toDate();
+    return d.isValid() ? QVariant(d) : nullDate();
+}
+
+QVariant SourceRow::time(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull()) return nullTime();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
+    const QTime t = v.toTime();
+    return t.isValid() ? QVariant(t) : nullTime();
+}
+
+QVariant SourceRow::dateTime(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull()) return nullDateTime();
+    const QDateTime t = v.toDateTime();
+    return t.isValid() ? QVariant(t) : nullDateTime();
+}
+
+void RowWriter::exec(const QString &sql, const Params &params)
+{
+    m_writer.add(m_writer.statement(sql), params);
+}
+
+PassEngine::PassEngine(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress, int batchSize)
+    : m_source(source), m_target(target), m_progress(progress), m_batchSize(batchSize)
+{
+}
+
+PassEngine::~PassEngine() = default;
+
+BatchWriter &PassEngine::writer()
+{
+    if (!m_writer) m_writer = BatchWriter::create(m_target, m_batchSize);
+    return *m_writer;
+}
+
+QSqlQuery PassEngine::target(const QString &sql, const Params &params)
+{
+    if (m_writer) m_writer->flush();
+    return execSql(m_target, sql, params);
+}
+
+QVariant PassEngine::targetScalar(const QString &sql, const Params &params)
+{
+    if (m_writer) m_writer->flush();
+    return scalarSql(m_target, sql, params);
+}
+
+qint64 PassEngine::countRows(const QString &sql, const Params &params)
+{
+    // Counting on the server keeps the source streamed; an engine that refuses the
+    // derived table (an ORDER BY inside it) is counted by walking the result once.
+    try {
+        return scalarSql(m_source, QStringLiteral("SELECT COUNT(*) FROM (%1) WB_COUNT").arg(sql), params).toLongLong();
+    } catch (const DbError &) {
+        QSqlQuery q = execSql(m_source, sql, params);
+        qint64 n = 0;
+        while (q.next()) ++n;
+        return n;
+    }
+}
+
+void restartSequence(const QSqlDatabase &db, const QString &table)
+{
+    const QVariant max = scalarSql(db, QStringLiteral("SELECT MAX (ID) AS ID FROM ") + table);
+    const qint64 next = (max.isNull() ? 0 : max.toLongLong()) + 1;
+    execSql(db, QStringLiteral("ALTER SEQUENCE %1_id_seq restart with %2").arg(table.toLower()).arg(next));
+}
+
+void PassEngine::restartSequence(const QString &table)
+{
+    if (m_writer) m_writer->flush();
+    ::restartSequence(m_target, table);
+}
+
+qint64 PassEngine::run(const EntityPass &pass)
+{
+    m_progress.setCaption(pass.caption);
+    m_progress.setPosition(0);
+
+    const qint64 total = countRows(pass.sourceSql, pass.sourceParams);
+    if (total == 0) return 0;
+    m_progress.setMaximum(total);
+
+    for (const QString &sql : pass.clearing) target(sql);
+
+    QSet<QString> existing;
+    const bool skipExisting = !pass.existingKeysSql.isEmpty() && pass.keyOf;
+    if (skipExisting) {
+        QSqlQuery q = target(pass.existingKeysSql);
+        while (q.next()) existing.insert(q.value(0).toString());
+    }
+
+    BatchWriter &w = writer();
+    RowWriter rw(w);
+    QSqlQuery src = execSql(m_source, pass.sourceSql, pass.sourceParams);
+    qint64 n = 0;
+    try {
+        while (src.next()) {
+            const SourceRow row(src.record());
+            bool skip = false;
+            if (skipExisting) {
+                const QString key = pass.keyOf(row);
+                skip = existing.contains(key);
+                if (!skip) existing.insert(key);
+            }
+            if (!skip && pass.write) {
+                pass.write(row, rw);
+                w.endRow();
+            }
+            m_progress.setPosition(++n);
+        }
+        w.flush();
+    } catch (...) {
+        // Rows before the failing one stay: commit what is queued, then report. A
+        // failure while committing is the earlier error and is the one reported.
+        std::exception_ptr first = std::current_exception();
+        w.flush();
+        std::rethrow_exception(first);
+    }
+
+    for (const QString &sql : pass.after) target(sql);
+    if (!pass.restartTable.isEmpty()) restartSequence(pass.restartTable);
+    return n;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The converter pass engine: one entity pass reads the source rows with a query and
+// writes target statements per row, with a caption, a progress bar sized from the
+// record count, optional clearing statements, a skip of keys already on the target,
+// and the target sequence restarted after the rows.
+//
+// A failure (a constraint, a conversion error, a lost connection) ends the pass with a
+// DbError: every row before the failing one stays committed and the sequence is not
+// restarted. A source without rows leaves the target untouched.
+#include "core/db/Sql.h"
+#include "core/pass/Writer.h"
+#include "core/ui/Progress.h"
+
+#include <QSet>
+#include <QSqlRecord>
+#include <functional>
+#include <memory>
+
+// A source row with the typed accessors the converters use.
+class SourceRow
+{
+public:
+    explicit SourceRow(const QSqlRecord &rec) : m_rec(rec) {}
+    const QSqlRecord &record() const { return m_rec; }
+    // The raw value; NULL stays NULL, an unknown column is invalid.
+    QVariant value(const QString &column) const;
+    bool isNull(const QString &column) const;
+    // Text; NULL reads as the empty (non-null) text.
+    QString text(const QString &column) const;
+    // Whole number; NULL reads as 0. Throws DbError when the value is not a number.
+    qint64 integer(const QString &column) const;
+    // Number; NULL reads as 0. Text with "," or "." as decimal separator is accepted.
+    double number(const QString &column) const;
+    // A date, time or timestamp; NULL stays NULL.
+    QVariant date(const QString &column) const;
+    QVariant time(const QString &column) const;
+    QVariant dateTime(const QString &column) const;
+
+private:
+    QSqlRecord m_rec;
+};
+
+// Target statements of one source row, queued on the pass's batch writer.
+class RowWriter
+{
+public:
+    explicit RowWriter(BatchWriter &w) : m_writer(w) {}
+    void exec(const QString &sql, const Params &params = {});
+
+private:
+    BatchWriter &m_writer;
+};
+
+struct EntityPass
+{
+    QString caption;          // status caption, e.g. "PRODUTO"
+    QString sourceSql;        // query on the source connection
+    Params sourceParams;
+    QStringList clearing;     // run on the target before the first row (only when there are rows)
+    // Rows whose key is already on the target are skipped; the keys are read once
+    // before the rows (first column of existingKeysSql, as text).
+    QString existingKeysSql;
+    std::function<QString(const SourceRow &)> keyOf;
+    // The statements of one row.
+    std::function<void(const SourceRow &, RowWriter &)> write;
+    QStringList after;        // run on the target after the rows
+    QString restartTable;     // table whose sequence restarts at MAX(ID)+1; empty: none
+};
+
+class PassEngine
+{
+public:
+    PassEngine(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress = noProgress(),
+               int batchSize = 1000);
+    ~PassEngine();
+
+    // Runs one pass; returns the number of source rows read.
+    qint64 run(const EntityPass &pass);
+
+    // Runs a statement on the target now (pending rows are committed first).
+    QSqlQuery target(const QString &sql, const Params &params = {});
+    QVariant targetScalar(const QString &sql, const Params &params = {});
+
+    // "SELECT MAX (ID) AS ID FROM" table, then "ALTER SEQUENCE <table>_id_seq restart with" max+1.
+    void restartSequence(const QString &table);
+
+    // The number of rows a source query returns.
+    qint64 countRows(const QString &sql, const Params &params = {});
+
+    QSqlDatabase sourceDb() const { return m_source; }
+    QSqlDatabase targetDb() const { return m_target; }
+    Progress &progress() { return m_progress; }
+    BatchWriter &writer();
+
+private:
+    QSqlDatabase m_source, m_target;
+    Progress &m_progress;
+    int m_batchSize;
+    std::unique_ptr<BatchWriter> m_writer;
+};
+
+// Restarts a PostgreSQL sequence named <table>_id_seq at MAX(ID)+1 of the table.
+void restartSequence(const QSqlDatabase &db, const QString &table);

@@ -1,0 +1,258 @@
+// PostgreSQL writer: the pass's statements are prepared once and sent in pipeline
+// batches on the connection's own libpq handle, one transaction per batch. Qt's driver
+// waits for a round trip per row; the pipeline lets the server work through a whole
+// batch while the next one is built.
+#include "core/pass/Writer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QTime>
+#include <libpq-fe.h>
+#include <atomic>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_statementCounter{0};
+
+struct Value
+{
+    QByteArray bytes;
+    bool isNull = true;
+    bool binary = false;
+};
+
+Value toValue(const QVariant &v)
+{
+    Value out;
+    if (!v.isValid() || v.isNull()) return out;
+    out.isNull = false;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (s.isNull()) {
+            out.isNull = true;
+            return out;
+        }
+        out.bytes = s.toUtf8();
+        break;
+    }
+    case QMetaType::Bool: out.bytes = v.toBool() ? "true" : "false"; break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out.bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid()) { out.isNull = true; return out; }
+        out.bytes = d.toString(Qt::ISODate).toLatin1();
+        break;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) { out.isNull = true; return out; }
+        out.bytes = t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        if (!t.isValid()) { out.isNull = true; return out; }
+        out.bytes = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        break;
+    }
+    case QMetaType::QByteArray:
+        out.bytes = v.toByteArray();
+        out.binary = true;
+        break;
+    default:
+        out.bytes = v.toString().toUtf8();
+        break;
+    }
+    return out;
+}
+
+QString pgError(PGconn *conn, PGresult *res = nullptr)
+{
+    const char *msg = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
+    return QString::fromUtf8(msg).trimmed();
+}
+
+class PgWriter : public BatchWriter
+{
+public:
+    PgWriter(const QSqlDatabase &db, int batchSize) : m_db(db), m_batchSize(qMax(1, batchSize))
+    {
+        const QVariant h = db.driver()->handle();
+        m_conn = *static_cast<PGconn *const *>(h.constData());
+        if (!m_conn) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
+    }
+
+    ~PgWriter() override
+    {
+        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+        if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) {
+            PQpipelineSync(m_conn);
+            drainAll();
+            PQexitPipelineMode(m_conn);
+        }
+        for (const Prepared &p : m_statements) {
+            PGresult *r = PQexec(m_conn, ("DEALLOCATE " + p.name).constData());
+            PQclear(r);
+        }
+    }
+
+    int statement(const QString &sql) override
+    {
+        for (int i = 0; i < int(m_statements.size()); ++i)
+            if (m_statements[i].sql.text() == sql) return i;
+        Prepared p;
+        p.sql = SqlStatement(sql);
+        p.name = "wbpass_" + QByteArray::number(++g_statementCounter);
+        PGresult *r = PQprepare(m_conn, p.name.constData(), p.sql.numbered().toUtf8().constData(),
+                                int(p.sql.names().size()), nullptr);
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        const QString err = ok ? QString() : pgError(m_conn, r);
+        PQclear(r);
+        if (!ok) throw DbError(err);
+        m_statements.push_back(std::move(p));
+        return int(m_statements.size()) - 1;
+    }
+
+    void add(int stmt, const Params &params) override
+    {
+        Pending p;
+        p.stmt = stmt;
+        const QVariantList values = m_statements[stmt].sql.valuesFor(params);
+        p.values.reserve(values.size());
+        for (const QVariant &v : values) p.values.push_back(toValue(v));
+        m_pending.push_back(std::move(p));
+    }
+
+    void endRow() override
+    {
+        if (++m_rows >= m_batchSize) flush();
+    }
+
+    void flush() override
+    {
+        m_rows = 0;
+        if (m_pending.empty()) return;
+        std::vector<Pending> batch;
+        batch.swap(m_pending);
+        int failedAt = -1;
+        QString error;
+        runBatch(batch, failedAt, error);
+        if (failedAt < 0) return;
+        // Keep what came before the failing statement, then report it.
+        if (failedAt > 0) {
+            batch.resize(failedAt);
+            int again = -1;
+            QString error2;
+            runBatch(batch, again, error2);
+            if (again >= 0) throw DbError(error2);
+        }
+        throw DbError(error);
+    }
+
+private:
+    struct Prepared
+    {
+        SqlStatement sql;
+        QByteArray name;
+    };
+    struct Pending
+    {
+        int stmt;
+        std::vector<Value> values;
+    };
+
+    void sendSimple(const char *sql)
+    {
+        if (!PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw DbError(pgError(m_conn));
+    }
+
+    // Reads results up to the pipeline's sync point.
+    void drainAll()
+    {
+        for (;;) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) continue;
+            const ExecStatusType st = PQresultStatus(r);
+            PQclear(r);
+            if (st == PGRES_PIPELINE_SYNC) break;
+        }
+    }
+
+    // Sends BEGIN, the batch and COMMIT in one pipeline; failedAt is the index of the
+    // first failing statement of the batch (-1: all committed).
+    void runBatch(const std::vector<Pending> &batch, int &failedAt, QString &error)
+    {
+        failedAt = -1;
+        if (!PQenterPipelineMode(m_conn)) throw DbError(pgError(m_conn));
+        sendSimple("BEGIN");
+        std::vector<const char *> values;
+        std::vector<int> lengths, formats;
+        for (const Pending &p : batch) {
+            const Prepared &st = m_statements[p.stmt];
+            values.assign(p.values.size(), nullptr);
+            lengths.assign(p.values.size(), 0);
+            formats.assign(p.values.size(), 0);
+            for (size_t k = 0; k < p.values.size(); ++k) {
+                const Value &v = p.values[k];
+                if (v.isNull) continue;
+                values[k] = v.bytes.constData();
+                lengths[k] = int(v.bytes.size());
+                formats[k] = v.binary ? 1 : 0;
+            }
+            if (!PQsendQueryPrepared(m_conn, st.name.constData(), int(values.size()), values.data(),
+                                     lengths.data(), formats.data(), 0))
+                throw DbError(pgError(m_conn));
+        }
+        sendSimple("COMMIT");
+        if (!PQpipelineSync(m_conn)) throw DbError(pgError(m_conn));
+
+        // One result set per query: BEGIN, the batch, COMMIT, then the sync.
+        const int queries = int(batch.size()) + 2;
+        QString commitError;
+        for (int q = 0; q < queries; ++q) {
+            for (;;) {
+                PGresult *r = PQgetResult(m_conn);
+                if (!r) break;
+                const ExecStatusType st = PQresultStatus(r);
+                if (st == PGRES_FATAL_ERROR) {
+                    if (q >= 1 && q <= int(batch.size()) && failedAt < 0) {
+                        failedAt = q - 1;
+                        error = pgError(m_conn, r);
+                    } else if (failedAt < 0) {
+                        commitError = pgError(m_conn, r);
+                    }
+                }
+                PQclear(r);
+            }
+        }
+        drainAll();
+        PQexitPipelineMode(m_conn);
+        if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+            PGresult *r = PQexec(m_conn, "ROLLBACK");
+            PQclear(r);
+        }
+        if (failedAt < 0 && !commitError.isEmpty()) throw DbError(commitError);
+    }
+
+    QSqlDatabase m_db;
+    PGconn *m_conn = nullptr;
+    int m_batchSize;
+    int m_rows = 0;
+    std::vector<Prepared> m_statements;
+    std::vector<Pending> m_pending;
+};
+
+} // namespace
+
+std::unique_ptr<BatchWriter> createPgWriter(const QSqlDatabase &db, int batchSize)
+{
+    return std::make_unique<PgWriter>(db, batchSize);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Writes the target statements of a pass in batched transactions.
+//
+// Statements are queued row by row; every `batchSize` rows the batch runs in one
+// transaction. When a statement fails, the batch is rolled back and replayed up to the
+// failing statement, which is committed, and the failure is thrown: the end state is
+// the same as running every statement in autocommit and stopping at the first error,
+// at a fraction of the cost.
+#include "core/db/Sql.h"
+
+#include <memory>
+
+class BatchWriter
+{
+public:
+    virtual ~BatchWriter() = default;
+
+    // A handle for a statement text (prepared once per writer).
+    virtual int statement(const QString &sql) = 0;
+    // Queues one execution of a statement with the params.
+    virtual void add(int stmt, const Params &params) = 0;
+    // Marks the end of a source row; the batch may be sent here.
+    virtual void endRow() = 0;
+    // Sends what is queued and commits it. Throws DbError on a failing statement
+    // (after committing the statements before it).
+    virtual void flush() = 0;
+
+    // The writer for a connection: libpq pipelining on PostgreSQL, Qt SQL otherwise.
+    static std::unique_ptr<BatchWriter> create(const QSqlDatabase &db, int batchSize = 1000);
+};
+
+// The generic writer on Qt SQL prepared statements (any driver).
+std::unique_ptr<BatchWriter> createQtWriter(const QSqlDatabase &db, int batchSize);
+// The PostgreSQL writer talking libpq in pipeline mode on the connection's own PGconn.
+std::unique_ptr<BatchWriter> createPgWriter(const QSqlDatabase &db, int batchSize);

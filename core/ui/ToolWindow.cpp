@@ -1,0 +1,69 @@
+#include "core/ui/ToolWindow.h"
+
+#include "core/db/Connection.h"
+#include "core/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <exception>
+
+ToolWindow::ToolWindow(QWidget *parent) : QDialog(parent) {}
+
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const DbError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+bool ToolWindow::runGuarded(const std::function<void()> &job, const QString &errorPrefix)
+{
+    if (m_running) return false;
+    m_running = true;
+    QList<QPointer<QPushButton>> disabled;
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        if (b->isEnabled()) {
+            b->setEnabled(false);
+            disabled << b;
+        }
+    }
+    bool ok = true;
+    QString error;
+    try {
+        job();
+    } catch (...) {
+        ok = false;
+        error = currentExceptionText();
+    }
+    for (const QPointer<QPushButton> &b : disabled)
+        if (b) b->setEnabled(true);
+    m_running = false;
+    if (!ok) Messages::show(errorPrefix + error, this);
+    return ok;
+}
+
+void ToolWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ToolWindow::reject()
+{
+    if (m_running) return;
+    QDialog::reject();
+}
+
+QPushButton *findButton(QWidget *window, const QString &objectName)
+{
+    return window->findChild<QPushButton *>(objectName);
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the workbench needs to build, run and test on Debian 12 (run as root,
+# or with sudo available). Packages already present are left alone.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libqt6sql6-psql libqt6sql6-ibase libqt6sql6-sqlite libqt6sql6-odbc
+  libgl-dev
+  libpq-dev postgresql
+  firebird3.0-server-core firebird3.0-utils firebird-dev
+  unixodbc tdsodbc
+  libfreexl-dev
+  googletest libgtest-dev
+  locales
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+SUDO=""
+[ "$(id -u)" = 0 ] || SUDO=sudo
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The tests also run under the Brazilian locale.
+if ! locale -a 2>/dev/null | grep -qi '^pt_BR.utf8$'; then
+  $SUDO sed -i 's/^# *pt_BR.UTF-8 UTF-8/pt_BR.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^pt_BR.UTF-8 UTF-8' /etc/locale.gen || echo 'pt_BR.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
+fi

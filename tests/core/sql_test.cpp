@@ -1,0 +1,73 @@
+#include "core/db/Sql.h"
+#include "core/pass/ColumnSets.h"
+#include "core/pass/Converter.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+TEST(SqlStatement, NamesAreCaseInsensitiveAndCommentsQuotesCastsAreNotParameters)
+{
+    const SqlStatement st(QStringLiteral(
+        "SELECT :Id, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, :id, :Nome\nFROM T WHERE \"c:x\" = :ID"));
+    EXPECT_EQ(st.names(), (QStringList{QStringLiteral("ID"), QStringLiteral("NOME")}));
+    EXPECT_EQ(st.occurrences(), (QList<int>{0, 0, 1, 0}));
+    EXPECT_EQ(st.positional(), QStringLiteral(
+        "SELECT ?, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, ?, ?\nFROM T WHERE \"c:x\" = ?"));
+    EXPECT_EQ(st.numbered(), QStringLiteral(
+        "SELECT $1, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, $1, $2\nFROM T WHERE \"c:x\" = $1"));
+}
+
+TEST(SqlStatement, ParamsMatchWithoutCaseAndUnboundIsNull)
+{
+    const SqlStatement st(QStringLiteral("INSERT INTO T (A, B, C) VALUES (:A, :B, :c)"));
+    Params p;
+    p.insert(QStringLiteral("a"), 2);
+    p.insert(QStringLiteral("C"), QStringLiteral("x"));
+    const QVariantList v = st.valuesFor(p);
+    ASSERT_EQ(v.size(), 3);
+    EXPECT_EQ(v[0].toInt(), 2);
+    EXPECT_FALSE(v[1].isValid());
+    EXPECT_EQ(v[2].toString(), QStringLiteral("x"));
+}
+
+TEST(ColumnSets, DefaultsFillWhatTheConverterDoesNotState)
+{
+    const ColumnSet &pessoa = pessoaColumns();
+    EXPECT_EQ(pessoa.columns.size(), 59);
+    EXPECT_EQ(pessoa.columns.first(), QStringLiteral("CNPJ"));
+    EXPECT_EQ(pessoa.columns.last(), QStringLiteral("CLIENTE_NFCE"));
+    Params p = pessoa.bind({{QStringLiteral("nome"), QStringLiteral("ANA")}});
+    EXPECT_EQ(p.value(QStringLiteral("NOME")).toString(), QStringLiteral("ANA"));
+    EXPECT_EQ(p.value(QStringLiteral("COD_PAIS")).toString(), QStringLiteral("1058"));
+    EXPECT_EQ(p.value(QStringLiteral("PAIS")).toString(), QStringLiteral("BRASIL"));
+    EXPECT_EQ(p.value(QStringLiteral("ID_FORMA_PAGAMENTO")).toInt(), 1);
+    EXPECT_FALSE(p.value(QStringLiteral("EMAIL")).toString().isNull()); // "" is bound, not NULL
+    EXPECT_TRUE(p.value(QStringLiteral("DT_CADASTRO")).toDate().isValid());
+    EXPECT_TRUE(p.value(QStringLiteral("DT_NASCIMENTO")).isNull());
+
+    const ColumnSet &prod = produtosColumns();
+    EXPECT_EQ(prod.columns.size(), 79);
+    Params q = prod.bind({{QStringLiteral("PRECO_COMPRA"), 2.5}, {QStringLiteral("FEDERAL"), 1.5}, {QStringLiteral("ESTADUAL"), 2.0}});
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("CUSTO_MEDIO")).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("PCTTRIBUTOS")).toDouble(), 3.5);
+    EXPECT_EQ(q.value(QStringLiteral("CST")).toString(), QStringLiteral("000"));
+    EXPECT_EQ(q.value(QStringLiteral("CSOSN")).toString(), QStringLiteral("102"));
+    EXPECT_EQ(q.value(QStringLiteral("CFOP_NFCE")).toString(), QStringLiteral("5102"));
+    EXPECT_TRUE(prod.insertSql({QStringLiteral("ID")}).startsWith(QStringLiteral("INSERT INTO PRODUTOS (ID, ID_GRUPO, CODIGO, NOME,")));
+}
+
+TEST(TextFold, RemoveAcentoAndStrZeroEan)
+{
+    struct Case { const char *in; const char *out; } cases[] = {
+        {"PÃO", "PAO"}, {"CAFÉ", "CAFE"}, {"Açúcar & Cia", "Acucar E Cia"}, {"Nº 5° `x´", "N  5   x "},
+        {"SEM ACENTO 123", "SEM ACENTO 123"}, {"<nro>12-a3</nro>", "<nro>123</nro>"}, {"ab<nro>x9", "ab<nro>9"},
+        {"", ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(RemoveAcento(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+
+    struct Ean { const char *in; int w; const char *out; } eans[] = {
+        {"789123456789", 13, "0789123456789"}, {"7891234567890", 13, "7891234567890"},
+        {"17891234567890", 13, "7891234567890"}, {" 12 ", 5, "00012"}, {"12345678901234", 20, "000000" "12345678901234"},
+    };
+    for (const auto &e : eans) EXPECT_EQ(StrZeroEan(QString::fromUtf8(e.in), e.w), QString::fromUtf8(e.out)) << e.in;
+}
