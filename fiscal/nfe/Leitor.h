@@ -44,10 +44,12 @@ public:
     // decimal text with "." (1 for 1.0), date-times "yyyy-MM-dd" or
     // "yyyy-MM-ddThh:mm:ss" ("" for date 0).
     QString toString() const;
-    // Text converts strictly (trimmed, decimal, "." as separator) and throws
-    // EConvertError when it does not; floating values are truncated.
+    // An empty text gives 0; other text converts strictly (trimmed, decimal)
+    // and throws EConvertError when it does not. Floating values round to the
+    // nearest integer, halves to even; a value outside the range throws.
     qint32 toInt() const;
     qint64 toInt64() const;
+    // Text goes through DecimalTextToFloat (an empty text gives 0).
     double toDouble() const;
     // Dates and floating values alike; integer 0 (empty date) gives 0.0.
     TDataHora toDataHora() const { return toDouble(); }
