@@ -1,6 +1,8 @@
 #include "core/db/Connection.h"
 
 #include <QAtomicInt>
+#include <cstdlib>
+#include <mutex>
 #include <QFile>
 #include <QSqlError>
 
@@ -51,6 +53,23 @@ QString sqlServerConnectionString(const ConnectionSettings &s)
     return cs;
 }
 
+namespace {
+// The Firebird client library shuts down before Qt's connection list is destroyed at
+// exit; a connection still open then crashes the process while detaching. Close every
+// connection first (atexit runs this before the library's own clean-up, registered
+// earlier).
+void closeAllAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            for (const QString &name : QSqlDatabase::connectionNames())
+                QSqlDatabase::database(name, false).close();
+        });
+    });
+}
+} // namespace
+
 QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connectionName)
 {
     const QString driver = qtDriverFor(s.provider);
@@ -64,6 +83,7 @@ QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connecti
     } else if (driver == QLatin1String("QSQLITE")) {
         db.setDatabaseName(s.database);
     } else if (driver == QLatin1String("QIBASE")) {
+        closeAllAtExit();
         // A blank server opens the file through the embedded engine.
         db.setHostName(s.server);
         if (!s.server.isEmpty()) db.setPort(port);
