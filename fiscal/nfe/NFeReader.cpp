@@ -42,19 +42,69 @@ class ArquivoGuardado {
 
 TNFeR::TNFeR(TNFe* AOwner) : FNFe(AOwner) {}
 
-QString TNFeR::Str(const QString& Tag) { return FLeitor.rCampo(tcStr, Tag).toString(); }
-QString TNFeR::Esp(const QString& Tag) { return FLeitor.rCampo(tcEsp, Tag).toString(); }
-int TNFeR::Int(const QString& Tag) { return FLeitor.rCampo(tcInt, Tag).toInt(); }
-double TNFeR::Num(TnfeTipoCampo Tipo, const QString& Tag) {
-  return FLeitor.rCampo(Tipo, Tag).toDouble();
+void TNFeR::TIndiceTags::Indexar(const QString& Texto) {
+  FTexto = Texto;
+  FNomes.clear();
+  // A whole note is searched only a few times; indexing it would cost more than it saves.
+  FCompleto = Texto.size() <= 32768;
+  if (!FCompleto) return;
+  const QChar* c = FTexto.constData();
+  const qsizetype n = FTexto.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (c[i] != u'<') continue;
+    qsizetype j = i + 1;
+    if (j < n && c[j] == u'/') ++j;
+    const qsizetype inicio = j;
+    while (j < n && c[j] != u'>' && c[j] != u'/' && c[j] != u'<' && c[j] != u':' &&
+           !c[j].isSpace())
+      ++j;
+    if (j > inicio) FNomes.emplace_back(c + inicio, j - inicio);
+    i = j - 1;
+  }
 }
+
+bool TNFeR::TIndiceTags::Contem(QStringView Nome, Qt::CaseSensitivity Caixa) const {
+  if (!FCompleto) return true;
+  for (const QStringView& n : FNomes)
+    if (n.size() == Nome.size() && n.compare(Nome, Caixa) == 0) return true;
+  return false;
+}
+
+const TNFeR::TIndiceTags& TNFeR::Indice(const QString& Texto) {
+  for (const TIndiceTags& i : FIndices)
+    if (i.Indexa(Texto)) return i;
+  TIndiceTags& novo = FIndices[FProximoIndice];
+  FProximoIndice = (FProximoIndice + 1) % FIndices.size();
+  novo.Indexar(Texto);
+  return novo;
+}
+
+// A tag the group does not name reads exactly as the field reader reads an absent tag:
+// as empty content.
+TValorCampo TNFeR::Campo(TnfeTipoCampo Tipo, const QString& Tag) {
+  if (Indice(FLeitor.Grupo).Contem(QStringView(Tag).trimmed(), Qt::CaseInsensitive))
+    return FLeitor.rCampo(Tipo, Tag);
+  return Tipo == tcStr || Tipo == tcEsp ? TValorCampo::texto(QString()) : TValorCampo::inteiro(0);
+}
+
+QString TNFeR::Str(const QString& Tag) { return Campo(tcStr, Tag).toString(); }
+QString TNFeR::Esp(const QString& Tag) { return Campo(tcEsp, Tag).toString(); }
+int TNFeR::Int(const QString& Tag) { return Campo(tcInt, Tag).toInt(); }
+double TNFeR::Num(TnfeTipoCampo Tipo, const QString& Tag) { return Campo(Tipo, Tag).toDouble(); }
 Currency TNFeR::Cur(TnfeTipoCampo Tipo, const QString& Tag) {
-  return FLeitor.rCampo(Tipo, Tag).toCurrency();
+  return Campo(Tipo, Tag).toCurrency();
 }
 TDateTime TNFeR::Dat(TnfeTipoCampo Tipo, const QString& Tag) {
-  return FLeitor.rCampo(Tipo, Tag).toDataHora();
+  return Campo(Tipo, Tag).toDataHora();
 }
+// A group that the text of the level above does not name is not searched for; the current
+// group is then empty, as after a failed extraction.
 bool TNFeR::Extrai(int Nivel, const QString& Tag, int Item) {
+  const QString acima = Nivel == 1 ? FLeitor.Arquivo : FLeitor.Nivel(Nivel - 1);
+  if (!Indice(acima).Contem(Tag, Qt::CaseSensitive)) {
+    FLeitor.Grupo.clear();
+    return false;
+  }
   return !FLeitor.rExtrai(Nivel, Tag, QString(), Item).isEmpty();
 }
 
@@ -382,14 +432,14 @@ void TNFeR::LerProd(TProd& p) {
     for (int i = 0; Extrai(2, QStringLiteral("gCred"), i + 1); ++i) {
       TCredPresumidoCollectionItem& c = p.CredPresumido.New();
       c.cCredPresumido = Str(QStringLiteral("cCredPresumido"));
-      FLeitor.rExtrai(2, QStringLiteral("pCredPresumido"), QString(), i + 1);
+      Extrai(2, QStringLiteral("pCredPresumido"), i + 1);
       c.pCredPresumido = Num(tcDe2, QStringLiteral("pCredPresumido"));
-      FLeitor.rExtrai(2, QStringLiteral("vCredPresumido"), QString(), i + 1);
+      Extrai(2, QStringLiteral("vCredPresumido"), i + 1);
       c.vCredPresumido = Num(tcDe2, QStringLiteral("vCredPresumido"));
     }
   }
 
-  FLeitor.rExtrai(2, QStringLiteral("prod"));
+  Extrai(2, QStringLiteral("prod"));
   p.EXTIPI = Str(QStringLiteral("EXTIPI"));
   p.CFOP = Esp(QStringLiteral("CFOP"));
   p.uCom = Str(QStringLiteral("uCom"));
@@ -451,7 +501,7 @@ void TNFeR::LerListasProd(TProd& p) {
   for (int i = 0; Extrai(3, QStringLiteral("detExport"), i + 1); ++i) {
     TdetExportCollectionItem& e = p.detExport.New();
     e.nDraw = Str(QStringLiteral("nDraw"));
-    FLeitor.rExtrai(4, QStringLiteral("exportInd"));
+    Extrai(4, QStringLiteral("exportInd"));
     e.nRE = Str(QStringLiteral("nRE"));
     e.chNFe = Str(QStringLiteral("chNFe"));
     e.qExport = Cur(tcDe4, QStringLiteral("qExport"));

@@ -14,6 +14,10 @@
 #include "fiscal/nfe/NFeModel.h"
 
 #include <QChar>
+#include <QStringView>
+
+#include <array>
+#include <vector>
 
 class TNFeR {
  public:
@@ -28,7 +32,9 @@ class TNFeR {
   TNFe& NFe() { return *FNFe; }
 
  private:
-  // Field reads of the current group, converted to the model's kinds.
+  // Field reads of the current group, converted to the model's kinds. A tag that the
+  // group does not hold reads as empty without a search (see TIndiceTags).
+  TValorCampo Campo(TnfeTipoCampo Tipo, const QString& Tag);
   QString Str(const QString& Tag);
   QString Esp(const QString& Tag);
   int Int(const QString& Tag);
@@ -73,4 +79,27 @@ class TNFeR {
   TLeitor FLeitor;
   TNFe* FNFe;
   QChar FAspasItem = u'"';
+
+  // The names of the elements that open or close in a text, collected in one pass. Most
+  // groups hold a few of the many fields the layout allows (an ICMS group carries six of
+  // its eighty fields), so a field or group that a text does not name is answered from
+  // here instead of by a search of the text.
+  class TIndiceTags {
+   public:
+    bool Indexa(const QString& Texto) const {
+      return Texto.constData() == FTexto.constData() && Texto.size() == FTexto.size();
+    }
+    void Indexar(const QString& Texto);
+    // True when the text may hold the name (always, for a text too long to index).
+    bool Contem(QStringView Nome, Qt::CaseSensitivity Caixa) const;
+
+   private:
+    QString FTexto;
+    bool FCompleto = false;
+    std::vector<QStringView> FNomes;
+  };
+  const TIndiceTags& Indice(const QString& Texto);
+
+  std::array<TIndiceTags, 4> FIndices;
+  size_t FProximoIndice = 0;
 };
