@@ -1,6 +1,9 @@
 #include "app/tooltable/ToolTable.h"
 
 // Each tool window's header; one line per window.
+#include "fiscal/UfrmBuscaXML.h"
+#include "fiscal/UfrmImportarC100.h"
+#include "fiscal/UfrmLerArquivoH010.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ const ToolTable &toolTable()
         {"Corrigir SP e TP do delivery da ZOR", {}},
         {"Conversor SmartPdv", {}},
         {"Validar C100", {}},
-        {"Importar C100", {}},
+        {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
         {"Importar Pessoa/Pet", {}},
         {"Consultas SQL", {}},
@@ -52,9 +55,9 @@ const ToolTable &toolTable()
         {"Importar dados do Norvadeck para o Norvadeck", {}},
         {"Conversor Blindagem", {}},
         {"Conversor SoftCom", {}},
-        {"Busca XML", {}},
+        {"Busca XML", window<TfrmBuscaXML>()},
         {"Conversor Host", {}},
-        {"Ler arquivo H010", {}},
+        {"Ler arquivo H010", window<TfrmLerArquivoH010>()},
     }};
     return table;
 }

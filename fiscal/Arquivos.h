@@ -1,0 +1,19 @@
+#pragma once
+// Small file and text helpers of the fiscal windows.
+#include <QString>
+#include <QStringList>
+
+// The folder of a chosen file followed by the separator ("C:\notas\" for
+// "C:\notas\a.xml"), as the folder edits show it.
+QString pastaDoArquivo(const QString &arquivo);
+
+// The path of a name inside a folder typed in an edit, whether or not the edit's text
+// ends with a separator.
+QString caminhoNaPasta(const QString &pasta, const QString &nome);
+
+// True when the name is a plain file name: no folder part, not "." or "..".
+bool ehNomeSimples(const QString &nome);
+
+// The lines of a memo's text: a final line end does not make an empty last line, and
+// an empty text has no lines.
+QStringList linhasDoTexto(const QString &texto);

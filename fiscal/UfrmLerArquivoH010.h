@@ -1,0 +1,34 @@
+#pragma once
+// Turns the inventory records (H010) of a SPED fiscal file into stock-update statements
+// for the product database, listed in a memo for the user to copy and run.
+#include "core/ui/ToolWindow.h"
+
+#include <QStringList>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// One statement per H010 record, in file order:
+// "UPDATE PRODUTOS SET LOJA=<qtd>,ESTOQUE=<qtd> WHERE ID=<item>;". The quantity is
+// written with a decimal point; an item code that is not a whole number is written as
+// a quoted literal. Throws SpedError naming the file and line at the first record
+// that is not whole or whose quantity is not a number; then nothing is returned.
+QStringList lerArquivoH010(const QString &arquivo);
+
+class TfrmLerArquivoH010 : public ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmLerArquivoH010(QWidget *parent = nullptr);
+
+public slots:
+    void btn1Click();
+    void btn2Click();
+
+private:
+    QLineEdit *edtDirXml = nullptr;
+    QPushButton *btn1 = nullptr;
+    QPushButton *btn2 = nullptr;
+    QPlainTextEdit *mmo1 = nullptr;
+};
