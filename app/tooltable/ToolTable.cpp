@@ -1,6 +1,8 @@
 #include "app/tooltable/ToolTable.h"
 
 // Each tool window's header; one line per window.
+#include "converters/UfrmImportadorGDOOR.h"
+#include "converters/UfrmImportadorSysPDV.h"
 #include "fiscal/UfrmBuscaXML.h"
 #include "fiscal/UfrmImportarC100.h"
 #include "fiscal/UfrmLerArquivoH010.h"
@@ -28,7 +30,7 @@ const ToolTable &toolTable()
         {"Conversor BM", {}},
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", {}},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
-        {"Conversor SysPDV", {}},
+        {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
         {"Conversor GetWay", {}},
         {"Importar Produtos dos XMLs (NFC-e)", {}},
         {"Conversor SRICash", {}},
@@ -42,7 +44,7 @@ const ToolTable &toolTable()
         {"Importar Arquivo Sped Fiscal", {}},
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
         {"Importar XML para SAIDA_XML", {}},
-        {"Conversor GDOOR", {}},
+        {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", {}},
         {"Corrigir SP e TP do delivery da ZOR", {}},
         {"Conversor SmartPdv", {}},
