@@ -75,11 +75,11 @@ ResultadoBuscaXml buscarXml(const QString &dirXml, const QString &dirSeparacao, 
             } else {
                 const QString destino = caminhoNaPasta(dirSeparacao, nome);
                 QFile arquivo(origem);
-                if (QFileInfo::exists(destino)) {
+                if (QFileInfo(destino).isFile()) {
                     // Already separated by an earlier run: nothing to do.
                 } else if (arquivo.copy(destino)) {
                     ++res.copiados;
-                } else if (!QFileInfo::exists(destino)) {
+                } else if (!QFileInfo(destino).isFile()) {
                     res.naoLocalizados << chave + QStringLiteral(" - não foi possível copiar: ") + arquivo.errorString();
                 }
             }

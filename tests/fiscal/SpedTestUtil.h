@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers of the SPED and XML file tests: files written into temporary folders,
 // record lines, and the Brazilian locale for the number tests.
+#include "fiscal/Sped.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <clocale>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -34,6 +37,17 @@ inline QByteArray lines(const QList<QByteArray> &records)
     QByteArray out;
     for (const QByteArray &r : records) out += r + "\r\n";
     return out;
+}
+
+// The text of the SpedError f throws; empty when it throws none.
+inline QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const SpedError &e) {
+        return e.text();
+    }
+    return QString();
 }
 
 // Runs under pt_BR.UTF-8 (C and Qt default locale) while it lives.

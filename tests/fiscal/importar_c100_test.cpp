@@ -64,15 +64,6 @@ protected:
         writeFile(path, bytes);
         return path;
     }
-    QString errorOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const SpedError &e) {
-            return e.text();
-        }
-        return QString();
-    }
 
     QTemporaryDir dir;
     QString dbName;

@@ -29,16 +29,6 @@ QStringList itemsOf(const SpedReader &r)
     return out;
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const SpedError &e) {
-        return e.text();
-    }
-    return QString();
-}
-
 } // namespace
 
 TEST_F(SpedFileTest, SplitsOnBarsOnlyAndNumbersItemsAsTheLayout)
