@@ -3,6 +3,7 @@
 #include "NFeTestUtil.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace nfetest;
@@ -241,4 +242,28 @@ TEST(NotasFiscaisLoading, ComponentIsFoundByItsName) {
   cmpnfe->setObjectName(QStringLiteral("cmpnfe"));
   EXPECT_EQ(janela.findChild<TComponenteNFe*>(QStringLiteral("cmpnfe")), cmpnfe);
   EXPECT_EQ(&cmpnfe->NotasFiscais().ComponenteNFe(), cmpnfe);
+}
+
+// The nfe_dump tool prints what the library's dump gives, per note, and says which file held
+// no note.
+TEST(NotasFiscaisLoading, NfeDumpToolPrintsTheModel) {
+  const QString ferramenta = QStringLiteral(WB_BINARY_DIR "/tests/tools/nfe_dump");
+  ASSERT_TRUE(QFile::exists(ferramenta)) << "build the nfe_dump target";
+  QTemporaryDir pasta;
+  const QString vazio = Gravar(pasta, QStringLiteral("vazio.xml"), "<evento/>");
+  const QString nota = Dados(QStringLiteral("nfe310.xml"));
+
+  QProcess processo;
+  processo.start(ferramenta, {nota, vazio});
+  ASSERT_TRUE(processo.waitForFinished(30000));
+  EXPECT_EQ(processo.exitCode(), 1);
+  const QStringList linhas =
+      QString::fromUtf8(processo.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_TRUE(QString::fromUtf8(processo.readAllStandardError()).contains(QStringLiteral("vazio.xml: nenhuma NF-e")));
+
+  auto cmp = Carregar(nota);
+  const QStringList esperadas = QStringList{QStringLiteral("# %1 [0]").arg(nota)} +
+                                DumpNFe(cmp->NotasFiscais().Items(0).NFe());
+  EXPECT_EQ(linhas, esperadas);
+  EXPECT_TRUE(linhas.contains(QStringLiteral("Ide.natOp=Devolução")));
 }
