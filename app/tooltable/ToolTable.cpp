@@ -1,6 +1,9 @@
 #include "app/tooltable/ToolTable.h"
 
 // Each tool window's header; one line per window.
+#include "tools/UfrmImportaDadosPdvParaPdv.h"
+#include "tools/UfrmImportaProdPDVparaNorvadeck.h"
+#include "tools/UfrmImportProdPdvNorvadeck.h"
 #include "converters/UfrmImportadorGDOOR.h"
 #include "converters/UfrmImportadorSysPDV.h"
 #include "fiscal/UfrmBuscaXML.h"
@@ -20,7 +23,7 @@ ToolFactory window()
 const ToolTable &toolTable()
 {
     static const ToolTable table = {{
-        {"Importar Dados de Venda de PDV para PDV", {}},
+        {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
         {"Importa XML do Emissor Gratuito NF-e", {}},
         {"Migrar Dados do FireBird para o PostGre", {}},
         {"Corrigir Preço de Compra da Saida", {}},
@@ -28,7 +31,7 @@ const ToolTable &toolTable()
         {"Importar Referência de Fornecedore da BM para Quindarel", {}},
         {"Importar Planilha ZE Zidiroz", {}},
         {"Conversor BM", {}},
-        {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", {}},
+        {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
         {"Conversor GetWay", {}},
@@ -40,7 +43,7 @@ const ToolTable &toolTable()
         {"Analise Estoque (Ruz Udaze)", {}},
         {"Refazer Movimentação Estoque a Partir da saida_produto", {}},
         {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", {}},
-        {"Importar Produtos do PDV para o Norvadeck", {}},
+        {"Importar Produtos do PDV para o Norvadeck", window<TfrmImportProdPdvNorvadeck>()},
         {"Importar Arquivo Sped Fiscal", {}},
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
         {"Importar XML para SAIDA_XML", {}},

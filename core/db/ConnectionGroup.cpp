@@ -93,6 +93,15 @@ ConnectionSettings ConnectionGroup::settings() const
         s.password.clear();
     }
     if (m_porta && m_opt.applyPort) s.port = m_porta->text().toInt();
+    if (m_opt.blankLoginDefaults) {
+        auto orDefault = [](const QString &typed, const QString &fallback) {
+            const QString t = typed.trimmed();
+            return t.isEmpty() ? fallback : t;
+        };
+        s.server = orDefault(s.server, m_opt.blankServer.isEmpty() ? m_base.server : m_opt.blankServer);
+        s.user = orDefault(s.user, m_base.user);
+        s.password = orDefault(s.password, m_base.password);
+    }
     return s;
 }
 

@@ -50,6 +50,10 @@ struct ConnectionGroupOptions
     bool applyPort = false;   // whether the port edit is applied
     QString portDefault = QStringLiteral("5432");
     bool windowsAuthCheck = false; // "Autenticação do Windows": when checked, no login is applied
+    // Server, user and password are applied trimmed; a blank server becomes blankServer,
+    // a blank user or password the role's default (from the settings file).
+    bool blankLoginDefaults = false;
+    QString blankServer;
 };
 
 class QCheckBox;

@@ -108,11 +108,11 @@ struct Schema
 
 QString schemaPath() { return QStringLiteral(WB_SOURCE_DIR "/tests/support/product_schema.txt"); }
 
-Schema parseSchema()
+Schema parseSchema(const QString &path = schemaPath())
 {
-    QFile f(schemaPath());
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(QStringLiteral("cannot read the product schema description %1").arg(schemaPath()));
+        fail(QStringLiteral("cannot read the schema description %1").arg(path));
     Schema s;
     static const QRegularExpression seedRe(
         QStringLiteral(R"(^seed\s+(\w+)\s*(\([^)]*\))\s*values\s*(\(.*\))\s*$)"),
@@ -128,7 +128,7 @@ Schema parseSchema()
         const QString line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        auto bad = [&] { fail(QStringLiteral("%1:%2: cannot read \"%3\"").arg(schemaPath()).arg(lineNo).arg(line)); };
+        auto bad = [&] { fail(QStringLiteral("%1:%2: cannot read \"%3\"").arg(path).arg(lineNo).arg(line)); };
         if (line.startsWith(QLatin1String("table "))) {
             Table t;
             t.name = line.mid(6).trimmed().toUpper();
@@ -431,10 +431,23 @@ QString firebirdGeneratorName(const QString &table)
     return QStringLiteral("gen_") + table.toLower() + QStringLiteral("_id");
 }
 
+namespace {
+QStringList schemaStatements(const Schema &s, Engine e, const ProductSchemaOptions &options);
+}
+
 QStringList productSchemaStatements(const QString &driverName, const ProductSchemaOptions &options)
 {
-    const Engine e = engineOf(driverName);
-    const Schema &s = schema();
+    return schemaStatements(schema(), engineOf(driverName), options);
+}
+
+QStringList describedSchemaStatements(const QString &descriptionPath, const QString &driverName)
+{
+    return schemaStatements(parseSchema(descriptionPath), engineOf(driverName), {});
+}
+
+namespace {
+QStringList schemaStatements(const Schema &s, Engine e, const ProductSchemaOptions &options)
+{
     for (auto it = options.columnTypes.cbegin(); it != options.columnTypes.cend(); ++it) {
         const QStringList parts = it.key().split(QLatin1Char('.'));
         const Table *t = parts.size() == 2 ? s.find(parts[0]) : nullptr;
@@ -468,7 +481,8 @@ QStringList productSchemaStatements(const QString &driverName, const ProductSche
             out << QStringLiteral("CREATE SEQUENCE ") + firebirdGeneratorName(t.name);
         out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(tn, defs.join(QStringLiteral(",\n  ")));
         if (t.keyed() && e == Engine::Postgres)
-            out << QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2.id").arg(pgSequenceName(t.name), tn);
+            out << QStringLiteral("ALTER SEQUENCE %1 OWNED BY %2.%3")
+                       .arg(pgSequenceName(t.name), tn, columnName(t.columns.first().name, e));
         if (t.keyed() && e == Engine::Firebird)
             out << QStringLiteral("CREATE TRIGGER %1_BI FOR %1 ACTIVE BEFORE INSERT POSITION 0 AS\n"
                                   "BEGIN\n"
@@ -478,7 +492,9 @@ QStringList productSchemaStatements(const QString &driverName, const ProductSche
     }
 
     // A new product gets one stock row per stock place, as the ERP's own database does.
-    if (e == Engine::Postgres) {
+    const bool stockRows = s.find(QStringLiteral("PRODUTOS")) && s.find(QStringLiteral("ESTOQUE"))
+                           && s.find(QStringLiteral("PRODUTO_ESTOQUE"));
+    if (stockRows && e == Engine::Postgres) {
         out << QStringLiteral("CREATE FUNCTION produtos_cria_estoque() RETURNS trigger LANGUAGE plpgsql AS $$\n"
                               "BEGIN\n"
                               "  INSERT INTO produto_estoque (id_produto, id_estoque, quantidade)\n"
@@ -487,7 +503,7 @@ QStringList productSchemaStatements(const QString &driverName, const ProductSche
                               "END $$")
             << QStringLiteral("CREATE TRIGGER produtos_cria_estoque AFTER INSERT ON produtos "
                               "FOR EACH ROW EXECUTE FUNCTION produtos_cria_estoque()");
-    } else {
+    } else if (stockRows) {
         out << QStringLiteral("CREATE TRIGGER PRODUTOS_CRIA_ESTOQUE FOR PRODUTOS ACTIVE AFTER INSERT POSITION 10 AS\n"
                               "BEGIN\n"
                               "  INSERT INTO PRODUTO_ESTOQUE (ID_PRODUTO, ID_ESTOQUE, QUANTIDADE)\n"
@@ -507,7 +523,8 @@ QStringList productSchemaStatements(const QString &driverName, const ProductSche
     // Seed rows carry their ids; the sequences continue after them.
     for (const QString &t : seededKeyed) {
         if (e == Engine::Postgres)
-            out << QStringLiteral("SELECT setval('%1', (SELECT MAX(id) FROM %2))").arg(pgSequenceName(t), t.toLower());
+            out << QStringLiteral("SELECT setval('%1', (SELECT MAX(%3) FROM %2))")
+                       .arg(pgSequenceName(t), t.toLower(), columnName(s.find(t)->columns.first().name, e));
         else
             out << QStringLiteral("EXECUTE BLOCK AS DECLARE m INTEGER; BEGIN "
                                   "SELECT MAX(ID) FROM %1 INTO :m; "
@@ -516,6 +533,7 @@ QStringList productSchemaStatements(const QString &driverName, const ProductSche
     }
     return out;
 }
+} // namespace
 
 void createProductSchema(QSqlDatabase db, const ProductSchemaOptions &options)
 {

@@ -88,6 +88,10 @@ QString newProductDbPg(const ProductSchemaOptions &options = {});
 // A new Firebird file (UTF8) with the product schema; returns its path.
 QString newProductDbFirebird(const ProductSchemaOptions &options = {});
 
+// The statements of another description in the same format (its path), e.g. the PDV
+// database's; the stock-row trigger only where the description has the stock tables.
+QStringList describedSchemaStatements(const QString &descriptionPath, const QString &driverName);
+
 // Tables of the description (upper case, description order).
 QStringList productSchemaTables();
 // Columns of a table (upper case, description order; any letter case for the table).

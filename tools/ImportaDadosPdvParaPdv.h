@@ -1,0 +1,24 @@
+#pragma once
+// The transfer between two PDV databases: the groups and products the destination
+// lacks (keys above its highest key, kept unchanged) and every sale of the source with
+// its items and payments (each sale gets a fresh key on the destination).
+#include "core/ui/Progress.h"
+
+#include <QSqlDatabase>
+
+struct PdvTransferProgress
+{
+    Progress &main;     // groups, products, sales
+    Progress &items;    // the items of the sale being copied
+    Progress &payments; // its payments
+};
+
+struct PdvTransferResult
+{
+    qint64 groups = 0, products = 0, sales = 0, items = 0, payments = 0;
+};
+
+// Throws DbError on the first failure; what was written before it stays.
+PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlDatabase &destino,
+                                      const PdvTransferProgress &progress);
+PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlDatabase &destino);
