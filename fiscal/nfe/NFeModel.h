@@ -3,7 +3,7 @@
 //
 // The model only holds values: one class per group of the layout, one member per field,
 // named after the layout's tags. Every sub-group and every collection is a plain member,
-// so a part is never absent: reading Dest.EnderDest.xMun or an item's Imposto.ICMS.vBC of a
+// so a sub-group is never absent: reading Dest.EnderDest.xMun or an item's Imposto.ICMS.vBC of a
 // note that carried no such group gives the defaults.
 //
 // Each class lists its fields once, in an NFE_FIELDS_<class> macro; the list declares the
@@ -41,7 +41,7 @@ class TListaObjetos {
   TListaObjetos(const TListaObjetos&) = delete;
   TListaObjetos& operator=(const TListaObjetos&) = delete;
 
-  // Creates a fresh item (with its own parts and defaults), appends it and returns it.
+  // Creates a fresh item (with its own sub-groups and defaults), appends it and returns it.
   T& New() {
     FItems.push_back(std::make_unique<T>());
     return *FItems.back();
@@ -423,7 +423,7 @@ struct TICMSUFDest {
   NFE_MEMBERS(NFE_FIELDS_TICMSUFDest)
 };
 
-// Tax-reform groups: part of the model, not filled by the reader.
+// Tax-reform groups: held by the model, not filled by the reader.
 #define NFE_FIELDS_TgIS(X)                                                              \
   X(int, CSTIS) X(int, cClassTribIS) X(double, vBCIS) X(double, pIS) X(double, pISEspec) \
   X(QString, uTrib) X(double, qTrib) X(double, vIS)

@@ -97,6 +97,7 @@ Currency TNFeR::Cur(TnfeTipoCampo Tipo, const QString& Tag) {
 TDateTime TNFeR::Dat(TnfeTipoCampo Tipo, const QString& Tag) {
   return Campo(Tipo, Tag).toDataHora();
 }
+
 // A group that the text of the level above does not name is not searched for; the current
 // group is then empty, as after a failed extraction.
 bool TNFeR::Extrai(int Nivel, const QString& Tag, int Item) {

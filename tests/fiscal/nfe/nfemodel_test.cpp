@@ -1,4 +1,4 @@
-// The document model: parts always there, defaults, owning collections, the fuel text.
+// The document model: sub-groups always there, defaults, owning collections, the fuel text.
 
 #include "NFeTestUtil.h"
 
@@ -19,7 +19,7 @@ TEST(NFeModel, FreshNoteHoldsTheDefaults) {
   EXPECT_EQ(n.pag.vTroco, Currency());
   EXPECT_EQ(n.agropecuario.guiaTransito.tpGuia, tpgNenhum);
   EXPECT_TRUE(n.procNFe.nProt.isEmpty());
-  // Parts of groups a note never had are there, holding defaults.
+  // Sub-groups a note never had are there, holding defaults.
   EXPECT_TRUE(n.Dest.EnderDest.xMun.isEmpty());
   EXPECT_EQ(n.Transp.retTransp.cMunFG, 0);
 }
