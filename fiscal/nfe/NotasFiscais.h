@@ -73,7 +73,9 @@ class TNotasFiscais {
   TNotasFiscais& operator=(const TNotasFiscais&) = delete;
 
   NotaFiscal& Add();
+  // An index outside 0 .. Count-1 raises EListError (on an empty list: no note loaded).
   NotaFiscal& Items(int Index);
+  const NotaFiscal& Items(int Index) const { return const_cast<TNotasFiscais*>(this)->Items(Index); }
   NotaFiscal& operator[](int Index) { return Items(Index); }
   int Count() const { return static_cast<int>(FNotas.size()); }
   void Clear() { FNotas.clear(); }
@@ -110,6 +112,7 @@ class TComponenteNFe : public QObject {
   ~TComponenteNFe() override;
 
   TNotasFiscais& NotasFiscais() { return FNotasFiscais; }
+  const TNotasFiscais& NotasFiscais() const { return FNotasFiscais; }
   TConfiguracoesNFe Configuracoes;
 
  private:
