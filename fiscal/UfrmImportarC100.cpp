@@ -8,6 +8,7 @@
 #include "fiscal/Sped.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 
@@ -94,10 +96,24 @@ void lerRegistrosC100(const SpedText &arquivo, const std::function<void(const Pa
             const qsizetype item = i + 2;
             const QString nome = QLatin1String(c.nome);
             switch (c.tipo) {
-            case Tipo::Inteiro: p.insert(nome, r.integer(item, nome)); break;
+            case Tipo::Inteiro: {
+                const qint64 n = r.integer(item, nome);
+                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                    r.fail(QStringLiteral("o campo %1 está fora do intervalo de um inteiro: %2").arg(nome).arg(n));
+                p.insert(nome, n);
+                break;
+            }
             case Tipo::Texto: p.insert(nome, r.text(item, nome, c.tamanho)); break;
             case Tipo::Data: p.insert(nome, r.date(item, nome)); break;
-            case Tipo::Valor: p.insert(nome, r.decimal(item, nome)); break;
+            case Tipo::Valor: {
+                // numeric(15,2): at most 13 digits before the decimal point.
+                const QString v = r.decimal(item, nome);
+                const qsizetype inteiros = v.indexOf(QLatin1Char('.')) < 0 ? v.size() : v.indexOf(QLatin1Char('.'));
+                if (inteiros - (v.startsWith(QLatin1Char('-')) ? 1 : 0) > 13)
+                    r.fail(QStringLiteral("o campo %1 tem mais de 13 dígitos inteiros: %2").arg(nome, v));
+                p.insert(nome, v);
+                break;
+            }
             }
         }
         registro(p);
@@ -121,11 +137,18 @@ qint64 importarC100(const QSqlDatabase &db, const QString &pasta, Progress &prog
     auto writer = BatchWriter::create(db);
     const int insert = writer->statement(sqlInserirSaidaSped());
     qint64 linhas = 0;
+    QElapsedTimer pulso;
+    pulso.start();
     for (qsizetype i = 0; i < arquivos.size(); ++i) {
         lerRegistrosC100(SpedText(arquivos[i]), [&](const Params &p) {
             writer->add(insert, p);
             writer->endRow();
             ++linhas;
+            // A large file keeps the window painted while its rows are sent.
+            if (pulso.elapsed() >= 50) {
+                progress.setPosition(i);
+                pulso.restart();
+            }
         });
         writer->flush();
         progress.setPosition(i + 1);

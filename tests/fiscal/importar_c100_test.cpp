@@ -80,6 +80,7 @@ TEST_F(ImportarC100Test, StoresEachFieldOfTheRecordUnderTheBrazilianLocale)
                                              f[9] = "";              // no entry date
                                              f[10] = "1234,5";
                                              f[16] = "0,01";
+                                             f[14] = "-1234567890123,45";
                                          })}));
     EXPECT_EQ(importarC100(db, dir.path(), noProgress()), 2);
 
@@ -110,6 +111,7 @@ TEST_F(ImportarC100Test, StoresEachFieldOfTheRecordUnderTheBrazilianLocale)
     EXPECT_EQ(b[3].toString(), "55");
     EXPECT_TRUE(b[9].isNull()) << "a missing date is NULL, not today";
     EXPECT_EQ(b[10].toString(), "1234.50");
+    EXPECT_EQ(b[12].toString(), "-1234567890123.45");
     EXPECT_EQ(b[14].toString(), "0.01");
 }
 
@@ -151,6 +153,8 @@ TEST_F(ImportarC100Test, ABadLineAnywhereStopsTheRunBeforeAnythingIsWritten)
         {c100([](auto &f) { f[0] = "E"; }), "linha 4: o campo IND_OPER não é um número inteiro: \"E\""},
         {c100([](auto &f) { f[8] = "30022024"; }), "linha 4: o campo DT_DOC não é uma data (DDMMAAAA): \"30022024\""},
         {c100([](auto &f) { f[3] = "055"; }), "linha 4: o campo COD_MOD tem mais de 2 caracteres: \"055\""},
+        {c100([](auto &f) { f[15] = "3000000000"; }), "linha 4: o campo IND_FRT está fora do intervalo de um inteiro: 3000000000"},
+        {c100([](auto &f) { f[14] = "-12345678901234,5"; }), "linha 4: o campo VL_MERC tem mais de 13 dígitos inteiros: -12345678901234.5"},
         {c100().left(40), "linha 4: linha truncada (registro C100 com 8 campos, esperados ao menos 29)"},
         {"|c100|0|1|", "linha 4: registro desconhecido: \"|c100|0|1|\""},
     };
