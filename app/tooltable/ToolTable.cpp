@@ -6,6 +6,10 @@
 #include "tools/UfrmImportProdPdvNorvadeck.h"
 #include "converters/UfrmImportadorGDOOR.h"
 #include "converters/UfrmImportadorSysPDV.h"
+#include "tools/UfrmAnaliseEstoque.h"
+#include "tools/UfrmConsultasSQL.h"
+#include "tools/UfrmRefazerMovProduto.h"
+#include "tools/UfrmRefazerMovProdutoDaSaidaProduto.h"
 #include "fiscal/UfrmBuscaXML.h"
 #include "fiscal/UfrmImportarC100.h"
 #include "fiscal/UfrmLerArquivoH010.h"
@@ -40,9 +44,9 @@ const ToolTable &toolTable()
         {"Importar Planilha Clientes", {}},
         {"Analisar Planilha GerNet/Contas Receber", {}},
         {"Importar Rotina Saida Norvadeck", {}},
-        {"Analise Estoque (Ruz Udaze)", {}},
-        {"Refazer Movimentação Estoque a Partir da saida_produto", {}},
-        {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", {}},
+        {"Analise Estoque (Ruz Udaze)", window<TfrmAnaliseEstoque>()},
+        {"Refazer Movimentação Estoque a Partir da saida_produto", window<TfrmRefazerMovProdutoDaSaidaProduto>()},
+        {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", window<TfrmRefazerMovProduto>()},
         {"Importar Produtos do PDV para o Norvadeck", window<TfrmImportProdPdvNorvadeck>()},
         {"Importar Arquivo Sped Fiscal", {}},
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
@@ -55,7 +59,7 @@ const ToolTable &toolTable()
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
         {"Importar Pessoa/Pet", {}},
-        {"Consultas SQL", {}},
+        {"Consultas SQL", window<TfrmConsultasSQL>()},
         {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
         {"Importar dados do Norvadeck para o Norvadeck", {}},
         {"Conversor Blindagem", {}},
