@@ -1,6 +1,7 @@
 #include "app/tooltable/ToolTable.h"
 
 // Each tool window's header; one line per window.
+#include "tools/UfrmMigrarDadosFBparaPG.h"
 #include "tools/UfrmImportaDadosPdvParaPdv.h"
 #include "tools/UfrmImportaProdPDVparaNorvadeck.h"
 #include "tools/UfrmImportProdPdvNorvadeck.h"
@@ -29,7 +30,7 @@ const ToolTable &toolTable()
     static const ToolTable table = {{
         {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
         {"Importa XML do Emissor Gratuito NF-e", {}},
-        {"Migrar Dados do FireBird para o PostGre", {}},
+        {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
         {"Corrigir Preço de Compra da Saida", {}},
         {"Conversor 3A", {}},
         {"Importar Referência de Fornecedore da BM para Quindarel", {}},
