@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace pdvfx {
 
@@ -82,5 +83,34 @@ inline QString text(QWidget *w, const char *name)
 
 inline void type(QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); }
 inline void click(QWidget *w, const char *name) { child<QPushButton>(w, name)->click(); }
+
+// A new PDV database and a new product database.
+class PdvProdutoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pdvName = ts::newPdvDbPg();
+        produtoName = ts::newProductDbPg();
+        pdv = ts::pg(pdvName);
+        produto = ts::pg(produtoName);
+    }
+    QString pdvName, produtoName;
+    QSqlDatabase pdv, produto;
+};
+
+// A fixture for window tests: the application and the test settings file come first.
+template <class Base>
+class WindowTest : public Base
+{
+protected:
+    void SetUp() override
+    {
+        ts::qtApp();
+        settings = ts::useTestSettings();
+        Base::SetUp();
+    }
+    QString settings;
+};
 
 } // namespace pdvfx

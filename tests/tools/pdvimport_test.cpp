@@ -13,17 +13,9 @@ using namespace pdvfx;
 
 namespace {
 
-class PdvImportTest : public ::testing::Test
+class PdvImportTest : public PdvProdutoTest
 {
 protected:
-    void SetUp() override
-    {
-        pdvName = ts::newPdvDbPg();
-        produtoName = ts::newProductDbPg();
-        pdv = ts::pg(pdvName);
-        produto = ts::pg(produtoName);
-    }
-
     void fillPdv()
     {
         for (int id : {0, 1, 2, 10000}) addGrupo(pdv, id, QStringLiteral("GRUPO %1").arg(id));
@@ -39,8 +31,6 @@ protected:
                                          "(4, 30, 50), (4, 60, 50)")});
     }
 
-    QString pdvName, produtoName;
-    QSqlDatabase pdv, produto;
 };
 
 TEST_F(PdvImportTest, GroupsProductsUsersAndPaymentFormsArrive)
@@ -120,16 +110,7 @@ TEST_F(PdvImportTest, AProductDatabaseAsSourceIsRefusedBeforeThePaymentFormsGo)
     EXPECT_EQ(ts::count(produto, QStringLiteral("FORMA_PAGAMENTO")), 1);
 }
 
-class PdvImportWindowTest : public PdvImportTest
-{
-protected:
-    void SetUp() override
-    {
-        ts::qtApp();
-        ts::useTestSettings();
-        PdvImportTest::SetUp();
-    }
-};
+using PdvImportWindowTest = WindowTest<PdvImportTest>;
 
 TEST_F(PdvImportWindowTest, ConnectsWithThePortTypedAndImports)
 {

@@ -170,16 +170,7 @@ TEST_F(PdvTransferTest, ADatabaseWithoutThePdvLayoutIsRefusedBeforeAnythingIsWri
 
 // ---- the window -------------------------------------------------------------------------
 
-class PdvTransferWindowTest : public PdvTransferTest
-{
-protected:
-    void SetUp() override
-    {
-        ts::qtApp();
-        ts::useTestSettings();
-        PdvTransferTest::SetUp();
-    }
-};
+using PdvTransferWindowTest = WindowTest<PdvTransferTest>;
 
 TEST_F(PdvTransferWindowTest, ConnectionChecksMessagesAndARun)
 {

@@ -13,19 +13,7 @@ using namespace pdvfx;
 
 namespace {
 
-class PosImportTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        pdvName = ts::newPdvDbPg();
-        produtoName = ts::newProductDbPg();
-        pdv = ts::pg(pdvName);
-        produto = ts::pg(produtoName);
-    }
-    QString pdvName, produtoName;
-    QSqlDatabase pdv, produto;
-};
+using PosImportTest = PdvProdutoTest;
 
 TEST_F(PosImportTest, TheCommentedSectionPlaceholderIsNoParameter)
 {
@@ -117,17 +105,7 @@ TEST_F(PosImportTest, AFailingRowStopsTheRunAndKeepsTheRowsBefore)
     EXPECT_EQ(ts::rows(produto, QStringLiteral("SELECT ID FROM PRODUTOS WHERE ID IN (1, 2, 3)")), (QList<QVariantList>{{1}}));
 }
 
-class PosImportWindowTest : public PosImportTest
-{
-protected:
-    void SetUp() override
-    {
-        ts::qtApp();
-        settings = ts::useTestSettings();
-        PosImportTest::SetUp();
-    }
-    QString settings;
-};
+using PosImportWindowTest = WindowTest<PdvProdutoTest>;
 
 TEST_F(PosImportWindowTest, BlankLoginFieldsFallBackAndTheRunEndsWithFim)
 {
