@@ -22,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -261,6 +262,27 @@ TEST(ConsultasSQL, PlaceholderLookFollowsEnterExitAndChange)
         EXPECT_EQ(s.banco->text(), QStringLiteral("Banco"));
     }
     EXPECT_TRUE(rec.messages.isEmpty());
+}
+
+TEST(ConsultasSQL, F12AndTheRightClickMenuOfferExecutarTodos)
+{
+    ts::qtApp();
+    QTemporaryDir dir;
+    MessageRecorder rec;
+    TfrmConsultasSQL w(nullptr, dir.path());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto *todos = w.findChild<QAction *>(QStringLiteral("mniExecutarTodos1"));
+    int triggered = 0;
+    QObject::connect(todos, &QAction::triggered, [&] { ++triggered; });
+    QTest::keyClick(slotOf(w, 4).banco, Qt::Key_F12);
+    EXPECT_EQ(triggered, 1);
+    for (const char *name : {"frmConsultasSQL", "scrlbx1", "btnExecutar1"}) {
+        auto *widget = w.objectName() == QLatin1String(name) ? &w : w.findChild<QWidget *>(QLatin1String(name));
+        ASSERT_TRUE(widget) << name;
+        EXPECT_EQ(widget->contextMenuPolicy(), Qt::CustomContextMenu) << name;
+    }
+    EXPECT_TRUE(rec.messages.isEmpty()); // every slot shows the host placeholder: nothing runs
 }
 
 TEST(ConsultasSQL, AStoreThatCannotBeOpenedIsReportedAndNoSlotIsLoaded)
