@@ -561,9 +561,16 @@ QString tableOfDelete(const QString &sql)
 // Nothing is deleted before we know that every table, column, generator and sequence the
 // run uses is there: a run that stopped half-way on a missing column would leave the
 // target emptied.
-QSet<QString> checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target, const QList<TablePass> &passes)
+struct Catalogue
 {
-    QSet<QString> decimals;
+    QSet<QString> decimals;                  // "TABLE.COLUMN" of the source's fixed-point columns
+    QHash<QString, QString> targetTypes;     // "TABLE.COLUMN" -> the target column's type name
+};
+
+Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target, const QList<TablePass> &passes)
+{
+    Catalogue cat;
+    QSet<QString> &decimals = cat.decimals;
     QSet<QString> srcCols, srcTables, generators, tgtCols, tgtTables, sequences;
     {
         QSqlQuery q = execSql(source, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_SCALE "
@@ -578,11 +585,12 @@ QSet<QString> checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &ta
         while (g.next()) generators << g.value(0).toString().toUpper();
     }
     {
-        QSqlQuery q = execSql(target, QStringLiteral("SELECT upper(table_name), upper(column_name) FROM information_schema.columns "
+        QSqlQuery q = execSql(target, QStringLiteral("SELECT upper(table_name), upper(column_name), udt_name FROM information_schema.columns "
                                                      "WHERE table_schema = ANY (current_schemas(false))"));
         while (q.next()) {
             tgtTables << q.value(0).toString();
             tgtCols << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+            cat.targetTypes.insert(q.value(0).toString() + QLatin1Char('.') + q.value(1).toString(), q.value(2).toString());
         }
         QSqlQuery s = execSql(target, QStringLiteral("SELECT upper(relname) FROM pg_class WHERE relkind = 'S' AND pg_table_is_visible(oid)"));
         while (s.next()) sequences << s.value(0).toString();
@@ -614,8 +622,171 @@ QSet<QString> checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &ta
     if (!missingSrc.isEmpty()) parts << QStringLiteral("Faltam na base FireBird: ") + missingSrc.join(QStringLiteral(", "));
     if (!missingTgt.isEmpty()) parts << QStringLiteral("Faltam na base PostGre: ") + missingTgt.join(QStringLiteral(", "));
     if (!parts.isEmpty()) throw DbError(parts.join(QLatin1Char('\n')));
-    return decimals;
+    return cat;
 }
+
+// Writes the rows of one or more tables in chunks: one statement per chunk that inserts
+// every row of it from arrays, one per column (the server then works through the
+// chunk as one statement instead of one per row). A chunk that fails is replayed row by
+// row with the plain insert, so that the rows before the failing one stay and the
+// failing row gives its own error: the end state of one statement per row.
+class ChunkTable
+{
+public:
+    ChunkTable(const QString &table, const Catalogue &cat, const QString &prefix)
+        : m_table(table), m_cols(columnsOf(table)), m_prefix(prefix), m_rowSql(targetSql(table))
+    {
+        QStringList names, arrays;
+        for (int k = 0; k < m_cols.size(); ++k) {
+            names << m_cols.at(k).name;
+            const QString type = cat.targetTypes.value(table.toUpper() + QLatin1Char('.') + m_cols.at(k).name);
+            arrays << QStringLiteral("CAST(:%1%2 AS %3[])").arg(prefix).arg(k).arg(quoteIdentifier(type));
+        }
+        m_insert = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                       .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+    }
+
+    const QString &insertSql() const { return m_insert; }
+    const QString &rowSql() const { return m_rowSql; }
+    size_t size() const { return m_rows.size(); }
+    void add(QVariantList values) { m_rows.push_back(std::move(values)); }
+    void clear() { m_rows.clear(); }
+
+    // The arrays of the chunk's rows, as parameters of insertSql().
+    void fillParams(Params &params) const
+    {
+        for (int k = 0; k < m_cols.size(); ++k) {
+            QString a;
+            a.reserve(int(m_rows.size()) * 12 + 2);
+            a += QLatin1Char('{');
+            for (size_t r = 0; r < m_rows.size(); ++r) {
+                if (r) a += QLatin1Char(',');
+                appendElement(a, m_rows[r].at(k));
+            }
+            a += QLatin1Char('}');
+            params.insert(m_prefix + QString::number(k), a);
+        }
+    }
+
+    // The parameters of rowSql() for one row of the chunk.
+    Params rowParams(size_t r) const
+    {
+        Params p;
+        for (int k = 0; k < m_cols.size(); ++k) p.insert(m_cols.at(k).name, m_rows[r].at(k));
+        return p;
+    }
+
+private:
+    static void appendElement(QString &out, const QVariant &v)
+    {
+        if (isNull(v)) {
+            out += QLatin1String("NULL");
+            return;
+        }
+        QString s;
+        switch (v.typeId()) {
+        case QMetaType::QDate: s = v.toDate().toString(Qt::ISODate); break;
+        case QMetaType::QTime: s = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")); break;
+        case QMetaType::QDateTime: s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); break;
+        case QMetaType::Double: s = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+        default: s = v.toString(); break;
+        }
+        out += QLatin1Char('"');
+        for (const QChar c : s) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+            out += c;
+        }
+        out += QLatin1Char('"');
+    }
+
+    QString m_table;
+    ColumnSet m_cols;
+    QString m_prefix, m_rowSql, m_insert;
+    std::vector<QVariantList> m_rows;
+};
+
+// Reads a table's copied columns from a source query, converted by their kinds; the
+// columns' positions are found once.
+class RowReader
+{
+public:
+    explicit RowReader(const QString &table) : m_cols(columnsOf(table)) {}
+
+    QVariantList read(const QSqlQuery &q)
+    {
+        if (m_idx.isEmpty()) {
+            const QSqlRecord rec = q.record();
+            for (const Column &c : m_cols) {
+                const int i = rec.indexOf(c.name);
+                if (i < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(c.name));
+                m_idx << i;
+            }
+        }
+        QVariantList v;
+        v.reserve(m_cols.size());
+        for (int k = 0; k < m_cols.size(); ++k) v << convert(q.value(m_idx.at(k)), m_cols.at(k).kind);
+        return v;
+    }
+
+private:
+    ColumnSet m_cols;
+    QList<int> m_idx;
+};
+
+// The items (or payments) of a run of sales, read in sale order: for the sales of a key
+// range, one ordered query, walked along with the sales. Ranges are bounded so that the
+// engine never sorts a whole table at once.
+class ChildReader
+{
+public:
+    ChildReader(const QSqlDatabase &db, const QString &table, const QSet<QString> &decimals)
+        : m_db(db), m_reader(table)
+    {
+        m_select = QStringLiteral("SELECT %1 FROM %2 WHERE ID_SAIDA BETWEEN :A AND :B\nORDER BY ID_SAIDA, ID")
+                       .arg(selectList(table, decimals), table);
+    }
+
+    // Adds the rows of sale `saida` to the chunk; sales come in ascending key order.
+    // Returns how many.
+    int read(qint64 saida, ChunkTable &chunk)
+    {
+        if (!m_open || saida > m_hi) open(saida);
+        while (m_valid && m_current < saida) advance();
+        int n = 0;
+        while (m_valid && m_current == saida) {
+            chunk.add(m_reader.read(m_query));
+            ++n;
+            advance();
+        }
+        return n;
+    }
+
+private:
+    static constexpr qint64 kRange = 5000;
+
+    void open(qint64 from)
+    {
+        m_hi = from + kRange - 1;
+        m_query = execSql(m_db, m_select, {{QStringLiteral("A"), from}, {QStringLiteral("B"), m_hi}});
+        m_saidaIdx = m_query.record().indexOf(QStringLiteral("ID_SAIDA"));
+        m_open = true;
+        advance();
+    }
+
+    void advance()
+    {
+        m_valid = m_query.next();
+        if (m_valid) m_current = asInteger(m_query.value(m_saidaIdx)).toLongLong();
+    }
+
+    QSqlDatabase m_db;
+    RowReader m_reader;
+    QString m_select;
+    QSqlQuery m_query;
+    bool m_open = false, m_valid = false;
+    qint64 m_hi = 0, m_current = 0;
+    int m_saidaIdx = -1;
+};
 
 class Run
 {
@@ -638,7 +809,7 @@ public:
             m_meses = m_opt.qtdMeses.toInt(&ok);
             if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(m_opt.qtdMeses));
         }
-        m_decimals = checkCatalogues(m_source, m_target, passes);
+        m_cat = checkCatalogues(m_source, m_target, passes);
 
         for (const TablePass &p : passes) runPass(p);
         if (!m_opt.cep) m_engine.target(QStringLiteral("UPDATE PESSOA SET CANCELADO=CANCELADO"));
@@ -662,10 +833,10 @@ private:
         if (!p.clearBeforeLabel) clear(p);
 
         switch (p.kind) {
-        case PassKind::Rows:
-        case PassKind::Settings: copyRows(p, caption); break;
-        case PassKind::Products: copyProducts(p, caption); break;
+        case PassKind::Rows: copyRows(p, caption, false); break;
+        case PassKind::Products: copyRows(p, caption, true); break;
         case PassKind::Sales: copySales(p, caption); break;
+        case PassKind::Settings: copySettings(p, caption); break;
         case PassKind::SequenceOnly: break;
         }
         if (p.restart) restartFromGenerator(p.table);
@@ -687,14 +858,47 @@ private:
         m_engine.target(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(sequenceOf(table)).arg(next));
     }
 
-    void copyRows(const TablePass &p, const QString &caption)
+    // Opens the source statement of a pass and sizes the progress bar; false when the
+    // source has no rows.
+    bool openSource(const TablePass &p, const QString &caption, QSqlQuery &src)
+    {
+        m_progress.setCaption(caption);
+        m_progress.setPosition(0);
+        const QString select = sourceSql(p, monthWindow(p), m_cat.decimals);
+        const Params params = sourceParams(p);
+        const qint64 total = m_engine.countRows(select, params);
+        m_progress.setMaximum(total);
+        if (total == 0) return false;
+        src = execSql(m_source, select, params);
+        return true;
+    }
+
+    // Sends a chunk; when it fails, replays its rows one by one in `order` (table, row),
+    // which ends with the failing row's error.
+    void sendChunk(BatchWriter &w, int stmt, const std::vector<ChunkTable *> &tables, const std::vector<int> &rowStmts,
+                   const std::vector<std::pair<int, size_t>> &order)
+    {
+        Params params;
+        for (const ChunkTable *t : tables) t->fillParams(params);
+        w.add(stmt, params);
+        try {
+            w.flush();
+        } catch (const DbError &) {
+            for (const auto &[t, r] : order) w.add(rowStmts[t], tables[t]->rowParams(r));
+            w.flush();
+        }
+    }
+
+    void copyRows(const TablePass &p, const QString &caption, bool products);
+    void copySales(const TablePass &p, const QString &caption);
+
+    void copySettings(const TablePass &p, const QString &caption)
     {
         auto binder = std::make_shared<Binder>(p.table);
         const QString sql = targetSql(p.table);
         EntityPass ep;
         ep.caption = caption;
-        ep.sourceSql = sourceSql(p, monthWindow(p), m_decimals);
-        ep.sourceParams = sourceParams(p);
+        ep.sourceSql = sourceSql(p, false, m_cat.decimals);
         ep.write = [binder, sql](const SourceRow &row, RowWriter &w) { w.exec(sql, binder->bind(row.record())); };
         m_engine.run(ep);
     }
@@ -707,7 +911,6 @@ private:
         Params params;
     };
 
-    void copyProducts(const TablePass &p, const QString &caption);
     void flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &queued, QSet<qint64> &committed);
     void report(const QString &text)
     {
@@ -715,38 +918,34 @@ private:
         else Messages::show(text);
     }
 
-    // ---- sales -----------------------------------------------------------------------
-
-    void copySales(const TablePass &p, const QString &caption);
-
     QSqlDatabase m_source, m_sourceWrite, m_target;
     const Options &m_opt;
     Progress &m_progress;
     PassEngine m_engine;
     int m_meses = 0;
     int m_pauseMs = 1000;
-    QSet<QString> m_decimals;
+    Catalogue m_cat;
 };
 
-void Run::copyProducts(const TablePass &p, const QString &caption)
+void Run::copyRows(const TablePass &p, const QString &caption, bool products)
 {
-    m_progress.setCaption(caption);
-    m_progress.setPosition(0);
-    const QString select = sourceSql(p, false, m_decimals);
-    const qint64 total = m_engine.countRows(select);
-    m_progress.setMaximum(total);
-    if (total == 0) return;
+    QSqlQuery src;
+    if (!openSource(p, caption, src)) return;
 
     BatchWriter &w = m_engine.writer();
-    const int stmt = w.statement(targetSql(p.table));
-    Binder binder(p.table);
-    // The names are folded in the source through the second connection; the rows read
-    // here keep the names as they were, and those are the ones copied. The updates are
-    // committed per batch (the statement is prepared inside each transaction).
+    ChunkTable chunk(p.table, m_cat, QStringLiteral("A"));
+    const int chunkStmt = w.statement(chunk.insertSql());
+    const int rowStmt = w.statement(chunk.rowSql());
+    RowReader reader(p.table);
+
+    // Products: the names are folded in the source through the second connection; the
+    // rows read here keep the names as they were, and those are the ones copied. The
+    // updates are committed per chunk (the statement is prepared inside each transaction).
     const QString renameSql = QStringLiteral("UPDATE PRODUTOS\nSET NOME=:NOME,NOMECOMPLETO=:NOMECOMPLETO\nWHERE ID=:ID");
     std::optional<PreparedSql> rename;
     bool inTransaction = false;
     auto beginRenames = [&] {
+        if (!products) return;
         inTransaction = m_sourceWrite.transaction();
         rename.emplace(m_sourceWrite, renameSql);
     };
@@ -755,49 +954,92 @@ void Run::copyProducts(const TablePass &p, const QString &caption)
         if (inTransaction && !m_sourceWrite.commit()) throw DbError(m_sourceWrite.lastError().text());
         inTransaction = false;
     };
-    beginRenames();
-
-    std::vector<QueuedProduct> queued;
+    int nameIdx = -1, fullIdx = -1, idIdx = -1;
+    if (products) {
+        const ColumnSet cols = columnsOf(p.table);
+        for (int k = 0; k < cols.size(); ++k) {
+            if (cols.at(k).name == QLatin1String("NOME")) nameIdx = k;
+            if (cols.at(k).name == QLatin1String("NOMECOMPLETO")) fullIdx = k;
+            if (cols.at(k).name == QLatin1String("ID")) idIdx = k;
+        }
+    }
     QSet<qint64> committed;
+
+    auto flushChunk = [&] {
+        if (chunk.size() == 0) return;
+        if (!products) {
+            std::vector<std::pair<int, size_t>> order;
+            for (size_t r = 0; r < chunk.size(); ++r) order.emplace_back(0, r);
+            try {
+                sendChunk(w, chunkStmt, {&chunk}, {rowStmt}, order);
+            } catch (...) {
+                chunk.clear();
+                throw;
+            }
+            chunk.clear();
+            return;
+        }
+        Params params;
+        chunk.fillParams(params);
+        w.add(chunkStmt, params);
+        std::vector<QueuedProduct> queued;
+        try {
+            w.flush();
+        } catch (const DbError &) {
+            // A product the target rejects is reported and left out; the others go in.
+            for (size_t r = 0; r < chunk.size(); ++r) queued.push_back({chunk.rowParams(r).value(QStringLiteral("ID")).toLongLong(), chunk.rowParams(r)});
+            chunk.clear();
+            flushProducts(w, rowStmt, queued, committed);
+            return;
+        }
+        for (size_t r = 0; r < chunk.size(); ++r) committed.insert(chunk.rowParams(r).value(QStringLiteral("ID")).toLongLong());
+        chunk.clear();
+    };
+
+    beginRenames();
+    int rawName = -1, rawFull = -1;
     qint64 n = 0;
     try {
-        QSqlQuery src = execSql(m_source, select);
-        const int nameIdx = src.record().indexOf(QStringLiteral("NOME"));
-        const int fullIdx = src.record().indexOf(QStringLiteral("NOMECOMPLETO"));
         while (src.next()) {
-            const QSqlRecord rec = src.record();
-            Params params = binder.bind(rec);
-            const qint64 id = params.value(QStringLiteral("ID")).toLongLong();
-            const QVariant nome = rec.value(nameIdx), completo = rec.value(fullIdx);
-            const QString nomeNovo = TiraAcentos(asText(nome).toString());
-            const QString completoNovo = TiraAcentos(asText(completo).toString());
-            if (isNull(nome) || isNull(completo) || nomeNovo != nome.toString() || completoNovo != completo.toString())
-                rename->exec({{QStringLiteral("NOME"), nomeNovo}, {QStringLiteral("NOMECOMPLETO"), completoNovo}, {QStringLiteral("ID"), id}});
-            queued.push_back({id, std::move(params)});
-            if (int(queued.size()) >= m_opt.batchSize) {
-                flushProducts(w, stmt, queued, committed);
-                commitRenames();
-                beginRenames();
+            QVariantList v = reader.read(src);
+            if (products) {
+                if (rawName < 0) {
+                    rawName = src.record().indexOf(QStringLiteral("NOME"));
+                    rawFull = src.record().indexOf(QStringLiteral("NOMECOMPLETO"));
+                }
+                const QVariant nome = src.value(rawName), completo = src.value(rawFull);
+                const QString nomeNovo = TiraAcentos(v.at(nameIdx).toString());
+                const QString completoNovo = TiraAcentos(v.at(fullIdx).toString());
+                if (isNull(nome) || isNull(completo) || nomeNovo != v.at(nameIdx).toString() || completoNovo != v.at(fullIdx).toString())
+                    rename->exec({{QStringLiteral("NOME"), nomeNovo}, {QStringLiteral("NOMECOMPLETO"), completoNovo}, {QStringLiteral("ID"), v.at(idIdx)}});
+            }
+            chunk.add(std::move(v));
+            if (int(chunk.size()) >= m_opt.batchSize) {
+                flushChunk();
+                if (products) {
+                    commitRenames();
+                    beginRenames();
+                }
             }
             m_progress.setPosition(++n);
         }
-        flushProducts(w, stmt, queued, committed);
+        flushChunk();
         commitRenames();
     } catch (...) {
         // What was done before the failure stays, as with one commit per statement.
         std::exception_ptr first = std::current_exception();
         try {
             commitRenames();
-            flushProducts(w, stmt, queued, committed);
+            flushChunk();
         } catch (...) {
         }
         std::rethrow_exception(first);
     }
 }
 
-// Writes the queued products as one batch. A product the target rejects is reported
-// with its id and left out; the products before it are committed and the ones after it
-// are sent again, so one bad row costs one more batch, not a round trip per row.
+// Writes the queued products one statement each. A product the target rejects is
+// reported with its id and left out; the products before it are committed and the ones
+// after it are sent again.
 void Run::flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &queued, QSet<qint64> &committed)
 {
     while (!queued.empty()) {
@@ -839,81 +1081,61 @@ void Run::flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &qu
     }
 }
 
-// ---- sales ---------------------------------------------------------------------------------
-
-namespace {
-
-// The items (or payments) of a run of sales, read in sale order: for the sales of a key
-// range, one ordered query; walked along with the sales. Ranges are bounded so that the
-// engine never sorts a whole table at once.
-class ChildReader
-{
-public:
-    ChildReader(const QSqlDatabase &db, const QString &table, const QSet<QString> &decimals)
-        : m_db(db), m_table(table), m_binder(table), m_sql(targetSql(table))
-    {
-        m_select = QStringLiteral("SELECT %1 FROM %2 WHERE ID_SAIDA BETWEEN :A AND :B\nORDER BY ID_SAIDA, ID")
-                       .arg(selectList(table, decimals), table);
-    }
-
-    // Queues the rows of sale `saida`; sales come in ascending key order.
-    void write(qint64 saida, RowWriter &w)
-    {
-        if (!m_open || saida > m_hi) open(saida);
-        while (m_valid && m_current < saida) advance();
-        while (m_valid && m_current == saida) {
-            w.exec(m_sql, m_binder.bind(m_query.record()));
-            advance();
-        }
-    }
-
-    static constexpr qint64 kRange = 5000;
-
-private:
-    void open(qint64 from)
-    {
-        m_hi = from + kRange - 1;
-        m_query = execSql(m_db, m_select, {{QStringLiteral("A"), from}, {QStringLiteral("B"), m_hi}});
-        m_open = true;
-        advance();
-    }
-
-    void advance()
-    {
-        m_valid = m_query.next();
-        if (m_valid) m_current = asInteger(m_query.value(m_saidaIdx < 0 ? (m_saidaIdx = m_query.record().indexOf(QStringLiteral("ID_SAIDA"))) : m_saidaIdx)).toLongLong();
-    }
-
-    QSqlDatabase m_db;
-    QString m_table;
-    Binder m_binder;
-    QString m_sql, m_select;
-    QSqlQuery m_query;
-    bool m_open = false, m_valid = false;
-    qint64 m_hi = 0, m_current = 0;
-    int m_saidaIdx = -1;
-};
-
-} // namespace
-
+// Each sale goes with its items and payments. A chunk of sales is one statement that
+// inserts the sales, their items and their payments; a failing chunk is replayed in
+// the order sale, its items, its payments, next sale.
 void Run::copySales(const TablePass &p, const QString &caption)
 {
-    auto sale = std::make_shared<Binder>(p.table);
-    auto items = std::make_shared<ChildReader>(m_source, QStringLiteral("SAIDA_PRODUTO"), m_decimals);
-    auto payments = std::make_shared<ChildReader>(m_source, QStringLiteral("TP_FINALIZACAO"), m_decimals);
-    const QString sql = targetSql(p.table);
-    EntityPass ep;
-    ep.caption = caption;
-    ep.sourceSql = sourceSql(p, monthWindow(p), m_decimals);
-    ep.sourceParams = sourceParams(p);
-    ep.write = [=](const SourceRow &row, RowWriter &w) {
-        const Params params = sale->bind(row.record());
-        w.exec(sql, params);
-        const qint64 id = params.value(QStringLiteral("ID")).toLongLong();
-        items->write(id, w);
-        payments->write(id, w);
+    QSqlQuery src;
+    if (!openSource(p, caption, src)) return;
+
+    BatchWriter &w = m_engine.writer();
+    ChunkTable sales(p.table, m_cat, QStringLiteral("S"));
+    ChunkTable items(QStringLiteral("SAIDA_PRODUTO"), m_cat, QStringLiteral("I"));
+    ChunkTable payments(QStringLiteral("TP_FINALIZACAO"), m_cat, QStringLiteral("P"));
+    const int chunkStmt = w.statement(QStringLiteral("WITH S AS (%1), I AS (%2) %3")
+                                          .arg(sales.insertSql(), items.insertSql(), payments.insertSql()));
+    const std::vector<int> rowStmts = {w.statement(sales.rowSql()), w.statement(items.rowSql()), w.statement(payments.rowSql())};
+    const std::vector<ChunkTable *> tables = {&sales, &items, &payments};
+    RowReader reader(p.table);
+    ChildReader itemReader(m_source, QStringLiteral("SAIDA_PRODUTO"), m_cat.decimals);
+    ChildReader paymentReader(m_source, QStringLiteral("TP_FINALIZACAO"), m_cat.decimals);
+    std::vector<std::pair<int, size_t>> order;
+
+    auto flushChunk = [&] {
+        if (order.empty()) return;
+        try {
+            sendChunk(w, chunkStmt, tables, rowStmts, order);
+        } catch (...) {
+            for (ChunkTable *t : tables) t->clear();
+            order.clear();
+            throw;
+        }
+        for (ChunkTable *t : tables) t->clear();
+        order.clear();
     };
-    m_engine.run(ep);
+
+    qint64 n = 0;
+    try {
+        while (src.next()) {
+            QVariantList v = reader.read(src);
+            const qint64 id = v.at(0).toLongLong();
+            order.emplace_back(0, sales.size());
+            sales.add(std::move(v));
+            for (int k = itemReader.read(id, items); k > 0; --k) order.emplace_back(1, items.size() - k);
+            for (int k = paymentReader.read(id, payments); k > 0; --k) order.emplace_back(2, payments.size() - k);
+            if (int(sales.size()) >= m_opt.batchSize) flushChunk();
+            m_progress.setPosition(++n);
+        }
+        flushChunk();
+    } catch (...) {
+        std::exception_ptr first = std::current_exception();
+        try {
+            flushChunk();
+        } catch (...) {
+        }
+        std::rethrow_exception(first);
+    }
 }
 
 } // namespace
