@@ -163,9 +163,13 @@ qint64 PassEngine::run(const EntityPass &pass)
     RowWriter rw(w);
     QSqlQuery src = execSql(m_source, pass.sourceSql, pass.sourceParams);
     qint64 n = 0;
+    // Field descriptions once per pass: the Firebird driver reads them from the
+    // catalogue on every record() call.
+    QSqlRecord rec = src.record();
     try {
         while (src.next()) {
-            const SourceRow row(src.record());
+            for (int i = 0; i < rec.count(); ++i) rec.setValue(i, src.value(i));
+            const SourceRow row(rec);
             bool skip = false;
             if (skipExisting) {
                 const QString key = pass.keyOf(row);
