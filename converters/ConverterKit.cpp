@@ -16,26 +16,37 @@ QString keyText(const QVariant &value)
     return value.toString().trimmed();
 }
 
+namespace {
+
+// Walks a query's rows as records. The field descriptions are read once: the Firebird
+// driver looks them up in the catalogue on every record() call.
+template <class F>
+void forEachRecord(const QSqlDatabase &db, const QString &sql, F &&f)
+{
+    QSqlQuery q = execSql(db, sql);
+    QSqlRecord rec = q.record();
+    while (q.next()) {
+        for (int i = 0; i < rec.count(); ++i) rec.setValue(i, q.value(i));
+        f(rec);
+    }
+}
+
+} // namespace
+
 QHash<QString, QSqlRecord> firstRowByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn)
 {
     QHash<QString, QSqlRecord> out;
-    QSqlQuery q = execSql(db, sql);
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
+    forEachRecord(db, sql, [&](const QSqlRecord &rec) {
         const QString key = keyText(fieldValue(rec, keyColumn));
         if (!out.contains(key)) out.insert(key, rec);
-    }
+    });
     return out;
 }
 
 QHash<QString, QList<QSqlRecord>> rowsByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn)
 {
     QHash<QString, QList<QSqlRecord>> out;
-    QSqlQuery q = execSql(db, sql);
-    while (q.next()) {
-        const QSqlRecord rec = q.record();
-        out[keyText(fieldValue(rec, keyColumn))].append(rec);
-    }
+    forEachRecord(db, sql, [&](const QSqlRecord &rec) { out[keyText(fieldValue(rec, keyColumn))].append(rec); });
     return out;
 }
 
@@ -60,6 +71,10 @@ QString cut(const QString &text, int from, int count)
 ReturningInsert::ReturningInsert(PassEngine &engine, const QString &insertSql)
     : m_engine(engine), m_stmt(engine.targetDb(), insertSql + QStringLiteral(" RETURNING ID"))
 {
+    // A forward-only result of the PostgreSQL driver is streamed row by row and keeps
+    // the connection busy until its end is fetched, which the batch writer cannot wait
+    // for; a buffered result is read whole by exec().
+    m_stmt.query().setForwardOnly(false);
 }
 
 qint64 ReturningInsert::operator()(const Params &params)
@@ -67,5 +82,7 @@ qint64 ReturningInsert::operator()(const Params &params)
     m_engine.writer().flush();
     QSqlQuery &q = m_stmt.exec(params);
     if (!q.next()) throw DbError(QStringLiteral("Nenhum ID retornado pela inclusão"));
-    return q.value(0).toLongLong();
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    return id;
 }

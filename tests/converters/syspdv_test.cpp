@@ -254,3 +254,24 @@ TEST(SysPdvCodes, ProductCodeIsCharactersTwoToFourteen)
     EXPECT_EQ(SysPdv::codigoProduto(S("123")), S("23"));
     EXPECT_EQ(SysPdv::codigoProduto(S("")), S(""));
 }
+
+TEST_F(SysPdvRun, EveryProductOfALongRunGetsItsOwnCodesStockAndLinks)
+{
+    // Each product's new id is read back while its codes and stock rows are queued: a
+    // wrong id, or a connection left busy between the two, shows up over many products.
+    ts::exec(src, S("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 60) DO BEGIN "
+                    "INSERT INTO PRODUTO (PROCOD, PRODES, PROFORLIN, PROPRC1) VALUES (LPAD(:I, 14, '0'), 'P' || :I, 'N', :I); "
+                    "INSERT INTO PRODUTOAUX (PROCOD, PROCODAUX, PROFATORMULT) VALUES (LPAD(:I, 14, '0'), LPAD(:I + 1000, 14, '0'), :I); "
+                    "INSERT INTO PRODUTO_FORNECEDOR (PROCOD, FORCOD, PRFREFFOR, PRFQTD) VALUES (LPAD(:I, 14, '0'), 1, 'R' || :I, 1); "
+                    "INSERT INTO ESTOQUE (PROCOD, ESTATU) VALUES (LPAD(:I, 14, '0'), :I * 2); I = I + 1; END END"));
+    SysPdv::converter(src, tgt, noProgress());
+    EXPECT_EQ(ts::count(tgt, S("PRODUTOS")), 60);
+    // Codes, links and stock agree with the product they point at.
+    EXPECT_EQ(ts::scalar(chk, S("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN PRODUTOS P ON P.ID = C.ID_PRODUTO "
+                                "WHERE CAST(C.CODIGO AS INTEGER) = CAST(P.CODIGO AS INTEGER) + 1000 "
+                                "AND C.MULTIPLICADOR = P.PRECO_VENDA")).toInt(), 60);
+    EXPECT_EQ(ts::scalar(chk, S("SELECT COUNT(*) FROM PRODUTO_FORNECEDOR F JOIN PRODUTOS P ON P.ID = F.ID_PRODUTO "
+                                "WHERE F.REFERENCIA = 'R' || CAST(CAST(P.CODIGO AS INTEGER) AS TEXT)")).toInt(), 60);
+    EXPECT_EQ(ts::scalar(chk, S("SELECT COUNT(*) FROM PRODUTO_ESTOQUE E JOIN PRODUTOS P ON P.ID = E.ID_PRODUTO "
+                                "WHERE E.ID_ESTOQUE = 1 AND E.QUANTIDADE = P.PRECO_VENDA * 2 AND P.LOJA = E.QUANTIDADE")).toInt(), 60);
+}
