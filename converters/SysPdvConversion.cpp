@@ -543,7 +543,9 @@ void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target,
                 {S("forma_pgto"), forma.isEmpty() ? 0 : formas.value(forma, 0)},
                 {S("id_conta_corrente"), 1}});
     };
-    engine.run(p);
+    // The payables keep their source ids: move the sequence past them so the ERP's next
+    // payable does not collide with an imported one (never moved back).
+    if (engine.run(p) > 0) advanceSequence(target, S("CONTAS_PAGAR"));
 }
 
 } // namespace SysPdv

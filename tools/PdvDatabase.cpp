@@ -75,23 +75,6 @@ void requireLayout(const QSqlDatabase &db, const QString &which, const QList<Req
     }
 }
 
-void advanceSequence(const QSqlDatabase &db, const QString &table, const QString &keyColumn)
-{
-    if (!isPostgres(db)) return;
-    QVariant seq = scalarSql(db, QStringLiteral("SELECT pg_get_serial_sequence(:TABELA, :COLUNA)"),
-                             {{QStringLiteral("TABELA"), table.toLower()}, {QStringLiteral("COLUNA"), keyColumn.toLower()}});
-    if (seq.isNull() && keyColumn.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-        seq = scalarSql(db, QStringLiteral("SELECT CAST(to_regclass(:NOME) AS text)"),
-                        {{QStringLiteral("NOME"), table.toLower() + QStringLiteral("_id_seq")}});
-    if (seq.isNull() || seq.toString().isEmpty()) return;
-    // Both names are the tools' own constants, never outside input.
-    execSql(db,
-            QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), m) FROM (SELECT MAX(%1) AS m FROM %2) x "
-                           "WHERE m > COALESCE(pg_sequence_last_value(CAST(:SEQ AS regclass)), 0)")
-                .arg(quoteIdentifier(keyColumn.toLower()), quoteIdentifier(table.toLower())),
-            {{QStringLiteral("SEQ"), seq.toString()}});
-}
-
 ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix)
     : m_name(uniqueConnectionName(prefix))
 {

@@ -50,10 +50,6 @@ struct RequiredTable
 // `which` names the database in the message ("de Origem", "do PDV", ...).
 void requireLayout(const QSqlDatabase &db, const QString &which, const QList<RequiredTable> &tables);
 
-// Moves the sequence that fills table.keyColumn (the column's own sequence, or
-// <table>_id_seq for an ID) past the column's highest value when it is behind; never
-// moves it back. PostgreSQL only; a table without such a sequence is left alone.
-void advanceSequence(const QSqlDatabase &db, const QString &table, const QString &keyColumn);
 
 // A second connection with the same settings, closed and removed with this object.
 class ExtraConnection

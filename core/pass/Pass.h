@@ -101,3 +101,8 @@ private:
 
 // Restarts a PostgreSQL sequence named <table>_id_seq at MAX(ID)+1 of the table.
 void restartSequence(const QSqlDatabase &db, const QString &table);
+
+// Moves the sequence that fills table.keyColumn (the column's own sequence, or
+// <table>_id_seq for an ID) past the column's highest value when it is behind; never
+// moves it back. PostgreSQL only; a table without such a sequence is left alone.
+void advanceSequence(const QSqlDatabase &db, const QString &table, const QString &keyColumn = QStringLiteral("ID"));

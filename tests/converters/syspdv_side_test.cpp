@@ -129,6 +129,9 @@ TEST_F(SysPdvSide, ContasPagarFindsSupplierAndPaymentFormAndReadsDatesWithoutThe
                   {12, 0, 0, S("IMPORTACAO SYSPDV"), 5.0, 5.0, S("2023-01-07"), S("2023-03-02"), S("2023-03-02"), S("-"),
                    S("N"), S("S"), S("3"), S(""), 0, 0.0, 0.0, 0.0, 0.0, 1, S("")}}));
 
+    // The sequence is moved past the imported ids, so the next payable gets a free id.
+    EXPECT_EQ(ts::scalar(chk, S("SELECT nextval('contas_pagar_id_seq')")).toInt(), 13);
+
     // Payables are not cleared first: a second press stops on the first duplicate id.
     EXPECT_THROW(SysPdv::importarContasPagar(src, tgt, noProgress()), DbError);
     EXPECT_EQ(ts::count(tgt, S("CONTAS_PAGAR")), 3);
