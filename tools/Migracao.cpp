@@ -16,7 +16,11 @@
 #include <QThread>
 #include <QTime>
 #include <QTimer>
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -649,8 +653,8 @@ public:
     const QString &insertSql() const { return m_insert; }
     const QString &rowSql() const { return m_rowSql; }
     size_t size() const { return m_rows.size(); }
-    void add(QVariantList values) { m_rows.push_back(std::move(values)); }
-    void clear() { m_rows.clear(); }
+    void setRows(std::vector<QVariantList> rows) { m_rows = std::move(rows); }
+    const QVariant &value(size_t r, int column) const { return m_rows[r].at(column); }
 
     // The arrays of the chunk's rows, as parameters of insertSql().
     void fillParams(Params &params) const
@@ -746,23 +750,19 @@ public:
                        .arg(selectList(table, decimals), table);
     }
 
-    // Adds the rows of sale `saida` to the chunk; sales come in ascending key order.
-    // Returns how many.
-    int read(qint64 saida, ChunkTable &chunk)
+    // Adds the rows of sale `saida`; sales come in ascending key order.
+    void read(qint64 saida, std::vector<QVariantList> &rows)
     {
         if (!m_open || saida > m_hi) open(saida);
         while (m_valid && m_current < saida) advance();
-        int n = 0;
         while (m_valid && m_current == saida) {
-            chunk.add(m_reader.read(m_query));
-            ++n;
+            rows.push_back(m_reader.read(m_query));
             advance();
         }
-        return n;
     }
 
 private:
-    static constexpr qint64 kRange = 5000;
+    static constexpr qint64 kRange = 25000;
 
     void open(qint64 from)
     {
@@ -786,6 +786,113 @@ private:
     bool m_open = false, m_valid = false;
     qint64 m_hi = 0, m_current = 0;
     int m_saidaIdx = -1;
+};
+
+// The source rows of a pass in chunks: for each table of the chunk its rows (converted by
+// kind), and the order in which one statement per row would have written them.
+struct SourceChunk
+{
+    std::vector<QVariantList> rows[3];
+    std::vector<std::pair<int, size_t>> order;
+    std::vector<Params> renames; // product names to fold in the source
+    qint64 sourceRows = 0;       // rows of the pass's own source statement
+};
+
+// Reads a pass's source on a thread of its own, through a connection of its own, so that
+// the next chunk is read while the target works on the previous one. At most a few
+// chunks wait at a time.
+class ChunkProducer
+{
+public:
+    using Fill = std::function<void(QSqlDatabase &db, ChunkProducer &out)>;
+
+    ChunkProducer(const QSqlDatabase &like, Fill fill)
+    {
+        m_thread = std::thread([this, fill, driver = like.driverName(), name = like.databaseName(), host = like.hostName(),
+                                user = like.userName(), password = like.password(), port = like.port(),
+                                options = like.connectOptions()] {
+            const QString conn = uniqueConnectionName(QStringLiteral("conFBLeitura"));
+            try {
+                QSqlDatabase db = QSqlDatabase::addDatabase(driver, conn);
+                db.setDatabaseName(name);
+                db.setHostName(host);
+                db.setUserName(user);
+                db.setPassword(password);
+                db.setPort(port);
+                db.setConnectOptions(options);
+                if (!db.open()) {
+                    const QSqlError e = db.lastError();
+                    throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+                }
+                fill(db, *this);
+                push(true);
+                db.close();
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = std::current_exception();
+                m_done = true;
+                m_changed.notify_all();
+            }
+            QSqlDatabase::removeDatabase(conn);
+        });
+    }
+
+    ~ChunkProducer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // The chunk being filled (producer side).
+    SourceChunk &current() { return m_current; }
+
+    // Hands the current chunk over (producer side); waits while enough are waiting.
+    // Returns false when the consumer has given up.
+    bool push(bool last = false)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_queue.size() < 3; });
+        if (m_stop) return false;
+        if (!m_current.order.empty() || m_current.sourceRows) m_queue.push_back(std::move(m_current));
+        m_current = SourceChunk();
+        if (last) m_done = true;
+        m_changed.notify_all();
+        return true;
+    }
+
+    bool stopped()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stop;
+    }
+
+    // The next chunk (consumer side); false at the end. Rethrows the reader's failure.
+    bool next(SourceChunk &out)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
+        if (!m_queue.empty()) {
+            out = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_changed.notify_all();
+            return true;
+        }
+        if (m_error) std::rethrow_exception(m_error);
+        return false;
+    }
+
+private:
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<SourceChunk> m_queue;
+    SourceChunk m_current;
+    bool m_done = false, m_stop = false;
+    std::exception_ptr m_error;
 };
 
 class Run
@@ -858,19 +965,14 @@ private:
         m_engine.target(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(sequenceOf(table)).arg(next));
     }
 
-    // Opens the source statement of a pass and sizes the progress bar; false when the
-    // source has no rows.
-    bool openSource(const TablePass &p, const QString &caption, QSqlQuery &src)
+    // Sizes the progress bar from the source statement; false when it has no rows.
+    bool sizeProgress(const QString &caption, const QString &select, const Params &params)
     {
         m_progress.setCaption(caption);
         m_progress.setPosition(0);
-        const QString select = sourceSql(p, monthWindow(p), m_cat.decimals);
-        const Params params = sourceParams(p);
         const qint64 total = m_engine.countRows(select, params);
         m_progress.setMaximum(total);
-        if (total == 0) return false;
-        src = execSql(m_source, select, params);
-        return true;
+        return total > 0;
     }
 
     // Sends a chunk; when it fails, replays its rows one by one in `order` (table, row),
@@ -929,111 +1031,84 @@ private:
 
 void Run::copyRows(const TablePass &p, const QString &caption, bool products)
 {
-    QSqlQuery src;
-    if (!openSource(p, caption, src)) return;
+    const QString select = sourceSql(p, monthWindow(p), m_cat.decimals);
+    const Params sourceParams = this->sourceParams(p);
+    if (!sizeProgress(caption, select, sourceParams)) return;
 
     BatchWriter &w = m_engine.writer();
     ChunkTable chunk(p.table, m_cat, QStringLiteral("A"));
     const int chunkStmt = w.statement(chunk.insertSql());
     const int rowStmt = w.statement(chunk.rowSql());
-    RowReader reader(p.table);
+    const int batch = m_opt.batchSize;
 
-    // Products: the names are folded in the source through the second connection; the
-    // rows read here keep the names as they were, and those are the ones copied. The
-    // updates are committed per chunk (the statement is prepared inside each transaction).
-    const QString renameSql = QStringLiteral("UPDATE PRODUTOS\nSET NOME=:NOME,NOMECOMPLETO=:NOMECOMPLETO\nWHERE ID=:ID");
-    std::optional<PreparedSql> rename;
-    bool inTransaction = false;
-    auto beginRenames = [&] {
-        if (!products) return;
-        inTransaction = m_sourceWrite.transaction();
-        rename.emplace(m_sourceWrite, renameSql);
-    };
-    auto commitRenames = [&] {
-        rename.reset();
-        if (inTransaction && !m_sourceWrite.commit()) throw DbError(m_sourceWrite.lastError().text());
-        inTransaction = false;
-    };
     int nameIdx = -1, fullIdx = -1, idIdx = -1;
-    if (products) {
-        const ColumnSet cols = columnsOf(p.table);
-        for (int k = 0; k < cols.size(); ++k) {
-            if (cols.at(k).name == QLatin1String("NOME")) nameIdx = k;
-            if (cols.at(k).name == QLatin1String("NOMECOMPLETO")) fullIdx = k;
-            if (cols.at(k).name == QLatin1String("ID")) idIdx = k;
-        }
+    const ColumnSet cols = columnsOf(p.table);
+    for (int k = 0; k < cols.size(); ++k) {
+        if (cols.at(k).name == QLatin1String("NOME")) nameIdx = k;
+        if (cols.at(k).name == QLatin1String("NOMECOMPLETO")) fullIdx = k;
+        if (cols.at(k).name == QLatin1String("ID")) idIdx = k;
     }
-    QSet<qint64> committed;
 
-    auto flushChunk = [&] {
-        if (chunk.size() == 0) return;
-        if (!products) {
-            std::vector<std::pair<int, size_t>> order;
-            for (size_t r = 0; r < chunk.size(); ++r) order.emplace_back(0, r);
-            try {
-                sendChunk(w, chunkStmt, {&chunk}, {rowStmt}, order);
-            } catch (...) {
-                chunk.clear();
-                throw;
-            }
-            chunk.clear();
-            return;
-        }
-        Params params;
-        chunk.fillParams(params);
-        w.add(chunkStmt, params);
-        std::vector<QueuedProduct> queued;
-        try {
-            w.flush();
-        } catch (const DbError &) {
-            // A product the target rejects is reported and left out; the others go in.
-            for (size_t r = 0; r < chunk.size(); ++r) queued.push_back({chunk.rowParams(r).value(QStringLiteral("ID")).toLongLong(), chunk.rowParams(r)});
-            chunk.clear();
-            flushProducts(w, rowStmt, queued, committed);
-            return;
-        }
-        for (size_t r = 0; r < chunk.size(); ++r) committed.insert(chunk.rowParams(r).value(QStringLiteral("ID")).toLongLong());
-        chunk.clear();
-    };
-
-    beginRenames();
-    int rawName = -1, rawFull = -1;
-    qint64 n = 0;
-    try {
+    ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
+        RowReader reader(p.table);
+        QSqlQuery src = execSql(db, select, sourceParams);
+        const int rawName = products ? src.record().indexOf(QStringLiteral("NOME")) : -1;
+        const int rawFull = products ? src.record().indexOf(QStringLiteral("NOMECOMPLETO")) : -1;
         while (src.next()) {
+            SourceChunk &c = out.current();
             QVariantList v = reader.read(src);
             if (products) {
-                if (rawName < 0) {
-                    rawName = src.record().indexOf(QStringLiteral("NOME"));
-                    rawFull = src.record().indexOf(QStringLiteral("NOMECOMPLETO"));
-                }
-                const QVariant nome = src.value(rawName), completo = src.value(rawFull);
-                const QString nomeNovo = TiraAcentos(v.at(nameIdx).toString());
-                const QString completoNovo = TiraAcentos(v.at(fullIdx).toString());
-                if (isNull(nome) || isNull(completo) || nomeNovo != v.at(nameIdx).toString() || completoNovo != v.at(fullIdx).toString())
-                    rename->exec({{QStringLiteral("NOME"), nomeNovo}, {QStringLiteral("NOMECOMPLETO"), completoNovo}, {QStringLiteral("ID"), v.at(idIdx)}});
+                // The names are folded in the source; the copy keeps them as they were.
+                const QString nome = v.at(nameIdx).toString(), completo = v.at(fullIdx).toString();
+                const QString nomeNovo = TiraAcentos(nome), completoNovo = TiraAcentos(completo);
+                if (isNull(src.value(rawName)) || isNull(src.value(rawFull)) || nomeNovo != nome || completoNovo != completo)
+                    c.renames.push_back({{QStringLiteral("NOME"), nomeNovo},
+                                         {QStringLiteral("NOMECOMPLETO"), completoNovo},
+                                         {QStringLiteral("ID"), v.at(idIdx)}});
             }
-            chunk.add(std::move(v));
-            if (int(chunk.size()) >= m_opt.batchSize) {
-                flushChunk();
-                if (products) {
-                    commitRenames();
-                    beginRenames();
-                }
+            c.order.emplace_back(0, c.rows[0].size());
+            c.rows[0].push_back(std::move(v));
+            ++c.sourceRows;
+            if (int(c.rows[0].size()) >= batch && !out.push()) return;
+        }
+    });
+
+    QSet<qint64> committed;
+    const QString renameSql = QStringLiteral("UPDATE PRODUTOS\nSET NOME=:NOME,NOMECOMPLETO=:NOMECOMPLETO\nWHERE ID=:ID");
+    qint64 n = 0;
+    SourceChunk c;
+    while (producer.next(c)) {
+        if (products && !c.renames.empty()) {
+            // One transaction per chunk; the statement is prepared inside it.
+            const bool tx = m_sourceWrite.transaction();
+            try {
+                PreparedSql rename(m_sourceWrite, renameSql);
+                for (const Params &r : c.renames) rename.exec(r);
+            } catch (...) {
+                if (tx) m_sourceWrite.commit(); // the names folded so far stay
+                throw;
             }
-            m_progress.setPosition(++n);
+            if (tx && !m_sourceWrite.commit()) throw DbError(m_sourceWrite.lastError().text());
         }
-        flushChunk();
-        commitRenames();
-    } catch (...) {
-        // What was done before the failure stays, as with one commit per statement.
-        std::exception_ptr first = std::current_exception();
-        try {
-            commitRenames();
-            flushChunk();
-        } catch (...) {
+        chunk.setRows(std::move(c.rows[0]));
+        if (!products) {
+            sendChunk(w, chunkStmt, {&chunk}, {rowStmt}, c.order);
+        } else {
+            Params params;
+            chunk.fillParams(params);
+            w.add(chunkStmt, params);
+            try {
+                w.flush();
+                for (size_t r = 0; r < chunk.size(); ++r) committed.insert(chunk.value(r, idIdx).toLongLong());
+            } catch (const DbError &) {
+                // A product the target rejects is reported and left out; the others go in.
+                std::vector<QueuedProduct> queued;
+                for (size_t r = 0; r < chunk.size(); ++r) queued.push_back({chunk.value(r, idIdx).toLongLong(), chunk.rowParams(r)});
+                flushProducts(w, rowStmt, queued, committed);
+            }
         }
-        std::rethrow_exception(first);
+        n += c.sourceRows;
+        m_progress.setPosition(n);
     }
 }
 
@@ -1086,8 +1161,9 @@ void Run::flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &qu
 // the order sale, its items, its payments, next sale.
 void Run::copySales(const TablePass &p, const QString &caption)
 {
-    QSqlQuery src;
-    if (!openSource(p, caption, src)) return;
+    const QString select = sourceSql(p, monthWindow(p), m_cat.decimals);
+    const Params sourceParams = this->sourceParams(p);
+    if (!sizeProgress(caption, select, sourceParams)) return;
 
     BatchWriter &w = m_engine.writer();
     ChunkTable sales(p.table, m_cat, QStringLiteral("S"));
@@ -1097,44 +1173,37 @@ void Run::copySales(const TablePass &p, const QString &caption)
                                           .arg(sales.insertSql(), items.insertSql(), payments.insertSql()));
     const std::vector<int> rowStmts = {w.statement(sales.rowSql()), w.statement(items.rowSql()), w.statement(payments.rowSql())};
     const std::vector<ChunkTable *> tables = {&sales, &items, &payments};
-    RowReader reader(p.table);
-    ChildReader itemReader(m_source, QStringLiteral("SAIDA_PRODUTO"), m_cat.decimals);
-    ChildReader paymentReader(m_source, QStringLiteral("TP_FINALIZACAO"), m_cat.decimals);
-    std::vector<std::pair<int, size_t>> order;
+    const int batch = m_opt.batchSize;
+    const QSet<QString> decimals = m_cat.decimals;
 
-    auto flushChunk = [&] {
-        if (order.empty()) return;
-        try {
-            sendChunk(w, chunkStmt, tables, rowStmts, order);
-        } catch (...) {
-            for (ChunkTable *t : tables) t->clear();
-            order.clear();
-            throw;
-        }
-        for (ChunkTable *t : tables) t->clear();
-        order.clear();
-    };
-
-    qint64 n = 0;
-    try {
+    ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
+        RowReader reader(p.table);
+        ChildReader itemReader(db, QStringLiteral("SAIDA_PRODUTO"), decimals);
+        ChildReader paymentReader(db, QStringLiteral("TP_FINALIZACAO"), decimals);
+        QSqlQuery src = execSql(db, select, sourceParams);
         while (src.next()) {
+            SourceChunk &c = out.current();
             QVariantList v = reader.read(src);
             const qint64 id = v.at(0).toLongLong();
-            order.emplace_back(0, sales.size());
-            sales.add(std::move(v));
-            for (int k = itemReader.read(id, items); k > 0; --k) order.emplace_back(1, items.size() - k);
-            for (int k = paymentReader.read(id, payments); k > 0; --k) order.emplace_back(2, payments.size() - k);
-            if (int(sales.size()) >= m_opt.batchSize) flushChunk();
-            m_progress.setPosition(++n);
+            c.order.emplace_back(0, c.rows[0].size());
+            c.rows[0].push_back(std::move(v));
+            for (int t = 1; t <= 2; ++t) {
+                const size_t before = c.rows[t].size();
+                (t == 1 ? itemReader : paymentReader).read(id, c.rows[t]);
+                for (size_t r = before; r < c.rows[t].size(); ++r) c.order.emplace_back(t, r);
+            }
+            ++c.sourceRows;
+            if (int(c.rows[0].size()) >= batch && !out.push()) return;
         }
-        flushChunk();
-    } catch (...) {
-        std::exception_ptr first = std::current_exception();
-        try {
-            flushChunk();
-        } catch (...) {
-        }
-        std::rethrow_exception(first);
+    });
+
+    qint64 n = 0;
+    SourceChunk c;
+    while (producer.next(c)) {
+        for (int t = 0; t < 3; ++t) tables[t]->setRows(std::move(c.rows[t]));
+        sendChunk(w, chunkStmt, tables, rowStmts, c.order);
+        n += c.sourceRows;
+        m_progress.setPosition(n);
     }
 }
 

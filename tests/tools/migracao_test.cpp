@@ -345,6 +345,37 @@ TEST_P(MigracaoCasesTest, NothingIsDeletedWhenTheInputIsNotUsable)
     EXPECT_EQ(ts::count(tgt, "USUARIO"), 1);
 }
 
+TEST_P(MigracaoCasesTest, ARejectedRowEndsTheRunKeepingTheRowsBeforeIt)
+{
+    ts::exec(tgt, "ALTER TABLE PESSOA ADD CONSTRAINT PESSOA_RUIM CHECK (NOME <> 'RUIM')");
+    for (const char *nome : {"PRIMEIRA", "RUIM", "TERCEIRA"})
+        ts::exec(src, "INSERT INTO PESSOA (ID, NOME) VALUES (gen_id(gen_pessoa_id, 1), ?)", {QString::fromLatin1(nome)});
+    ts::exec(src, "INSERT INTO TECNICO (ID, NOME) VALUES (1, 'DEPOIS')");
+    try {
+        Migracao::run(src, aux, tgt, options());
+        FAIL() << "the rejected person must end the run";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("pessoa_ruim")) << e.text().toStdString();
+    }
+    EXPECT_EQ(ts::rows(tgt, "SELECT ID, NOME FROM PESSOA ORDER BY ID"), (QList<QVariantList>{{1, "PRIMEIRA"}}));
+    EXPECT_EQ(ts::count(tgt, "TECNICO"), 0);
+    EXPECT_EQ(ts::scalar(tgt, "SELECT nextval('pessoa_id_seq')").toLongLong(), 1);
+}
+
+TEST_P(MigracaoCasesTest, ARejectedItemKeepsTheSalesWrittenBeforeItInTheirOrder)
+{
+    ts::exec(tgt, "ALTER TABLE SAIDA_PRODUTO ADD CONSTRAINT ITEM_RUIM CHECK (QTD < 100)");
+    for (int id = 1; id <= 3; ++id) {
+        ts::exec(src, "INSERT INTO SAIDA (ID, DATA) VALUES (?, ?)", {id, kHoje});
+        ts::exec(src, "INSERT INTO SAIDA_PRODUTO (ID, ID_SAIDA, QTD) VALUES (?, ?, ?)", {id, id, id == 2 ? 100 : 1});
+        ts::exec(src, "INSERT INTO TP_FINALIZACAO (ID, ID_SAIDA, VALOR) VALUES (?, ?, 1)", {id, id});
+    }
+    EXPECT_THROW(Migracao::run(src, aux, tgt, options()), DbError);
+    EXPECT_EQ(ts::rows(tgt, "SELECT ID FROM SAIDA ORDER BY ID"), (QList<QVariantList>{{1}, {2}}));
+    EXPECT_EQ(ts::rows(tgt, "SELECT ID FROM SAIDA_PRODUTO ORDER BY ID"), (QList<QVariantList>{{1}}));
+    EXPECT_EQ(ts::rows(tgt, "SELECT ID FROM TP_FINALIZACAO ORDER BY ID"), (QList<QVariantList>{{1}}));
+}
+
 TEST_P(MigracaoCasesTest, AnEmptySourceTableStillRestartsItsSequence)
 {
     ts::exec(src, "SET GENERATOR gen_tecnico_id TO 41");
