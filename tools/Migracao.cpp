@@ -828,7 +828,9 @@ public:
                 push(true);
                 db.close();
             } catch (...) {
+                // The rows read before the failing one are still written.
                 std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_stop && (!m_current.order.empty() || m_current.sourceRows)) m_queue.push_back(std::move(m_current));
                 m_error = std::current_exception();
                 m_done = true;
                 m_changed.notify_all();

@@ -7,10 +7,14 @@
 // row and touches every person once. A database named "cep" gets the postal-code
 // tables instead.
 //
-// Rows are written through the pass engine (pipelined batches). The product pass folds
-// the accents of the product names in the source (through a second connection, since
-// the source is being streamed) and reports a product the target rejects, with its id,
-// then goes on; every other failure ends the run, keeping what was written before it.
+// Rows are written through the pass engine's batch writer, a chunk of rows per
+// statement (arrays unnested on the server), while a reader thread with a connection of
+// its own reads the next chunk from the source. A chunk the target rejects is replayed
+// one statement per row, so the end state is that of one statement per row: the rows
+// before the failing one stay. The product pass folds the accents of the product names
+// in the source (through a second connection, since the source is being read) and
+// reports a product the target rejects, with its id, then goes on; every other failure
+// ends the run.
 #include "core/pass/Pass.h"
 
 #include <QDate>
@@ -87,7 +91,7 @@ struct Options
     QDate hoje = QDate::currentDate();
     // Pause after each table, in ms; negative: the setting Migracao/pausaMs (1000).
     int pausaMs = -1;
-    int batchSize = 1000;
+    int batchSize = 1000; // rows per chunk (sales per chunk in the sale pass)
     // Shown for a product the target rejects ("<error> - <id>"); empty: a message box.
     std::function<void(const QString &)> report;
 };
