@@ -6,10 +6,10 @@
 #include <QSqlError>
 #include <QSqlField>
 
-QList<TypedColumn> typedColumns(const char *spec)
+QList<TypedColumn> typedColumns(const char *columns)
 {
     QList<TypedColumn> out;
-    const QStringList items = QString::fromLatin1(spec).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList items = QString::fromLatin1(columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &item : items) {
         const int colon = item.indexOf(QLatin1Char(':'));
         const QString name = colon < 0 ? item : item.left(colon);

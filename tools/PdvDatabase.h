@@ -28,7 +28,7 @@ struct TypedColumn
 
 // Columns from a compact list: "NUMERO:i TOTAL:n CANCELADO DATA:d HORA:t DT:dt OBS:v"
 // (no mark: text; i integer, n number, d date, t time, dt date-time, v value as is).
-QList<TypedColumn> typedColumns(const char *spec);
+QList<TypedColumn> typedColumns(const char *columns);
 
 // The column's value from the row, read as its kind says.
 QVariant typedValue(const SourceRow &row, const TypedColumn &column);
