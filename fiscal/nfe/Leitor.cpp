@@ -173,6 +173,7 @@ const QHash<QString, QChar> &entidadesNomeadas()
         h.insert(QStringLiteral("&gt;"), QChar(u'>'));
         h.insert(QStringLiteral("&quot;"), QChar(u'"'));
         h.insert(QStringLiteral("&#39;"), QChar(u'\''));
+        h.insert(QStringLiteral("&apos;"), QChar(u'\''));
         h.insert(QStringLiteral("&cent;"), QChar(0x00A2));
         h.insert(QStringLiteral("&pound;"), QChar(0x00A3));
         h.insert(QStringLiteral("&yen;"), QChar(0x00A5));
@@ -239,7 +240,8 @@ QString decodificar(const QString &s, ModoEntidades modo)
                 {QStringLiteral("&amp;"), QChar(u'&')},
                 {QStringLiteral("&lt;"), QChar(u'<')},
                 {QStringLiteral("&gt;"), QChar(u'>')},
-                {QStringLiteral("&quot;"), QChar(u'"')}};
+                {QStringLiteral("&quot;"), QChar(u'"')},
+                {QStringLiteral("&apos;"), QChar(u'\'')}};
             const auto it = basicas.constFind(ent);
             r += it != basicas.constEnd() ? QString(*it) : ent;
         } else {

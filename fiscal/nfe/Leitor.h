@@ -76,12 +76,12 @@ double DecimalTextToFloatDef(const QString &s, double padrao);
 double ImpliedDecimalToFloat(const QString &s, int decimais);
 
 // Entity decoding of a field text, in one pass: the named HTML entities of the
-// Latin letters and a few symbols, decimal and hexadecimal character references
+// Latin letters and a few symbols, the XML &apos;, decimal and hexadecimal character references
 // (as Unicode code points). Unknown names, "&#0;" and invalid references stay as
 // written; a "&" without a ";" after it is copied.
 QString DecodificarEntidades(const QString &s);
 // Decoding of an attribute value: a CDATA wrapper is removed, otherwise
-// &amp; &lt; &gt; &quot; &#39; and hexadecimal references are decoded in one pass.
+// &amp; &lt; &gt; &quot; &apos; &#39; and hexadecimal references are decoded in one pass.
 QString DecodificarAtributo(const QString &s);
 // Only the characters "0" to "9" of the text.
 QString SomenteNumeros(const QString &s);

@@ -151,11 +151,9 @@ void NotaFiscal::SetXMLOriginal(const QString& AXML) {
 bool NotaFiscal::LerXML(const QString& AXML) {
   SetXMLOriginal(AXML);
   // Entities are left as written: each field is decoded once, when it is read, so escaped
-  // markup inside a free text never turns into tags. Only the XML apostrophe entity is
-  // rewritten to the numeric form the field reader decodes.
+  // markup inside a free text never turns into tags.
   QString texto = AXML;
   texto.remove(kNamespaceNFe);
-  texto.replace(QStringLiteral("&apos;"), QStringLiteral("&#39;"));
   FNFeR->Leitor().Arquivo = texto;
   return FNFeR->LerXml();
 }

@@ -355,6 +355,7 @@ TEST(LeitorCampos, EntityDecodingOfTextFields)
         {"Tom & Jerry &amp; Co", "Tom & Jerry &amp; Co"},
         {"&amp;lt;", "&lt;"},               // one pass
         {"&lt;b&gt; &quot;x&quot; &#39;y&#39;", "<b> \"x\" 'y'"},
+        {"O&apos;Brien &amp;apos;", "O'Brien &apos;"}, // the XML apostrophe, in the same pass
         {"&Ccedil;&atilde;o &euro;&cent;&pound;&yen;&copy;&reg;", "Ção €¢£¥©®"},
         {"&Uuml;&uuml;&agrave;&Igrave;", "ÜüàÌ"},
         {"&AMP;", "&AMP;"},                 // names are case-sensitive
@@ -404,6 +405,7 @@ TEST(LeitorAtributos, ValuesQuotesAndTheNamedElement)
         {"<infNFe versao='4.00'>", "  ", ""},
         {"<obsCont xCampo=\"a &amp;lt; b &quot;c&quot; &#39;d&#39; &#xE9;\">", "xCampo", "a &lt; b \"c\" 'd' é"},
         {"<obsCont xCampo=\"&#233;&#xZZ;\">", "xCampo", "&#233;&#xZZ;"},
+        {"<obsCont xCampo=\"d&apos;agua &amp;apos;\">", "xCampo", "d'agua &apos;"},
         {"<obsCont xCampo=\"<![CDATA[ a&amp;b ]]>\">", "xCampo", "a&amp;b"},
     };
     for (const auto &c : casos) {

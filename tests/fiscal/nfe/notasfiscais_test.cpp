@@ -123,6 +123,23 @@ TEST(NotasFiscaisEncoding, EscapedMarkupIsDecodedOnceByTheField) {
   EXPECT_EQ(n.InfAdic.infCpl, QStringLiteral("A &amp; B 'C'"));
 }
 
+// The apostrophe entity is decoded by the field and attribute reads like every other one;
+// a raw field keeps it as written.
+TEST(NotasFiscaisEncoding, ApostropheEntityIsDecodedOnlyByTheReads) {
+  TComponenteNFe cmp;
+  const QByteArray texto = NotaSimples(
+      1,
+      "<transp><modFrete>9</modFrete><retTransp><CFOP>5&apos;</CFOP><cMunFG>1</cMunFG></retTransp>"
+      "</transp><infAdic><infCpl>d&apos;agua &amp;apos;</infCpl>"
+      "<obsCont xCampo=\"Cod&apos;1\"><xTexto>x</xTexto></obsCont></infAdic>");
+  ASSERT_TRUE(cmp.NotasFiscais().LoadFromString(QString::fromUtf8(texto)));
+  const TNFe& n = cmp.NotasFiscais().Items(0).NFe();
+  EXPECT_EQ(n.Transp.retTransp.CFOP, QStringLiteral("5&apos;"));
+  EXPECT_EQ(n.InfAdic.infCpl, QStringLiteral("d'agua &apos;"));
+  ASSERT_EQ(n.InfAdic.obsCont.Count(), 1);
+  EXPECT_EQ(n.InfAdic.obsCont[0].xCampo, QStringLiteral("Cod'1"));
+}
+
 TEST(NotasFiscaisCutting, NotesOfOneText) {
   TComponenteNFe cmp;
   TNotasFiscais& notas = cmp.NotasFiscais();
