@@ -561,10 +561,19 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     return texto;
 }
 
+const QString &TLeitor::GrupoBusca()
+{
+    if (Grupo.constData() != FGrupoBuscaDe.constData() || Grupo.size() != FGrupoBuscaDe.size()) {
+        FGrupoBuscaDe = Grupo;
+        FGrupoBusca = maiusculasAscii(Grupo);
+    }
+    return FGrupoBusca;
+}
+
 TValorCampo TLeitor::rCampo(TnfeTipoCampo Tipo, const QString &TAG, const QString &TAGparada)
 {
     const QString tag = maiusculasAscii(aparar(TAG));
-    const QString g = maiusculasAscii(Grupo);
+    const QString &g = GrupoBusca();
     const QString abre = QLatin1Char('<') + tag + QLatin1Char('>');
     const QString fecha = QStringLiteral("</") + tag + QLatin1Char('>');
 

@@ -134,6 +134,14 @@ public:
     QString Nivel(int nivel) const;
 
 private:
+    // Grupo with its ASCII letters upper-cased, for the field searches; made again
+    // only when Grupo holds another text.
+    const QString &GrupoBusca();
+
     QStringList FNivel;
     QStringList FGroup;
+    // The Grupo text the search copy was made from; holding it keeps its buffer, so the
+    // same buffer address and size mean the same text.
+    QString FGrupoBuscaDe;
+    QString FGrupoBusca;
 };

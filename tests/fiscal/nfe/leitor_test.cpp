@@ -200,6 +200,33 @@ TEST(LeitorCampos, CaseFoldingKeepsEveryPosition)
     EXPECT_EQ(l.rCampo(tcStr, QStringLiteral("OBS")).toString(), QStringLiteral("Straße ßß"));
 }
 
+// Repeated reads of one group share its search copy; every way of changing the group,
+// including edits in place that keep its length, is seen by the next read.
+TEST(LeitorCampos, ReadsFollowEveryChangeOfTheGroup)
+{
+    TLeitor l = leitorCom(QStringLiteral("<g><a>1</a><b>7</b></g>"));
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 1);
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("b")).toInt(), 7);
+    l.Grupo[6] = u'2';
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 2);
+    l.Grupo.data()[6] = u'3';
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 3);
+    l.Grupo.replace(QStringLiteral("<b>7</b>"), QStringLiteral("<a>0</a>"));
+    l.Grupo.replace(0, 11, QStringLiteral("<g><x>4</x>"));
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("x")).toInt(), 4);
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 0);
+    l.Grupo = QStringLiteral("<g><a>5</a><b>7</b></g>");
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 5);
+    const QString copia = l.Grupo;
+    l.Grupo.clear();
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 0);
+    l.Grupo = copia;
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 5);
+    l.Arquivo = QStringLiteral("<n><g><a>6</a></g></n>");
+    ASSERT_FALSE(l.rExtrai(1, QStringLiteral("g")).isEmpty());
+    EXPECT_EQ(l.rCampo(tcInt, QStringLiteral("a")).toInt(), 6);
+}
+
 TEST(LeitorCampos, OpeningTagWithAttributesMissingClosingAndStopTag)
 {
     TLeitor l = leitorCom(QStringLiteral("<det><vItem moeda=\"BRL\">5</vItem><a>1</a><b>2</b></det>"));
