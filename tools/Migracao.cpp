@@ -426,6 +426,16 @@ namespace {
 
 bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+// The next row of a source query. The driver answers "no more rows" to a row it fails
+// to fetch as well; that is an error of the run, not the end of the table.
+bool fetch(QSqlQuery &q)
+{
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (e.isValid()) throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+    return false;
+}
+
 QVariant asText(const QVariant &v)
 {
     if (isNull(v)) return QString(QLatin1String(""));
@@ -775,7 +785,7 @@ private:
 
     void advance()
     {
-        m_valid = m_query.next();
+        m_valid = fetch(m_query);
         if (m_valid) m_current = asInteger(m_query.value(m_saidaIdx)).toLongLong();
     }
 
@@ -1056,7 +1066,7 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
         QSqlQuery src = execSql(db, select, sourceParams);
         const int rawName = products ? src.record().indexOf(QStringLiteral("NOME")) : -1;
         const int rawFull = products ? src.record().indexOf(QStringLiteral("NOMECOMPLETO")) : -1;
-        while (src.next()) {
+        while (fetch(src)) {
             SourceChunk &c = out.current();
             QVariantList v = reader.read(src);
             if (products) {
@@ -1183,7 +1193,7 @@ void Run::copySales(const TablePass &p, const QString &caption)
         ChildReader itemReader(db, QStringLiteral("SAIDA_PRODUTO"), decimals);
         ChildReader paymentReader(db, QStringLiteral("TP_FINALIZACAO"), decimals);
         QSqlQuery src = execSql(db, select, sourceParams);
-        while (src.next()) {
+        while (fetch(src)) {
             SourceChunk &c = out.current();
             QVariantList v = reader.read(src);
             const qint64 id = v.at(0).toLongLong();

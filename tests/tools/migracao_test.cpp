@@ -385,6 +385,37 @@ TEST_P(MigracaoCasesTest, AnEmptySourceTableStillRestartsItsSequence)
     EXPECT_EQ(ts::scalar(tgt, "SELECT nextval('tecnico_id_seq')").toLongLong(), 42);
 }
 
+// A source row the engine fails to fetch (here a column computed with a division by
+// zero) is an error of the run, not the end of the table: no row after it would be
+// copied, and a run that says "Fim!" would hide it.
+TEST_P(MigracaoCasesTest, ASourceRowThatCannotBeReadEndsTheRun)
+{
+    ts::exec(src, "ALTER TABLE TECNICO DROP NOME");
+    ts::exec(src, "ALTER TABLE TECNICO ADD NOME COMPUTED BY (CAST(100 / (ID - 2) AS VARCHAR(20)))");
+    for (int id = 1; id <= 3; ++id) ts::exec(src, "INSERT INTO TECNICO (ID, CANCELADO) VALUES (?, 'N')", {id});
+    try {
+        Migracao::run(src, aux, tgt, options());
+        FAIL() << "an unreadable source row must end the run";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("divide", Qt::CaseInsensitive)) << e.text().toStdString();
+    }
+    EXPECT_NE(ts::scalar(tgt, "SELECT COUNT(*) FROM TECNICO").toInt(), 3);
+}
+
+TEST_P(MigracaoCasesTest, ASaleItemThatCannotBeReadEndsTheRun)
+{
+    ts::exec(src, "ALTER TABLE SAIDA_PRODUTO DROP NOME_PRODUTO");
+    ts::exec(src, "ALTER TABLE SAIDA_PRODUTO ADD NOME_PRODUTO COMPUTED BY (CAST(100 / (ID - 2) AS VARCHAR(20)))");
+    for (int id = 1; id <= 3; ++id) {
+        ts::exec(src, "INSERT INTO SAIDA (ID, DATA) VALUES (?, ?)", {id, kHoje});
+        ts::exec(src, "INSERT INTO SAIDA_PRODUTO (ID, ID_SAIDA) VALUES (?, ?)", {id, id});
+    }
+    EXPECT_THROW(Migracao::run(src, aux, tgt, options()), DbError);
+    // The items that were read stay with their sales; the unreadable one is not lost
+    // silently.
+    EXPECT_LT(ts::count(tgt, "SAIDA_PRODUTO"), 3);
+}
+
 TEST_P(MigracaoCasesTest, PostalCodeModeCopiesOnlyTheTwoTables)
 {
     ts::exec(src, "INSERT INTO CEP (CEP, UF, CIDADE, BAIRRO, LOGRADOURO, COMPLEMENTO) VALUES ('01001000', 'SP', 'São Paulo', 'Sé', 'Praça da Sé', NULL)");
