@@ -38,7 +38,7 @@ QHash<QString, QSqlRecord> firstRowByKey(const QSqlDatabase &db, const QString &
     QHash<QString, QSqlRecord> out;
     forEachRecord(db, sql, [&](const QSqlRecord &rec) {
         const QString key = keyText(fieldValue(rec, keyColumn));
-        if (!out.contains(key)) out.insert(key, rec);
+        if (!key.isEmpty() && !out.contains(key)) out.insert(key, rec);
     });
     return out;
 }
@@ -46,7 +46,10 @@ QHash<QString, QSqlRecord> firstRowByKey(const QSqlDatabase &db, const QString &
 QHash<QString, QList<QSqlRecord>> rowsByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn)
 {
     QHash<QString, QList<QSqlRecord>> out;
-    forEachRecord(db, sql, [&](const QSqlRecord &rec) { out[keyText(fieldValue(rec, keyColumn))].append(rec); });
+    forEachRecord(db, sql, [&](const QSqlRecord &rec) {
+        const QString key = keyText(fieldValue(rec, keyColumn));
+        if (!key.isEmpty()) out[key].append(rec);
+    });
     return out;
 }
 

@@ -25,7 +25,8 @@ void requireSourceColumns(const QSqlDatabase &db, const QList<SourceColumns> &ta
 QString keyText(const QVariant &value);
 
 // Rows of a query indexed by the trimmed text of one column. first: the first row per
-// key (in the query's order); all: every row per key.
+// key (in the query's order); all: every row per key. Blank keys are left out: a blank
+// never matches.
 QHash<QString, QSqlRecord> firstRowByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn);
 QHash<QString, QList<QSqlRecord>> rowsByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn);
 

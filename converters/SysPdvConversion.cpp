@@ -84,11 +84,11 @@ QString orDefault(const QString &text, const QString &fallback)
     return text.trimmed().isEmpty() ? fallback : text.trimmed();
 }
 
-// A whole number or nothing: a lookup key that is not a number finds no row.
+// A whole number or nothing: a lookup key that is blank or not a number finds no row.
 std::optional<qint64> inteiro(const QVariant &v)
 {
     const QString s = keyText(v);
-    if (s.isEmpty()) return 0;
+    if (s.isEmpty()) return std::nullopt;
     bool ok = false;
     const qint64 n = s.toLongLong(&ok);
     if (ok) return n;
@@ -312,9 +312,9 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir)
         const SourceRow pis(l.pis.value(procod));
         const SourceRow cofins(l.cofins.value(procod));
         const SourceRow ncm(l.ncm.value(keyText(r.value(S("PRONCM")))));
+        const QString grpcod = keyText(r.value(S("GRPCOD")));
         const std::optional<qint64> seccod = inteiro(r.value(S("SECCOD")));
-        const qint64 idGrupo =
-            seccod ? l.grupos.value(chaveGrupo(keyText(r.value(S("GRPCOD"))), *seccod), 0) : 0;
+        const qint64 idGrupo = seccod && !grpcod.isEmpty() ? l.grupos.value(chaveGrupo(grpcod, *seccod), 0) : 0;
         const double preco = r.number(S("PROPRC1"));
         const double pisAliq = pis.number(S("IMPFEDALQSAI"));
         const double cofinsAliq = cofins.number(S("IMPFEDALQSAI"));

@@ -247,6 +247,21 @@ TEST_F(SysPdvRun, NonNumericShelfLifeStopsTheRunKeepingTheProductsBefore)
     EXPECT_EQ(ts::scalar(tgt, S("SELECT last_value FROM produtos_id_seq")).toInt(), 1);
 }
 
+TEST_F(SysPdvRun, BlankSectionOrNcmOfAProductFindsNothing)
+{
+    // A group whose section is not in the source is stored with section 0, and an NCM
+    // row may have a blank code: a product with no section or no NCM matches neither.
+    fx::grupo(src, S("20"), S("SEM SECAO"), S("09"));
+    fx::insert(src, S("NCM"), {S("NCMCOD"), S("NCMALQNAC"), S("NCMALQEST"), S("NCMALQMUN")}, {S(""), 10.5, 17.0, 0.5});
+    fx::produto(src, S("00000000000044"), S("SEM SECAO E SEM NCM"), S("20"), QString());
+
+    SysPdv::converter(src, tgt, noProgress());
+
+    EXPECT_EQ(ts::count(tgt, S("GRUPO")), 1);
+    EXPECT_EQ(ts::rows(chk, S("SELECT CODIGO, ID_GRUPO, FEDERAL, PCTTRIBUTOS FROM PRODUTOS")),
+              (QList<QVariantList>{{S("0000000000044"), 0, 0.0, 0.0}}));
+}
+
 TEST(SysPdvCodes, ProductCodeIsCharactersTwoToFourteen)
 {
     EXPECT_EQ(SysPdv::codigoProduto(S("17891000000017")), S("7891000000017"));
