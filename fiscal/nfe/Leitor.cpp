@@ -140,9 +140,7 @@ double combinar(double dias, double fracao)
 
 // Entity decoding in one pass. Numeric references become the code point they
 // name; "&#0;", surrogates and values beyond U+10FFFF stay as written.
-enum class ModoEntidades { Campo, Atributo };
-
-bool referenciaNumerica(QStringView corpo, bool aceitaDecimal, char32_t &cp)
+bool referenciaNumerica(QStringView corpo, char32_t &cp)
 {
     // corpo: what stands between "&#" and ";"
     int base = 10;
@@ -150,8 +148,6 @@ bool referenciaNumerica(QStringView corpo, bool aceitaDecimal, char32_t &cp)
     if (!corpo.isEmpty() && (corpo.front() == u'x' || corpo.front() == u'X')) {
         base = 16;
         digitos = corpo.mid(1);
-    } else if (!aceitaDecimal) {
-        return false;
     }
     if (!soDigitos(digitos, base) || digitos.size() > 10)
         return false;
@@ -203,7 +199,7 @@ const QHash<QString, QChar> &entidadesNomeadas()
     return t;
 }
 
-QString decodificar(const QString &s, ModoEntidades modo)
+QString decodificar(const QString &s)
 {
     QString r;
     r.reserve(s.size());
@@ -227,28 +223,15 @@ QString decodificar(const QString &s, ModoEntidades modo)
         if (ent.size() > 2 && ent.at(1) == u'#') {
             char32_t cp = 0;
             const QStringView corpo = QStringView(ent).mid(2, ent.size() - 3);
-            if (modo == ModoEntidades::Atributo && corpo == u"39")
-                r += QChar(u'\'');
-            else if (referenciaNumerica(corpo, modo == ModoEntidades::Campo, cp))
+            if (referenciaNumerica(corpo, cp))
                 r += QString::fromUcs4(&cp, 1);
             else
                 r += ent;
             continue;
         }
-        if (modo == ModoEntidades::Atributo) {
-            static const QHash<QString, QChar> basicas = {
-                {QStringLiteral("&amp;"), QChar(u'&')},
-                {QStringLiteral("&lt;"), QChar(u'<')},
-                {QStringLiteral("&gt;"), QChar(u'>')},
-                {QStringLiteral("&quot;"), QChar(u'"')},
-                {QStringLiteral("&apos;"), QChar(u'\'')}};
-            const auto it = basicas.constFind(ent);
-            r += it != basicas.constEnd() ? QString(*it) : ent;
-        } else {
-            const auto &t = entidadesNomeadas();
-            const auto it = t.constFind(ent);
-            r += it != t.constEnd() ? QString(*it) : ent;
-        }
+        const auto &t = entidadesNomeadas();
+        const auto it = t.constFind(ent);
+        r += it != t.constEnd() ? QString(*it) : ent;
     }
     return r;
 }
@@ -457,7 +440,7 @@ double ImpliedDecimalToFloat(const QString &s, int decimais)
     return v;
 }
 
-QString DecodificarEntidades(const QString &s) { return decodificar(s, ModoEntidades::Campo); }
+QString DecodificarEntidades(const QString &s) { return decodificar(s); }
 
 QString DecodificarAtributo(const QString &s)
 {
@@ -465,7 +448,7 @@ QString DecodificarAtributo(const QString &s)
     const QString abreCData = QStringLiteral("<![CDATA[");
     const qsizetype p = r.indexOf(abreCData);
     if (p < 0) {
-        r = decodificar(r, ModoEntidades::Atributo);
+        r = decodificar(r);
     } else {
         r.remove(p, abreCData.size());
         const qsizetype f = r.indexOf(QLatin1String("]]>"));

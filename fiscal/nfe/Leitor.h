@@ -80,8 +80,8 @@ double ImpliedDecimalToFloat(const QString &s, int decimais);
 // (as Unicode code points). Unknown names, "&#0;" and invalid references stay as
 // written; a "&" without a ";" after it is copied.
 QString DecodificarEntidades(const QString &s);
-// Decoding of an attribute value: a CDATA wrapper is removed, otherwise
-// &amp; &lt; &gt; &quot; &apos; &#39; and hexadecimal references are decoded in one pass.
+// Decoding of an attribute value: a CDATA wrapper is removed, otherwise the value is
+// decoded as a field text is (the note's text is never decoded as a whole).
 QString DecodificarAtributo(const QString &s);
 // Only the characters "0" to "9" of the text.
 QString SomenteNumeros(const QString &s);

@@ -431,7 +431,8 @@ TEST(LeitorAtributos, ValuesQuotesAndTheNamedElement)
         {"<infNFe versao='4.00'>", "Id", ""},
         {"<infNFe versao='4.00'>", "  ", ""},
         {"<obsCont xCampo=\"a &amp;lt; b &quot;c&quot; &#39;d&#39; &#xE9;\">", "xCampo", "a &lt; b \"c\" 'd' é"},
-        {"<obsCont xCampo=\"&#233;&#xZZ;\">", "xCampo", "&#233;&#xZZ;"},
+        {"<obsCont xCampo=\"&#233;&#xZZ;\">", "xCampo", "é&#xZZ;"},
+        {"<obsCont xCampo=\"Observa&ccedil;&atilde;o &#45; 1\">", "xCampo", "Observação - 1"},
         {"<obsCont xCampo=\"d&apos;agua &amp;apos;\">", "xCampo", "d'agua &apos;"},
         {"<obsCont xCampo=\"<![CDATA[ a&amp;b ]]>\">", "xCampo", "a&amp;b"},
     };

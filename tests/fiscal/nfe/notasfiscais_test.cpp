@@ -131,13 +131,17 @@ TEST(NotasFiscaisEncoding, ApostropheEntityIsDecodedOnlyByTheReads) {
       1,
       "<transp><modFrete>9</modFrete><retTransp><CFOP>5&apos;</CFOP><cMunFG>1</cMunFG></retTransp>"
       "</transp><infAdic><infCpl>d&apos;agua &amp;apos;</infCpl>"
-      "<obsCont xCampo=\"Cod&apos;1\"><xTexto>x</xTexto></obsCont></infAdic>");
+      "<obsCont xCampo=\"Cod&apos;1\"><xTexto>x</xTexto></obsCont>"
+      "<obsFisco xCampo=\"Observa&ccedil;&atilde;o &#45; &#233;\"><xTexto>y</xTexto></obsFisco></infAdic>");
   ASSERT_TRUE(cmp.NotasFiscais().LoadFromString(QString::fromUtf8(texto)));
   const TNFe& n = cmp.NotasFiscais().Items(0).NFe();
   EXPECT_EQ(n.Transp.retTransp.CFOP, QStringLiteral("5&apos;"));
   EXPECT_EQ(n.InfAdic.infCpl, QStringLiteral("d'agua &apos;"));
   ASSERT_EQ(n.InfAdic.obsCont.Count(), 1);
   EXPECT_EQ(n.InfAdic.obsCont[0].xCampo, QStringLiteral("Cod'1"));
+  // An attribute value is decoded like a field: letters named by entities, numeric references.
+  ASSERT_EQ(n.InfAdic.obsFisco.Count(), 1);
+  EXPECT_EQ(n.InfAdic.obsFisco[0].xCampo, QStringLiteral("Observação - é"));
 }
 
 TEST(NotasFiscaisCutting, NotesOfOneText) {
