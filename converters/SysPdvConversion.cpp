@@ -55,6 +55,9 @@ const SourceColumns kContaPagar{
      S("CTPNUM"), S("CTPLOGEXCLUSAO"), S("CTPVLRJURDEV"), S("CTPOBS"), S("PLCRED"), S("CTPVLRMUL"),
      S("CTPPERMUL"), S("CTPPERJUR")}};
 const SourceColumns kTipoDocumento{S("TIPODOCUMENTO"), {S("TPDCOD"), S("TPDDES")}};
+// The side jobs read only a few columns of these tables.
+const SourceColumns kProdutoPrecos{S("PRODUTO"), {S("PROCOD"), S("PROFORLIN"), S("PROPRC1"), S("PROPRCCST")}};
+const SourceColumns kFornecedorDocumento{S("FORNECEDOR"), {S("FORCOD"), S("FORCGC")}};
 
 const QString kProdutosEmLinha = S("SELECT * FROM PRODUTO WHERE PROFORLIN = 'N'");
 
@@ -457,7 +460,7 @@ void importarFamilia(const QSqlDatabase &source, const QSqlDatabase &target, Pro
 
 void atualizarEstoque(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, {kProduto, kEstoque});
+    requireSourceColumns(source, {kProdutoPrecos, kEstoque});
     PassEngine engine(source, target, progress);
     const QHash<QString, qint64> produtos = idsByKey(target, S("SELECT CODIGO, ID FROM PRODUTOS ORDER BY ID"));
     const QHash<QString, QSqlRecord> estoque = firstRowByKey(source, S("SELECT * FROM ESTOQUE"), S("PROCOD"));
@@ -484,7 +487,7 @@ void atualizarEstoque(const QSqlDatabase &source, const QSqlDatabase &target, Pr
 
 void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, {kContaPagar, kFornecedor, kTipoDocumento});
+    requireSourceColumns(source, {kContaPagar, kFornecedorDocumento, kTipoDocumento});
     KeepCaption bar(progress);
     PassEngine engine(source, target, bar);
     const QHash<QString, QSqlRecord> fornecedores =

@@ -88,6 +88,23 @@ TEST_F(SysPdvSide, AtualizarEstoqueSetsPricesAndEveryStockPlaceOfConvertedProduc
     EXPECT_EQ(ts::scalar(chk, S("SELECT COUNT(*) FROM PRODUTO_ESTOQUE WHERE QUANTIDADE = 99")).toInt(), 0);
 }
 
+TEST_F(SysPdvSide, SideJobsNeedOnlyTheColumnsTheyRead)
+{
+    // Columns that only the main run reads may be missing for the side jobs.
+    ts::execAll(src, {S("ALTER TABLE PRODUTO DROP PRODATCADINC"), S("ALTER TABLE FORNECEDOR DROP FOROPTSIM")});
+    fx::produto(src, S("17891000000017"), S("A"));
+    fx::estoque(src, S("17891000000017"), 8);
+    fx::insert(src, S("FORNECEDOR"), {S("FORCOD"), S("FORCGC")}, {1, S("11222333000181")});
+    fx::insert(src, S("CONTAPAGAR"), {S("CTPID"), S("FORCOD"), S("CTPVLRNOM")}, {10, 1, 5.0});
+    ts::exec(tgt, S("INSERT INTO PESSOA (ID, CNPJ, NOME) VALUES (40, '11222333000181', 'FORN')"));
+
+    SysPdv::atualizarEstoque(src, tgt, noProgress());
+    SysPdv::importarContasPagar(src, tgt, noProgress());
+
+    EXPECT_EQ(ts::rows(chk, S("SELECT PRECO_VENDA FROM PRODUTOS WHERE ID = %1").arg(idA)), (QList<QVariantList>{{10.0}}));
+    EXPECT_EQ(ts::rows(chk, S("SELECT ID, ID_PESSOA FROM CONTAS_PAGAR")), (QList<QVariantList>{{10, 40}}));
+}
+
 TEST_F(SysPdvSide, ContasPagarFindsSupplierAndPaymentFormAndReadsDatesWithoutTheLocale)
 {
     std::setlocale(LC_ALL, "pt_BR.UTF-8");
