@@ -384,3 +384,29 @@ TEST_F(ProductDb, StockMoveWindowNeedsBothConnectionsAndEndsWithFim)
     EXPECT_DOUBLE_EQ(col(1, QStringLiteral("TEMPORARIO")), -2);
     EXPECT_DOUBLE_EQ(col(1, QStringLiteral("LOJA")), 2);
 }
+
+TEST_F(ProductDb, StockMoveHalfThatFailsIsReportedUndoneAndTheRunGoesOn)
+{
+    // Place 2 is TEMPORARIO, place 1 LOJA.
+    for (int p = 1; p <= 3; ++p) produto(p);
+    venda(10);
+    item(1, 10, 1, QStringLiteral("2"), 1);
+    item(2, 10, 2, QStringLiteral("3"), 1);
+    item(3, 10, 3, QStringLiteral("4"), 1);
+    // The exit movement of product 2 cannot be written; its entry can.
+    ts::exec(db, QStringLiteral("ALTER TABLE MOV_PRODUTO ADD CONSTRAINT sem_saida_2 CHECK (NOT (ID_PRODUTO = 2 AND TIPO = 'S'))"));
+
+    QStringList errors;
+    const RefazerMovProdutoOptions o{QStringLiteral("2"), QStringLiteral("1"), QDate(2024, 1, 2)};
+    EXPECT_EQ(refazerMovProduto(db, db, o, noProgress(), [&](const QString &e) { errors << e; }), 3);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("sem_saida_2"))) << errors[0].toStdString();
+    // The failed half leaves its column as it was; the other half and the next product move.
+    EXPECT_DOUBLE_EQ(col(2, QStringLiteral("TEMPORARIO")), 0);
+    EXPECT_DOUBLE_EQ(col(2, QStringLiteral("LOJA")), 3);
+    EXPECT_DOUBLE_EQ(col(3, QStringLiteral("TEMPORARIO")), -4);
+    EXPECT_DOUBLE_EQ(col(3, QStringLiteral("LOJA")), 4);
+    EXPECT_EQ(movimentos(), (QStringList{QStringLiteral("1 S 2 -2 @2 #-1 AJUSTE ESTOQUE"), QStringLiteral("1 E 2 2 @1 #-1 AJUSTE ESTOQUE"),
+                                         QStringLiteral("2 E 3 3 @1 #-1 AJUSTE ESTOQUE"), QStringLiteral("3 S 4 -4 @2 #-1 AJUSTE ESTOQUE"),
+                                         QStringLiteral("3 E 4 4 @1 #-1 AJUSTE ESTOQUE")}));
+}
