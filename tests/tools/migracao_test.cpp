@@ -362,6 +362,25 @@ TEST_P(MigracaoCasesTest, ARejectedRowEndsTheRunKeepingTheRowsBeforeIt)
     EXPECT_EQ(ts::scalar(tgt, "SELECT nextval('pessoa_id_seq')").toLongLong(), 1);
 }
 
+// The reader is still reading (chunks of one row, many rows) when the target rejects a
+// row: the run ends with the target's error, the reader stops, and nothing after the
+// rejected row is written.
+TEST_P(MigracaoCasesTest, ARejectedRowStopsAReaderThatIsStillReading)
+{
+    ts::exec(tgt, "ALTER TABLE PESSOA ADD CONSTRAINT PESSOA_RUIM CHECK (NOME <> 'RUIM')");
+    ts::exec(src, "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 200) DO BEGIN "
+                  "INSERT INTO PESSOA (ID, NOME) VALUES (:i, IIF(:i = 2, 'RUIM', 'P' || :i)); i = i + 1; END END");
+    Migracao::Options o = options();
+    o.batchSize = 1;
+    try {
+        Migracao::run(src, aux, tgt, o);
+        FAIL() << "the rejected person must end the run";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("pessoa_ruim")) << e.text().toStdString();
+    }
+    EXPECT_EQ(ts::rows(tgt, "SELECT ID FROM PESSOA ORDER BY ID"), (QList<QVariantList>{{1}}));
+}
+
 TEST_P(MigracaoCasesTest, ARejectedItemKeepsTheSalesWrittenBeforeItInTheirOrder)
 {
     ts::exec(tgt, "ALTER TABLE SAIDA_PRODUTO ADD CONSTRAINT ITEM_RUIM CHECK (QTD < 100)");
