@@ -32,6 +32,7 @@ protected:
                           S("INSERT INTO TP_FINALIZACAO (ID, ID_SAIDA, ID_MESA) VALUES (2, 0, 3)"),
                           S("INSERT INTO TELEVENDAS (ID) VALUES (4)"),
                           S("INSERT INTO TELEVENDAS_PRODUTOS (ID, ID_TELEVENDAS) VALUES (1, 4)"),
+                          S("INSERT INTO CARGA_TELEVENDAS (ID, ID_CARGA, ID_TELEVENDAS) VALUES (1, 2, 4)"),
                           S("INSERT INTO PESSOA (ID, NOME, CNPJ) VALUES (900, 'OLD', '1')")});
     }
 
@@ -108,7 +109,7 @@ TEST_F(SysPdvRun, ConvertsEveryEntityAndEmptiesWhatItReplaces)
     SysPdv::converter(src, tgt, noProgress());
 
     // Sales and telesales went with their children; a table's payment stays.
-    for (const char *t : {"SAIDA", "SAIDA_PRODUTO", "TELEVENDAS", "TELEVENDAS_PRODUTOS"})
+    for (const char *t : {"SAIDA", "SAIDA_PRODUTO", "TELEVENDAS", "TELEVENDAS_PRODUTOS", "CARGA_TELEVENDAS"})
         EXPECT_EQ(ts::count(tgt, QLatin1String(t)), 0) << t;
     EXPECT_EQ(ts::rows(chk, S("SELECT ID FROM TP_FINALIZACAO")), (QList<QVariantList>{{2}}));
 
