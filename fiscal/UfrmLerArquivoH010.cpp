@@ -32,9 +32,15 @@ QString idDoItem(const SpedReader &r)
 
 QStringList lerArquivoH010(const QString &arquivo)
 {
+    QStringList comandos;
+    lerArquivoH010(arquivo, comandos);
+    return comandos;
+}
+
+void lerArquivoH010(const QString &arquivo, QStringList &comandos)
+{
     const SpedText texto(arquivo);
     SpedReader r(texto);
-    QStringList comandos;
     while (r.nextRecord()) {
         if (!r.isRecord("H010")) continue;
         r.requireFields(kQtd);
@@ -42,7 +48,6 @@ QStringList lerArquivoH010(const QString &arquivo)
         comandos << QStringLiteral("UPDATE PRODUTOS SET LOJA=") + qtd + QStringLiteral(",ESTOQUE=") + qtd
                         + QStringLiteral(" WHERE ID=") + idDoItem(r) + QLatin1Char(';');
     }
-    return comandos;
 }
 
 TfrmLerArquivoH010::TfrmLerArquivoH010(QWidget *parent) : ToolWindow(parent)
@@ -91,8 +96,17 @@ void TfrmLerArquivoH010::btn2Click()
     if (edtDirXml->text().trimmed().isEmpty()) return;
     const QString arquivo = edtDirXml->text();
     runGuarded([&] {
-        // The whole file is read before the memo changes: a bad line leaves it as it was.
-        const QStringList comandos = lerArquivoH010(arquivo);
-        if (!comandos.isEmpty()) mmo1->appendPlainText(comandos.join(QLatin1Char('\n')));
+        // The statements made before a bad line stay in the memo; the error names the line.
+        QStringList comandos;
+        auto anexar = [&] {
+            if (!comandos.isEmpty()) mmo1->appendPlainText(comandos.join(QLatin1Char('\n')));
+        };
+        try {
+            lerArquivoH010(arquivo, comandos);
+        } catch (...) {
+            anexar();
+            throw;
+        }
+        anexar();
     });
 }

@@ -15,6 +15,9 @@ class QPushButton;
 // a quoted literal. Throws SpedError naming the file and line at the first record
 // that is not whole or whose quantity is not a number; then nothing is returned.
 QStringList lerArquivoH010(const QString &arquivo);
+// The same, appending to comandos as the records are read, so the statements made
+// before a bad line are there when the error is thrown.
+void lerArquivoH010(const QString &arquivo, QStringList &comandos);
 
 class TfrmLerArquivoH010 : public ToolWindow
 {

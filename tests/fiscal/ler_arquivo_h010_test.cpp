@@ -86,7 +86,7 @@ TEST_F(LerArquivoH010Test, BadRecordsNameFileAndLine)
     EXPECT_TRUE(lerArquivoH010(write(inventario({}))).isEmpty());
 }
 
-TEST_F(LerArquivoH010Test, WindowAppendsToTheMemoAndKeepsItOnErrors)
+TEST_F(LerArquivoH010Test, WindowAppendsToTheMemoAndKeepsWhatWasReadBeforeAnError)
 {
     ts::qtApp();
     MessageRecorder rec;
@@ -114,10 +114,10 @@ TEST_F(LerArquivoH010Test, WindowAppendsToTheMemoAndKeepsItOnErrors)
     EXPECT_EQ(memo->toPlainText(), "-- estoque de dezembro\n" + one + "\n" + one);
     EXPECT_TRUE(rec.messages.isEmpty()) << "no end message";
 
-    const QString before = memo->toPlainText();
     writeFile(path, inventario({h010("8", "2"), "|H010|9|UN|"}));
     executar->click();
     EXPECT_EQ(rec.messages, QStringList({path + ", linha 5: linha truncada (registro H010 com 3 campos, esperados ao menos 4)"}));
+    const QString before = "-- estoque de dezembro\n" + one + "\n" + one + "\nUPDATE PRODUTOS SET LOJA=2,ESTOQUE=2 WHERE ID=8;";
     EXPECT_EQ(memo->toPlainText(), before);
 
     edit->setText(dir.filePath("nao_existe.txt"));
