@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 #include <exception>
@@ -181,6 +182,12 @@ qint64 PassEngine::run(const EntityPass &pass)
                 w.endRow();
             }
             m_progress.setPosition(++n);
+        }
+        // A row the driver fails to fetch ends the loop like the last row would: it
+        // must end the run instead of silently ending the table.
+        if (src.lastError().type() != QSqlError::NoError) {
+            const QSqlError e = src.lastError();
+            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
         }
         w.flush();
     } catch (...) {

@@ -136,6 +136,22 @@ TEST_P(PassEngineTest, ExistingKeysAreSkipped)
     EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT DESCRICAO FROM GRUPO WHERE ID = 2")).toString(), QStringLiteral("JA EXISTE"));
 }
 
+TEST_P(PassEngineTest, ARowTheSourceCannotFetchEndsTheRunKeepingTheRowsBefore)
+{
+    for (int i = 1; i <= 5; ++i) ts::exec(src, QStringLiteral("INSERT INTO GRUPOS (CODIGO, NOME) VALUES (?, ?)"), {i, QStringLiteral("N%1").arg(i)});
+    EntityPass p = grupoPass();
+    // The fourth row divides by zero while it is fetched.
+    p.sourceSql = QStringLiteral("SELECT CODIGO, NOME, CRIADO, 1 / (4 - CODIGO) AS X FROM GRUPOS ORDER BY CODIGO");
+    PassEngine engine(src, tgt, noProgress(), 2);
+    try {
+        engine.run(p);
+        FAIL() << "expected the fetch error";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("divi"), Qt::CaseInsensitive)) << e.text().toStdString();
+    }
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("GRUPO")), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, PassEngineTest,
                          ::testing::Values(Target{"postgres", false}, Target{"firebird", true}),
                          [](const auto &info) { return std::string(info.param.name); });
