@@ -5,6 +5,7 @@
 //
 //   bench_pass_engine [rows]
 #include "TestSupport.h"
+#include "bench/BenchSupport.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 
@@ -20,15 +21,6 @@
 #include <libpq-fe.h>
 
 namespace {
-
-long peakRssMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return 0;
-}
 
 Params productParams(const SourceRow &r)
 {
@@ -60,17 +52,8 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? atoi(argv[1]) : 100000;
     const int slice = qMin(rows, 10000);
 
-    QTemporaryDir state;
-    qputenv("WB_TEST_STATE", state.path().toLocal8Bit());
-    const QString script = QStringLiteral(WB_PG_CLUSTER_SCRIPT);
-    if (std::system(QStringLiteral("bash '%1' start '%2' >/dev/null").arg(script, state.path()).toLocal8Bit().constData()) != 0) {
-        std::fprintf(stderr, "cannot start the PostgreSQL cluster\n");
-        return 1;
-    }
-    struct Stop {
-        QString cmd;
-        ~Stop() { std::system(cmd.toLocal8Bit().constData()); }
-    } stop{QStringLiteral("bash '%1' stop '%2' >/dev/null").arg(script, state.path())};
+    bench::Cluster cluster(QStringLiteral(WB_PG_CLUSTER_SCRIPT));
+    if (!cluster.started()) return 1;
 
     // The source: a SQLite file of products.
     const QString srcPath = QDir(ts::tempDir()).filePath(QStringLiteral("bench-source.db3"));
@@ -161,7 +144,7 @@ int main(int argc, char **argv)
     std::printf("engine_rows_per_s: %.0f\n", engineRate);
     std::printf("ratio_vs_copy: %.2f\n", engineS / copyS);
     std::printf("speedup_vs_autocommit: %.2f\n", engineRate / autoRate);
-    std::printf("peak_rss_mb: %ld\n", peakRssMb());
+    std::printf("peak_rss_mb: %ld\n", bench::peakRssMb());
     src.close();
     tgt.close();
     copyDb.close();
