@@ -92,11 +92,7 @@ public:
     ~PgWriter() override
     {
         if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
-        if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) {
-            PQpipelineSync(m_conn);
-            drainAll();
-            PQexitPipelineMode(m_conn);
-        }
+        leavePipeline(false);
         for (const Prepared &p : m_statements) {
             PGresult *r = PQexec(m_conn, ("DEALLOCATE " + p.name).constData());
             PQclear(r);
@@ -146,7 +142,7 @@ public:
         runBatch(batch, failedAt, error);
         if (failedAt < 0) return;
         // Keep what came before the failing statement, then report it.
-        if (failedAt > 0) {
+        if (failedAt > 0 && PQstatus(m_conn) == CONNECTION_OK) {
             batch.resize(failedAt);
             int again = -1;
             QString error2;
@@ -174,15 +170,34 @@ private:
             throw DbError(pgError(m_conn));
     }
 
-    // Reads results up to the pipeline's sync point.
+    // Reads results up to the pipeline's sync point. A lost server never sends it:
+    // libpq then answers NULL for ever, so a broken connection ends the wait.
     void drainAll()
     {
         for (;;) {
             PGresult *r = PQgetResult(m_conn);
-            if (!r) continue;
+            if (!r) {
+                if (PQstatus(m_conn) != CONNECTION_OK) break;
+                continue;
+            }
             const ExecStatusType st = PQresultStatus(r);
             PQclear(r);
             if (st == PGRES_PIPELINE_SYNC) break;
+        }
+    }
+
+    // Leaves the connection as Qt expects it: out of pipeline mode and out of any
+    // transaction, so that what Qt runs next commits by itself. syncPending: the
+    // pipeline's sync was sent and its results are still to be read.
+    void leavePipeline(bool syncPending)
+    {
+        if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) {
+            if (PQstatus(m_conn) == CONNECTION_OK && (syncPending || PQpipelineSync(m_conn))) drainAll();
+            PQexitPipelineMode(m_conn);
+        }
+        if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+            PGresult *r = PQexec(m_conn, "ROLLBACK");
+            PQclear(r);
         }
     }
 
@@ -192,6 +207,17 @@ private:
     {
         failedAt = -1;
         if (!PQenterPipelineMode(m_conn)) throw DbError(pgError(m_conn));
+        try {
+            sendBatch(batch);
+        } catch (...) {
+            leavePipeline(false);
+            throw;
+        }
+        readResults(int(batch.size()), failedAt, error);
+    }
+
+    void sendBatch(const std::vector<Pending> &batch)
+    {
         sendSimple("BEGIN");
         std::vector<const char *> values;
         std::vector<int> lengths, formats;
@@ -213,9 +239,12 @@ private:
         }
         sendSimple("COMMIT");
         if (!PQpipelineSync(m_conn)) throw DbError(pgError(m_conn));
+    }
 
+    void readResults(int statements, int &failedAt, QString &error)
+    {
         // One result set per query: BEGIN, the batch, COMMIT, then the sync.
-        const int queries = int(batch.size()) + 2;
+        const int queries = statements + 2;
         QString commitError;
         for (int q = 0; q < queries; ++q) {
             for (;;) {
@@ -223,7 +252,7 @@ private:
                 if (!r) break;
                 const ExecStatusType st = PQresultStatus(r);
                 if (st == PGRES_FATAL_ERROR) {
-                    if (q >= 1 && q <= int(batch.size()) && failedAt < 0) {
+                    if (q >= 1 && q <= statements && failedAt < 0) {
                         failedAt = q - 1;
                         error = pgError(m_conn, r);
                     } else if (failedAt < 0) {
@@ -233,13 +262,9 @@ private:
                 PQclear(r);
             }
         }
-        drainAll();
-        PQexitPipelineMode(m_conn);
-        if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
-            PGresult *r = PQexec(m_conn, "ROLLBACK");
-            PQclear(r);
-        }
+        leavePipeline(true);
         if (failedAt < 0 && !commitError.isEmpty()) throw DbError(commitError);
+        if (failedAt < 0 && PQstatus(m_conn) != CONNECTION_OK) throw DbError(pgError(m_conn));
     }
 
     QSqlDatabase m_db;
