@@ -11,6 +11,14 @@ namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
+// The end (one past the closing "$") of a dollar-quote tag starting at i, or -1.
+qsizetype dollarTagEnd(const QString &sql, qsizetype i)
+{
+    qsizetype j = i + 1;
+    while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_'))) ++j;
+    return j < sql.size() && sql.at(j) == QLatin1Char('$') ? j + 1 : -1;
+}
+
 } // namespace
 
 SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
@@ -26,7 +34,54 @@ SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
     };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        const bool afterName = i > 0 && isNameChar(sql.at(i - 1));
+        if (c == QLatin1Char('\'') && i > 0 && (sql.at(i - 1) == QLatin1Char('E') || sql.at(i - 1) == QLatin1Char('e'))
+            && (i < 2 || !isNameChar(sql.at(i - 2)))) {
+            // E'...': a backslash escapes the next character. Qt's driver scans the text
+            // again and knows only doubled quotes, so an escaped quote is passed to it as
+            // its octal escape, which means the same.
+            qsizetype j = i + 1;
+            QString body;
+            bool closed = false;
+            while (j < n) {
+                const QChar d = sql.at(j);
+                if (d == QLatin1Char('\\') && j + 1 < n) {
+                    body += sql.at(j + 1) == QLatin1Char('\'') ? QStringLiteral("\\047") : sql.mid(j, 2);
+                    j += 2;
+                } else if (d == QLatin1Char('\'') && j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                    body += QLatin1String("''");
+                    j += 2;
+                } else if (d == QLatin1Char('\'')) {
+                    closed = true;
+                    ++j;
+                    break;
+                } else {
+                    body += d;
+                    ++j;
+                }
+            }
+            m_numbered += QStringView(sql).mid(i, j - i);
+            m_positional += QLatin1Char('\'') + body + (closed ? QStringLiteral("'") : QString());
+            i = j;
+        } else if (c == QLatin1Char('$') && !afterName && i + 1 < n
+                   && (sql.at(i + 1) == QLatin1Char('$') || isNameStart(sql.at(i + 1)))
+                   && dollarTagEnd(sql, i) > 0) {
+            // $$...$$ or $tag$...$tag$: nothing inside is a parameter. Qt's driver does
+            // not know dollar quoting, so it gets the same text as a plain literal.
+            const qsizetype tagEnd = dollarTagEnd(sql, i);
+            const QString tag = sql.mid(i, tagEnd - i);
+            const qsizetype close = sql.indexOf(tag, tagEnd);
+            if (close < 0) {
+                copy(i, n);
+                i = n;
+                continue;
+            }
+            m_numbered += QStringView(sql).mid(i, close + tag.size() - i);
+            QString body = sql.mid(tagEnd, close - tagEnd);
+            body.replace(QLatin1String("'"), QLatin1String("''"));
+            m_positional += QLatin1Char('\'') + body + QLatin1Char('\'');
+            i = close + tag.size();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             qsizetype j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
@@ -39,14 +94,17 @@ SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
             copy(i, j);
             i = j;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            // Comments are left out of the text Qt's driver gets: it scans it again and
+            // would take a quote or a ":NAME" inside a comment for real.
             qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
             if (j < 0) j = n;
-            copy(i, j);
+            m_numbered += QStringView(sql).mid(i, j - i);
             i = j;
         } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
             qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
             j = j < 0 ? n : j + 2;
-            copy(i, j);
+            m_numbered += QStringView(sql).mid(i, j - i);
+            m_positional += QLatin1Char(' ');
             i = j;
         } else if (c == QLatin1Char(':') && i + 1 < n && sql.at(i + 1) == QLatin1Char(':')) {
             copy(i, i + 2);

@@ -61,3 +61,11 @@ TEST_F(PgWriterTest, ALostServerEndsTheFlushWithAnError)
     }
     EXPECT_EQ(ts::count(other, QStringLiteral("T")), 0);
 }
+
+TEST_F(PgWriterTest, DollarQuotedTextIsNotAParameter)
+{
+    auto w = createPgWriter(tgt, 100);
+    w->add(w->statement(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, $$a:b's$$)")), {{QStringLiteral("ID"), 1}});
+    w->flush();
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT NOME FROM T WHERE ID = 1")).toString(), QStringLiteral("a:b's"));
+}

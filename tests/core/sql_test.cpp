@@ -1,8 +1,11 @@
 #include "core/db/Sql.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Converter.h"
+#include "TestSupport.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 
 TEST(SqlStatement, NamesAreCaseInsensitiveAndCommentsQuotesCastsAreNotParameters)
@@ -11,8 +14,9 @@ TEST(SqlStatement, NamesAreCaseInsensitiveAndCommentsQuotesCastsAreNotParameters
         "SELECT :Id, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, :id, :Nome\nFROM T WHERE \"c:x\" = :ID"));
     EXPECT_EQ(st.names(), (QStringList{QStringLiteral("ID"), QStringLiteral("NOME")}));
     EXPECT_EQ(st.occurrences(), (QList<int>{0, 0, 1, 0}));
+    // Qt's driver scans the positional text again: it gets it without the comments.
     EXPECT_EQ(st.positional(), QStringLiteral(
-        "SELECT ?, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, ?, ?\nFROM T WHERE \"c:x\" = ?"));
+        "SELECT ?, 'a :NOT' , x::text   \n, ?, ?\nFROM T WHERE \"c:x\" = ?"));
     EXPECT_EQ(st.numbered(), QStringLiteral(
         "SELECT $1, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, $1, $2\nFROM T WHERE \"c:x\" = $1"));
 }
@@ -70,4 +74,37 @@ TEST(TextFold, RemoveAcentoAndStrZeroEan)
         {"17891234567890", 13, "7891234567890"}, {" 12 ", 5, "00012"}, {"12345678901234", 20, "000000" "12345678901234"},
     };
     for (const auto &e : eans) EXPECT_EQ(StrZeroEan(QString::fromUtf8(e.in), e.w), QString::fromUtf8(e.out)) << e.in;
+}
+
+namespace {
+// Every column of the first row, as text ("NULL" for a null).
+QStringList firstRow(QSqlQuery q)
+{
+    QStringList out;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i) out << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+    return out;
+}
+} // namespace
+
+TEST(SqlStatement, TextInsideQuotesCommentsAndDollarQuotesReachesTheServerUnchanged)
+{
+    const QSqlDatabase pg = ts::pg(ts::newPgDatabase(QStringLiteral("sqlparse")));
+    const Params a{{QStringLiteral("A"), 7}};
+    struct Case { QString sql; QStringList row; } cases[] = {
+        {QStringLiteral("SELECT $$a:b$$, :A"), {QStringLiteral("a:b"), QStringLiteral("7")}},
+        {QStringLiteral("SELECT $t$ it's :X $$ $t$, :A"), {QStringLiteral(" it's :X $$ "), QStringLiteral("7")}},
+        {QStringLiteral("SELECT E'a\\':B\\\\', :A"), {QStringLiteral("a':B\\"), QStringLiteral("7")}},
+        {QStringLiteral("SELECT :A -- it's :B\n, :A"), {QStringLiteral("7"), QStringLiteral("7")}},
+        {QStringLiteral("SELECT :A /* it's :B */, 'x''y :C'"), {QStringLiteral("7"), QStringLiteral("x'y :C")}},
+        {QStringLiteral("SELECT CAST(:A AS integer)::text || '$'"), {QStringLiteral("7$")}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SqlStatement(c.sql).names(), QStringList{QStringLiteral("A")}) << c.sql.toStdString();
+        try {
+            EXPECT_EQ(firstRow(execSql(pg, c.sql, a)), c.row) << c.sql.toStdString();
+        } catch (const DbError &e) {
+            ADD_FAILURE() << c.sql.toStdString() << ": " << e.text().toStdString();
+        }
+    }
 }
