@@ -16,27 +16,11 @@ QString keyText(const QVariant &value)
     return value.toString().trimmed();
 }
 
-namespace {
-
-// Walks a query's rows as records. The field descriptions are read once: the Firebird
-// driver looks them up in the catalogue on every record() call.
-template <class F>
-void forEachRecord(const QSqlDatabase &db, const QString &sql, F &&f)
-{
-    QSqlQuery q = execSql(db, sql);
-    QSqlRecord rec = q.record();
-    while (q.next()) {
-        for (int i = 0; i < rec.count(); ++i) rec.setValue(i, q.value(i));
-        f(rec);
-    }
-}
-
-} // namespace
-
 QHash<QString, QSqlRecord> firstRowByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn)
 {
     QHash<QString, QSqlRecord> out;
-    forEachRecord(db, sql, [&](const QSqlRecord &rec) {
+    QSqlQuery q = execSql(db, sql);
+    forEachRecord(q, [&](const QSqlRecord &rec) {
         const QString key = keyText(fieldValue(rec, keyColumn));
         if (!key.isEmpty() && !out.contains(key)) out.insert(key, rec);
     });
@@ -46,7 +30,8 @@ QHash<QString, QSqlRecord> firstRowByKey(const QSqlDatabase &db, const QString &
 QHash<QString, QList<QSqlRecord>> rowsByKey(const QSqlDatabase &db, const QString &sql, const QString &keyColumn)
 {
     QHash<QString, QList<QSqlRecord>> out;
-    forEachRecord(db, sql, [&](const QSqlRecord &rec) {
+    QSqlQuery q = execSql(db, sql);
+    forEachRecord(q, [&](const QSqlRecord &rec) {
         const QString key = keyText(fieldValue(rec, keyColumn));
         if (!key.isEmpty()) out[key].append(rec);
     });
@@ -57,10 +42,10 @@ QHash<QString, qint64> idsByKey(const QSqlDatabase &db, const QString &sql)
 {
     QHash<QString, qint64> out;
     QSqlQuery q = execSql(db, sql);
-    while (q.next()) {
-        const QString key = keyText(q.value(0));
-        if (!key.isEmpty() && !out.contains(key)) out.insert(key, q.value(1).toLongLong());
-    }
+    forEachRecord(q, [&](const QSqlRecord &rec) {
+        const QString key = keyText(rec.value(0));
+        if (!key.isEmpty() && !out.contains(key)) out.insert(key, rec.value(1).toLongLong());
+    });
     return out;
 }
 

@@ -3,7 +3,6 @@
 #include "core/db/Connection.h"
 
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlField>
 
 QList<TypedColumn> typedColumns(const char *columns)
@@ -74,22 +73,6 @@ void requireLayout(const QSqlDatabase &db, const QString &which, const QList<Req
         }
     }
 }
-
-ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix)
-    : m_name(uniqueConnectionName(prefix))
-{
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
-    if (!db.open()) {
-        const QString text = db.lastError().text();
-        db = QSqlDatabase();
-        closeConnection(m_name);
-        throw DbError(text);
-    }
-}
-
-ExtraConnection::~ExtraConnection() { closeConnection(m_name); }
-
-QSqlDatabase ExtraConnection::database() const { return QSqlDatabase::database(m_name, false); }
 
 ChildRows::ChildRows(const QSqlDatabase &db, const QString &sql, const QString &parentColumn)
     : m_query(execSql(db, sql)), m_column(parentColumn)

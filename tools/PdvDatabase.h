@@ -51,20 +51,6 @@ struct RequiredTable
 void requireLayout(const QSqlDatabase &db, const QString &which, const QList<RequiredTable> &tables);
 
 
-// A second connection with the same settings, closed and removed with this object.
-class ExtraConnection
-{
-public:
-    ExtraConnection(const QSqlDatabase &like, const QString &prefix);
-    ~ExtraConnection();
-    ExtraConnection(const ExtraConnection &) = delete;
-    ExtraConnection &operator=(const ExtraConnection &) = delete;
-    QSqlDatabase database() const;
-
-private:
-    QString m_name;
-};
-
 // The child rows of parents read in key order: the child query is ordered by the
 // parent key column and walked once beside the parents, so no query runs per parent.
 // Children whose parent is not among the parents read are passed over.

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,26 +29,6 @@ ConnectionGroupOptions groupOptions(const QString &title, const QString &role, D
     o.statusName = QStringLiteral("lblConectado") + role;
     return o;
 }
-
-// A second connection to the same database with the same settings.
-class CloneConnection
-{
-public:
-    explicit CloneConnection(const QSqlDatabase &db)
-    {
-        m_name = uniqueConnectionName(QStringLiteral("conFBAux"));
-        QSqlDatabase c = QSqlDatabase::cloneDatabase(db, m_name);
-        if (!c.open()) {
-            const QString text = c.lastError().databaseText().isEmpty() ? c.lastError().text() : c.lastError().databaseText();
-            throw DbError(text.trimmed());
-        }
-    }
-    ~CloneConnection() { closeConnection(m_name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
 
 } // namespace
 
@@ -124,8 +103,8 @@ void TfrmMigrarDadosFBparaPG::btn3Click()
             return;
         }
         // The product names are rewritten in the source while it is being read.
-        CloneConnection aux(source);
-        Migracao::run(source, aux.db(), m_pg->database(), o, progress);
+        ExtraConnection aux(source, QStringLiteral("conFBAux"));
+        Migracao::run(source, aux.database(), m_pg->database(), o, progress);
     });
 }
 

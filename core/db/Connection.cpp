@@ -134,3 +134,20 @@ QString uniqueConnectionName(const QString &prefix)
 bool isPostgres(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QPSQL"); }
 bool isFirebird(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QIBASE"); }
 bool isSqlite(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QSQLITE"); }
+
+ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix)
+    : m_name(uniqueConnectionName(prefix))
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        const QString text = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        db = QSqlDatabase();
+        closeConnection(m_name);
+        throw DbError(text);
+    }
+}
+
+ExtraConnection::~ExtraConnection() { closeConnection(m_name); }
+
+QSqlDatabase ExtraConnection::database() const { return QSqlDatabase::database(m_name, false); }

@@ -56,3 +56,17 @@ QString uniqueConnectionName(const QString &prefix);
 bool isPostgres(const QSqlDatabase &db);
 bool isFirebird(const QSqlDatabase &db);
 bool isSqlite(const QSqlDatabase &db);
+
+// A second connection with the same settings, closed and removed with this object.
+class ExtraConnection
+{
+public:
+    ExtraConnection(const QSqlDatabase &like, const QString &prefix);
+    ~ExtraConnection();
+    ExtraConnection(const ExtraConnection &) = delete;
+    ExtraConnection &operator=(const ExtraConnection &) = delete;
+    QSqlDatabase database() const;
+
+private:
+    QString m_name;
+};

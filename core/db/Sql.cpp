@@ -201,6 +201,16 @@ QSqlQuery &PreparedSql::exec(const Params &params)
     return m_query;
 }
 
+void forEachRecord(QSqlQuery &query, const std::function<void(const QSqlRecord &)> &f)
+{
+    QSqlRecord rec = query.record();
+    while (query.next()) {
+        for (int i = 0; i < rec.count(); ++i) rec.setValue(i, query.value(i));
+        f(rec);
+    }
+    if (query.lastError().type() != QSqlError::NoError) throw errorOf(query);
+}
+
 QVariant fieldValue(const QSqlRecord &rec, const QString &column)
 {
     int i = rec.indexOf(column);

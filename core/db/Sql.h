@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 // Parameter values by name; keys are compared without letter case.
 using Params = QVariantMap;
@@ -66,6 +67,11 @@ private:
     SqlStatement m_stmt;
     QSqlQuery m_query;
 };
+
+// Walks the rows of an executed query as records. The field descriptions are read
+// once (the Firebird driver looks them up in the catalogue on every record() call).
+// A row the driver fails to fetch throws DbError instead of looking like the end.
+void forEachRecord(QSqlQuery &query, const std::function<void(const QSqlRecord &)> &f);
 
 // A value of a source record by column name regardless of letter case; NULL when absent.
 QVariant fieldValue(const QSqlRecord &rec, const QString &column);

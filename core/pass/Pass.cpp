@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
 #include <exception>
@@ -164,12 +163,8 @@ qint64 PassEngine::run(const EntityPass &pass)
     RowWriter rw(w);
     QSqlQuery src = execSql(m_source, pass.sourceSql, pass.sourceParams);
     qint64 n = 0;
-    // Field descriptions once per pass: the Firebird driver reads them from the
-    // catalogue on every record() call.
-    QSqlRecord rec = src.record();
     try {
-        while (src.next()) {
-            for (int i = 0; i < rec.count(); ++i) rec.setValue(i, src.value(i));
+        forEachRecord(src, [&](const QSqlRecord &rec) {
             const SourceRow row(rec);
             bool skip = false;
             if (skipExisting) {
@@ -182,13 +177,7 @@ qint64 PassEngine::run(const EntityPass &pass)
                 w.endRow();
             }
             m_progress.setPosition(++n);
-        }
-        // A row the driver fails to fetch ends the loop like the last row would: it
-        // must end the run instead of silently ending the table.
-        if (src.lastError().type() != QSqlError::NoError) {
-            const QSqlError e = src.lastError();
-            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
-        }
+        });
         w.flush();
     } catch (...) {
         // Rows before the failing one stay: commit what is queued, then report. A
