@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <gtest/gtest.h>
 
 namespace fx {
 
@@ -41,5 +42,14 @@ struct GdoorProduto
     QVariant codCest;
 };
 void gdoorProduto(QSqlDatabase db, const GdoorProduto &p);
+
+// A SysPDV file as the source, a new product database as the target and a checker
+// connection on it: what every SysPDV test starts from.
+class SysPdvTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    QSqlDatabase src, tgt, chk;
+};
 
 } // namespace fx

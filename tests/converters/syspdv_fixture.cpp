@@ -121,4 +121,12 @@ void gdoorProduto(QSqlDatabase db, const GdoorProduto &p)
             QStringLiteral("UND"), 2.5, 2.25});
 }
 
+void SysPdvTest::SetUp()
+{
+    src = ts::firebird(newSysPdvFile());
+    const QString name = ts::newProductDbPg();
+    tgt = ts::pg(name);
+    chk = checker(name);
+}
+
 } // namespace fx

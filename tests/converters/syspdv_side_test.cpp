@@ -12,22 +12,18 @@ namespace {
 
 using S = QString;
 
-class SysPdvSide : public ::testing::Test
+class SysPdvSide : public fx::SysPdvTest
 {
 protected:
     void SetUp() override
     {
-        src = ts::firebird(fx::newSysPdvFile());
-        const QString name = ts::newProductDbPg();
-        tgt = ts::pg(name);
-        chk = fx::checker(name);
+        fx::SysPdvTest::SetUp();
         // Product 0 stands for "no product": no job may write on it.
         ts::execAll(tgt, {S("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA, LOJA) VALUES (0, '', 'NENHUM', 0, 0)"),
                           S("INSERT INTO PRODUTOS (CODIGO, NOME, PRECO_VENDA, LOJA) VALUES ('7891000000017', 'A', 1, 3)")});
         idA = ts::scalar(tgt, S("SELECT ID FROM PRODUTOS WHERE CODIGO = '7891000000017'")).toLongLong();
     }
 
-    QSqlDatabase src, tgt, chk;
     qint64 idA = 0;
 };
 

@@ -12,17 +12,9 @@ namespace {
 
 using S = QString;
 
-class SysPdvRun : public ::testing::Test
+class SysPdvRun : public fx::SysPdvTest
 {
 protected:
-    void SetUp() override
-    {
-        src = ts::firebird(fx::newSysPdvFile());
-        const QString name = ts::newProductDbPg();
-        tgt = ts::pg(name);
-        chk = fx::checker(name);
-    }
-
     // Sales, telesales and persons that the run empties, and a table's payment that it keeps.
     void seedTargetDocuments()
     {
@@ -93,7 +85,6 @@ protected:
         fx::estoque(src, S("17891000000017"), 5.5);
     }
 
-    QSqlDatabase src, tgt, chk;
 };
 
 } // namespace
