@@ -18,7 +18,7 @@ function(wb_add_library name)
   target_link_libraries(${name} PUBLIC ${L_LIBS})
 endfunction()
 
-# Every *_test.cpp of a tests folder becomes one test executable named
+# Every *_test.cpp of a tests folder (and its sub-folders) becomes one test executable named
 # test_<prefix>_<file>, linked with the given libraries. All of them may use the
 # PostgreSQL cluster fixture; a test that never opens it does not pay for it.
 function(wb_add_tests prefix)
@@ -28,8 +28,16 @@ function(wb_add_tests prefix)
       return() # the library under test is not built yet
     endif()
   endforeach()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
+  # Tests of a folder's sub-folders belong to it, unless a sub-folder has a
+  # CMakeLists.txt of its own.
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(l ${own_lists})
+    get_filename_component(d ${l} DIRECTORY)
+    list(FILTER tests EXCLUDE REGEX "^${d}/")
+    list(FILTER helpers EXCLUDE REGEX "^${d}/")
+  endforeach()
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     string(REGEX REPLACE "_test$" "" base ${base})

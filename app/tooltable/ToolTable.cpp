@@ -1,19 +1,19 @@
 #include "app/tooltable/ToolTable.h"
 
 // Each tool window's header; one line per window.
-#include "tools/UfrmMigrarDadosFBparaPG.h"
-#include "tools/UfrmImportaDadosPdvParaPdv.h"
-#include "tools/UfrmImportaProdPDVparaNorvadeck.h"
-#include "tools/UfrmImportProdPdvNorvadeck.h"
-#include "converters/UfrmImportadorGDOOR.h"
-#include "converters/UfrmImportadorSysPDV.h"
-#include "tools/UfrmAnaliseEstoque.h"
-#include "tools/UfrmConsultasSQL.h"
-#include "tools/UfrmRefazerMovProduto.h"
-#include "tools/UfrmRefazerMovProdutoDaSaidaProduto.h"
-#include "fiscal/UfrmBuscaXML.h"
-#include "fiscal/UfrmImportarC100.h"
-#include "fiscal/UfrmLerArquivoH010.h"
+#include "tools/migration/UfrmMigrarDadosFBparaPG.h"
+#include "tools/pdv/UfrmImportaDadosPdvParaPdv.h"
+#include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
+#include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
+#include "converters/gdoor/UfrmImportadorGDOOR.h"
+#include "converters/syspdv/UfrmImportadorSysPDV.h"
+#include "tools/stock/UfrmAnaliseEstoque.h"
+#include "tools/console/UfrmConsultasSQL.h"
+#include "tools/stock/UfrmRefazerMovProduto.h"
+#include "tools/stock/UfrmRefazerMovProdutoDaSaidaProduto.h"
+#include "fiscal/xml/UfrmBuscaXML.h"
+#include "fiscal/sped/UfrmImportarC100.h"
+#include "fiscal/sped/UfrmLerArquivoH010.h"
 
 namespace {
 

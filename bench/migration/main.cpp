@@ -7,7 +7,7 @@
 //   bench_migration [products]    (persons, sales and items scale with it)
 #include "TestSupport.h"
 #include "bench/BenchSupport.h"
-#include "tools/Migracao.h"
+#include "tools/migration/Migracao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // time with `wc -l` on the same file.
 //
 // Prints: split_mb_per_s, ratio_vs_wc (and the times, sizes and counts behind them).
-#include "fiscal/Sped.h"
+#include "fiscal/sped/Sped.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

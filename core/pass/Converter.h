@@ -18,13 +18,3 @@ QString endMessageText(EndMessage style);
 // prefix) when one fails. Returns true on success.
 bool runConverter(ToolWindow *window, const std::function<void()> &passes, EndMessage end,
                   const QString &errorPrefix = QString());
-
-// Accent folding of product and person names: "<nro>" keeps only the digits of its
-// content; each of "àâêôûãõáéíóúçüÀÂÊÔÛÃÕÁÉÍÓÚÇÜ&º´`°" becomes the character at the same
-// place of "aaeouaoaeioucuAAEOUAOAEIOUCUE    "; case is kept. Every other character
-// stays, so the result has the input's length unless a marker was filtered.
-QString RemoveAcento(const QString &texto);
-
-// Bar-code padding: pads to piTamanho with leading zeros; a longer code of more than
-// 13 characters keeps its characters 2 to 14.
-QString StrZeroEan(const QString &psNumero, int piTamanho);

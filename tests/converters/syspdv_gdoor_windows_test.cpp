@@ -4,8 +4,8 @@
 #include "SysPdvFixture.h"
 #include "TestSettings.h"
 #include "TestSupport.h"
-#include "converters/UfrmImportadorGDOOR.h"
-#include "converters/UfrmImportadorSysPDV.h"
+#include "converters/gdoor/UfrmImportadorGDOOR.h"
+#include "converters/syspdv/UfrmImportadorSysPDV.h"
 #include "core/ui/Messages.h"
 
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "core/db/Sql.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Converter.h"
+#include "core/text/lib.h"
 #include "TestSupport.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the SPED and XML file tests: files written into temporary folders,
 // record lines, and the Brazilian locale for the number tests.
-#include "fiscal/Sped.h"
+#include "fiscal/sped/Sped.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -268,7 +268,7 @@ TEST(NotasFiscaisLoading, ComponentIsFoundByItsName) {
 // The nfe_dump tool prints what the library's dump gives, per note, and says which file held
 // no note.
 TEST(NotasFiscaisLoading, NfeDumpToolPrintsTheModel) {
-  const QString ferramenta = QStringLiteral(WB_BINARY_DIR "/tests/tools/nfe_dump");
+  const QString ferramenta = QStringLiteral(WB_BINARY_DIR "/tests/fiscal/nfe/nfe_dump");
   ASSERT_TRUE(QFile::exists(ferramenta)) << "build the nfe_dump target";
   QTemporaryDir pasta;
   const QString vazio = Gravar(pasta, QStringLiteral("vazio.xml"), "<evento/>");

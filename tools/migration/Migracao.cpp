@@ -1,0 +1,1231 @@
+#include "tools/migration/Migracao.h"
+
+#include "core/text/lib.h"
+#include "core/db/Defaults.h"
+#include "core/pass/Writer.h"
+#include "core/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QThread>
+#include <QTime>
+#include <QTimer>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <optional>
+#include <vector>
+
+namespace Migracao {
+
+namespace {
+
+// The copied columns per table, in statement order; ":i" integer, ":n" number, ":d"
+// date, ":t" time, ":dt" date-time, no mark: text.
+struct SetText
+{
+    const char *table;
+    const char *columns;
+};
+
+const SetText kSets[] = {
+    {"USUARIO",
+     "ID:i NOME SENHA CANCELADO"},
+    {"USUARIO_PERMISSOES",
+     "ID_USUARIO:i PERMISSAO"},
+    {"SECAO",
+     "ID:i DESCRICAO ELIMINADO"},
+    {"GRUPO",
+     "ID:i DESCRICAO CANCELADO ID_SECAO:i ID_IMPRESSORA:i"},
+    {"ESTOQUE",
+     "ID:i NOME STATUS"},
+    {"PRODUTOS",
+     "ID:i NOME PRECO_COMPRA:n PRECO_VENDA:n ELIMINADO CODIGO ESTOQUE:n IMPRIME_COZINHA FRETE:n "
+     "CUSTO_TOTAL:n PRECO_SUGERIDO:n MARKUP:n OUTRAS_DESPESAS:n PROMOCAO PERC_DESCONTO:n "
+     "VALOR_PROMOCIONAL:n UNIDADE_MEDIDA BAIXA_NA_VENDA ID_GRUPO:i UNIDADE NOMECOMPLETO "
+     "ID_FORNECEDOR:i CODIGO_EAN PRECO_VENDA1:n PRECO_VENDA2:n PRECO_VENDA3:n PRECO_VENDA4:n "
+     "PRECO_VENDA5:n PRECO_VENDA6:n REFERENCIA_PADRAO ID_USUARIO_ALTERACAO:i VENCIMENTO:i "
+     "ESTOQUE_MINIMO:i PONTO_REP:i PRODBALANCA NCM DESCRICAO PISCOFINSCREDITO:n PISCOFINSDEBITO:n "
+     "IPIENTRADA:n ICMSSAIDA:n REDUCAOICMS:n CST ALIQECF CSOSN ALIQCREDITO:n CFOP_ENTRADA_INTERNA "
+     "CFOP_ENTRADA_EXTERNA CFOP_SAIDA_INTERNA CFOP_SAIDA_EXTERNA CSTPISCOFINSENTRADA "
+     "CSTPISCOFINSSAIDA CODRECEITAPISCOFINS PCTTRIBUTOS:n MUNICIPAL:n ESTADUAL:n FEDERAL:n CEST "
+     "PRODUCAO SERVICO PISCREDITO:n COFINSCREDITO:n ICMSENTRADA:n DESCONTO_CUSTO:n CUSTO_MEDIO:n "
+     "CUSTO_LIQUIDO:n PISDEBITO:n COFINSDEBITO:n PRECO_SEM_LUCRO:n MARGEM_LUCRO:n METRAGEM:n "
+     "CUSTO_MEDIO_NOVO:n RESERVADO ATIVO OBSERVACOES LOCALIZACAO"},
+    {"PESSOA",
+     "ID:i NOME CEL1 CEL2 CARTAO_FIDELIDADE LOGRADOURO NUMERO REFERENCIA OBS CEP BAIRRO CIDADE "
+     "CANCELADO C DT_NASCIMENTO:d F T CNPJ JUROS:n MULTA:n PRAZO_PROTESTO:i TABELA_PADRAO:i DDD "
+     "DESCONTO_PADRAO:n CONDUTOR TIPO_PESSOA:i FANTASIA OPTANTE_SIMPLES EMAIL CONTRIBUINTE "
+     "COMPLEMENTO UF PAIS COD_PAIS COD_MUNICIPIO INSCRICAO_ESTADUAL SALDO:n CORRENTISTA SALARIO:n "
+     "FUNCAO FUNCIONARIO CEL3"},
+    {"FORMA_PAGAMENTO",
+     "ID:i NOME TIPO:i ELIMINADO"},
+    {"FORMA_PAGAMENTO_DETALHE",
+     "ID:i ID_FORMA_PAGAMENTO:i PRAZO:i PERCENTUAL:n"},
+    {"MOV_CAIXA",
+     "ID:i DATA:d HORA:t TIPO ID_FORMA_PAGAMENTO:i TOTAL:n ELIMINADO NOME_FORMA_PAGAMENTO OBS "
+     "DATA_CAIXA:d TERMINAL USUARIO"},
+    {"ATENDENTE",
+     "ID:i NOME COMISSAO:n CANCELADO MESA_PADRAO_DE:i MESA_PADRAO_ATE:i SENHA"},
+    {"MESA",
+     "ID:i MESA:i TOTAL:n ORDEM:i CANCELADO FINALIZADA DATA_ABERTURA:d HORA_ABERTURA:t "
+     "DATA_FECHAMENTO:d HORA_FECHAMENTO:t PGTO_ANT:n N_PESSOAS:i COUVERT:n ID_ATENDENTE:i "
+     "NOME_ATENDENTE PERMANENCIA:t PARCIAL SERVICO:n ABERTA TROCO:n DESCONTO:n TERMINAL USUARIO "
+     "IMPORTADO ID_PESSOA:i"},
+    {"MESA_PRODUTO",
+     "ID:i ID_MESA:i ID_PRODUTO:i QTD:n PRECO:n TOTAL:n ORDEM:i CANCELADO CODIGO DATA_LANCAMENTO:d "
+     "HORA_LANCAMENTO:t PRECO_COMPRA:n TRANSFERIDO ID_MESA_ORIGEM:i NOME_PRODUTO "
+     "ID_USUARIO_CANCELAMENTO:i HORA_CANCELAMENTO:t PENDENTE OBSPRODUTO IMPRESSO_FINAL"},
+    {"DELIVERY",
+     "ID:i TOTAL:n ORDEM:i CANCELADO FINALIZADA DATA_ABERTURA:d HORA_ABERTURA:t DATA_FECHAMENTO:d "
+     "HORA_FECHAMENTO:t ID_ENTREGADOR:i NOME_ENTREGADOR ID_CLIENTE:i CEL1 CEL2 NOME_CLIENTE "
+     "TAXA_ENTREGA:n TROCO:n DESCONTO:n CEP STATUS MARCAR HORA_ENVIO:t USUARIO IMPORTADO "
+     "NUM_DELIVERY:i MAQUINETA ID_USUARIO_CANCELAMENTO:i TROCO_PARA:n TERMINAL ID_ATENDENTE:i "
+     "NOME_ATENDENTE"},
+    {"DELIVERY_PRODUTO",
+     "ID:i ID_DELIVERY:i ID_PRODUTO:i QTD:n PRECO:n TOTAL:n ORDEM:i CANCELADO CODIGO "
+     "DATA_LANCAMENTO:d HORA_LANCAMENTO:t PRECO_COMPRA:n NOME_PRODUTO IMPRESSO_FINAL OBSPRODUTO"},
+    {"VENDEDOR",
+     "ID:i CODIGO NOME COMISSAO:n STATUS"},
+    {"TELEVENDAS",
+     "ID:i ID_PESSOA:i ID_VENDEDOR:i TOTAL_PRODUTOS:n TOTAL_DESCONTOS:n TOTAL:n VALOR_FRETE:n "
+     "STATUS LIBERACAO_FINANCEIRA LIBERACAO_COMERCIAL ID_USUARIO:i TERMINAL DATA:d ID_LOCALIDADE:i "
+     "OBSERVACAO NUMERO:i"},
+    {"TELEVENDAS_PRODUTOS",
+     "ID:i ID_TELEVENDAS:i ID_PRODUTO:i QUANTIDADE:n VALOR:n DESCONTO:n TOTAL:n STATUS "
+     "ID_PRODUTO_RESTANTE:i METRO_RESTANTE:n ID_PRODUTO_LANCADO:i"},
+    {"TELEVENDAS_ENTREGA",
+     "ID:i ID_PRODUTO:i QUANTIDADE:n STATUS ID_TELEVENDAS:i ID_TELEVENDAS_PRODUTOS:i VALOR:n "
+     "DESCONTO:n"},
+    {"TELEVENDAS_FORMA_PAGAMENTO",
+     "ID:i ID_TELEVENDAS:i ID_FORMA_PAGAMENTO:i VALOR:n PRAZO:i BANCO AGENCIA CONTACORRENTE CHEQUE"},
+    {"CARGA",
+     "ID:i DATA_SAIDA:d STATUS QTD_TOTAL:n ID_VENDEDOR:i TERMINAL ID_USUARIO_LANCAMENTO:i "
+     "ID_USUARIO_CANCELAMENTO:i DATA_CANCELAMENTO:d"},
+    {"CARGA_PRODUTO",
+     "ID:i ID_CARGA:i ID_PRODUTO:i QTD:n ID_ESTOQUE:i"},
+    {"CARGA_TELEVENDAS",
+     "ID:i ID_CARGA:i ID_TELEVENDAS:i TERMINAL"},
+    {"SAIDA",
+     "ID:i NUMERO:i TOTAL:n CANCELADO DATA:d ID_PESSOA:i ID_MESA:i ID_DELIVERY:i TROCO:n "
+     "DESCONTO:n ID_USUARIO:i FINALIZADA NUMERO_MESA:i DATA_ABERTURA:d HORA_ABERTURA:t "
+     "DATA_FECHAMENTO:d HORA_FECHAMENTO:t PGTO_ANT:n N_PESSOAS:i COUVERT:n ID_ATENDENTE:i "
+     "NOME_ATENDENTE SERVICO:n TAXA_ENTREGA:n ID_ENTREGADOR:i NOME_ENTREGADOR TERMINAL USUARIO "
+     "ID_ORCAMENTO:i ID_OS:i DATA_CANCELAMENTO:d PROTOCOLO_CANCELAMENTO ID_ESTOQUE:i VOLUME:n "
+     "PESO_BRUTO:n PESO_LIQ:n TP_FRETE TP_ATENDIMENTO RNTRC UF_TRANSP PLACA ID_TRANSPORTADORA:i "
+     "NUMERO_NFE SERIE VALOR_IPI:n OUTRAS_DESPESAS:n VALOR_SEGURO:n VALOR_FRETE:n "
+     "VALOR_TOTAL_PRODUTOS:n VALOR_APROX_TRIBUTOS:n VALOR_ICMS_SUBST:n BASE_CALC_ICMS_SUBST:n "
+     "VALOR_ICMS:n BASE_CALC_ICMS:n RECIBO PROTOCOLO CHAVE_NFE TIPO_SAIDA HORA_CANCELAMENTO:t "
+     "ID_USUARIO_CANCELAMENTO:i ID_VENDEDOR:i ID_TELEVENDAS:i HORA:dt DATA_CAIXA:dt OBSERVACOES "
+     "ID_ALUGUEL:i"},
+    {"SAIDA_PRODUTO",
+     "ID:i ID_SAIDA:i ID_PRODUTO:i ID_MESA:i ID_DELIVERY:i QTD:n PRECO:n TOTAL:n ORDEM:i CANCELADO "
+     "CODIGO PRECO_COMPRA:n HORA:dt NOME_PRODUTO DEVOLUCAO ID_TELEVENDAS:i MOVIMENTA_ESTOQUE "
+     "ID_ESTOQUE:i ID_OS:i CSOSN CEST VALOR_APROX_TRIBUTOS:n VALOR_IPI:n ALIQ_IPI:n "
+     "VALOR_ICMS_SUBST:n BASE_ICMS_SUBST:n VALOR_ICMS:n ALIQ_ICMS:n BASE_CALC_ICMS:n CFOP CST NCM "
+     "HORA_CANCELAMENTO:dt ID_USUARIO_CANCELAMENTO:i EXCLUIDO PERC_DESCONTO:n VALOR_DESCONTO:n"},
+    {"TP_FINALIZACAO",
+     "ID:i TIPO:i VALOR:n ID_MESA:i ID_DELIVERY:i ID_SAIDA:i HORA:t DATA:d TIPO_NOME CANCELADO "
+     "ID_FORMA_PAGAMENTO:i ID_OS:i DATA_CAIXA:d ID_ALUGUEL:i"},
+    {"ENTRADA",
+     "ID:i NUMERO TOTAL:n CANCELADO DATA:d ID_PESSOA:i DESCONTO:n ID_USUARIO:i FINALIZADA VC1:d "
+     "VC2:d VC3:d VC4:d VC5:d VC6:d VC7:d VC8:d VC9:d VC10:d VC11:d VC12:d VL1:n VL2:n VL3:n VL4:n "
+     "VL5:n VL6:n VL7:n VL8:n VL9:n VL10:n VL11:n VL12:n SEM_CUSTO ID_FORMA_PAGAMENTO:i "
+     "ID_VENDEDOR:i TERMINAL DATA_CANCELAMENTO:d PROTOCOLO_CANCELAMENTO ID_ESTOQUE:i OBSERVACOES "
+     "VOLUME:n PESO_BRUTO:n PESO_LIQ:n TP_FRETE TP_ATENDIMENTO RNTRC UF_TRANSP PLACA "
+     "ID_TRANSPORTADORA:i NUMERO_NFE SERIE VALOR_IPI:n OUTRAS_DESPESAS:n VALOR_SEGURO:n "
+     "VALOR_FRETE:n VALOR_TOTAL_PRODUTOS:n VALOR_APROX_TRIBUTOS:n VALOR_ICMS_SUBST:n "
+     "BASE_CALC_ICMS_SUBST:n VALOR_ICMS:n BASE_CALC_ICMS:n RECIBO PROTOCOLO CHAVE_NFE TIPO_ENTRADA "
+     "HORA_CANCELAMENTO:t ID_USUARIO_CANCELAMENTO:i"},
+    {"ENTRADA_PRODUTO",
+     "ID:i ID_ENTRADA:i ID_PRODUTO:i QTD:n PRECO_COMPRA:n TOTAL:n ORDEM:i CANCELADO CODIGO HORA:t "
+     "NOME_PRODUTO ID_ESTOQUE:i DATA_VENCIMENTO:d MOVIMENTA_ESTOQUE VALOR_DESCONTO:n CSOSN CEST "
+     "VALOR_APROX_TRIBUTOS:n VALOR_IPI:n ALIQ_IPI:n VALOR_ICMS_SUBST:n BASE_ICMS_SUBST:n "
+     "VALOR_ICMS:n ALIQ_ICMS:n BASE_CALC_ICMS:n CFOP CST NCM HORA_CANCELAMENTO:t "
+     "ID_USUARIO_CANCELAMENTO:i CUSTO_TOTAL:n OUTRAS_DESPESAS:n FRETE:n"},
+    {"TRANSFERENCIA",
+     "ID:i ID_PRODUTO:i ID_ESTOQUE_ORIGEM:i ID_ESTOQUE_DESTINO:i N_TRANSFERENCIA:i NOME_PRODUTO "
+     "QUANTIDADE:n CANCELADO ENVIADO DATA:d HORA:t"},
+    {"PRODUCAO",
+     "ID:i ID_PRODUTO:i N_PRODUCAO:i NOME_PRODUTO QUANTIDADE:n CANCELADO ENVIADO DATA:d HORA:t "
+     "ID_ESTOQUE_PRODUCAO:i ID_ESTOQUE_MP:i"},
+    {"MOV_PRODUTO",
+     "ID:i ID_MOVIMENTACAO:i ID_PRODUTO:i TIPO QUANTIDADE:n DATA:d DESCRICAO ENVIADO ID_ESTOQUE:i"},
+    {"PRODUTO_ESTOQUE",
+     "ID:i ID_PRODUTO:i ID_ESTOQUE:i QUANTIDADE:n"},
+    {"OS",
+     "ID:i ID_STATUS:i ID_ATENDENTE:i ID_TECNICO:i DT_ENTRADA:d HORA:t DT_STATUS:d DT_ENTREGA:d "
+     "ID_PESSOA:i DESCRICAO_PRODUTO N_SERIE DEFEITO LAUDO TERMINAL ID_USUARIO:i CANCELADO ID_PET:i "
+     "TOTAL:n TROCO:n FINALIZADA NUMERO_NFE DATA_NFE:d REVENDEDOR ID_FABRICANTE:i COM_GARANTIA "
+     "SEM_GARANTIA RETORNO"},
+    {"OS_PRODUTOS",
+     "ID:i ID_OS:i ID_PRODUTO:i QUANTIDADE:n VALOR:n DESCONTO:n TOTAL:n CANCELADO TIPO "
+     "PRECO_COMPRA:n CODIGO DATA:d HORA:t"},
+    {"CONTA_CORRENTE",
+     "ID:i DESCRICAO ELIMINADO PORTADOR SALDO:n"},
+    {"DESPESA",
+     "ID:i DESCRICAO CANCELADO"},
+    {"CONTAS_PAGAR",
+     "ID:i ID_PESSOA:i OBS VALOR:n DESCONTO:n TOTAL:n DT_EMISSAO:d DT_VENCIMENTO:d DT_PAGAMENTO:d "
+     "NUMERO PAGA CANCELADA JUROS:n NOME ID_DESPESA:i ID_CONTA_CORRENTE:i ID_ENTRADA:i AGENCIA "
+     "BANCO CC CHEQUE FORMA_PGTO:i"},
+    {"CONTAS_RECEBER",
+     "ID:i ID_PESSOA:i OBS VALOR:n DESCONTO:n TOTAL:n DT_EMISSAO:d DT_VENCIMENTO:d "
+     "DT_RECEBIMENTO:d NUMERO RECEBIDA PORTADOR CANCELADA JUROS:n NOME NOSSO_NUMERO "
+     "ID_CONTA_CORRENTE:i ID_TELEVENDAS:i AGENCIA BANCO CC CHEQUE FORMA_PGTO:i"},
+    {"MOV_FINANCEIRO",
+     "ID:i ID_CONTA_CORRENTE:i ID_DESPESA:i DATA:d HORA:t DESCRICAO CANCELADO TIPO DATA_MOV:d "
+     "VALOR:n"},
+    {"MOV_CORRENTISTA",
+     "ID:i ID_PESSOA:i DESCRICAO DATA:d HORA:t TERMINAL ID_SAIDA:i ID_MESA:i ID_DELIVERY:i VALOR:n "
+     "ID_USUARIO:i TIPO ID_FORMA_PAGAMENTO:i USUARIO ID_TELEVENDAS:i ID_OS:i"},
+    {"STATUS",
+     "ID:i NOME CANCELADO TIPO"},
+    {"TECNICO",
+     "ID:i NOME CANCELADO"},
+    {"PARAMETROS",
+     "VALOR_COUVERT:n COUVERT ATENDENTE HORA_FECHAMENTO:t SERVICO CONSULTAMESAS CNPJ "
+     "TIME_FECHAMENTO_MESA:i NOME TEL MENSAGEM PRODUTO_SOMADOS FECHAMENTO_MANUAL QTD_DIG_BAL:i "
+     "EXIBE_PR_COMPRA_BUSCA BLOQUEIA_CLIENTE_TELEVENDAS TIPO_IMPRESSAO_TELEVENDAS:i "
+     "VR_MAX_VENDA_METRO:n RNTRC SERIE_MDFE:i NUMERO_MDFE:i SERIE_CTE:i NUMERO_CTE:i SINCRONIZACAO "
+     "OS_PET ESPACAMENTO_IMPRESSAO_ETQ:i IMPRIME_DETALHAMENTO_DUPLICATAS TAMANHO_CODIGO_PROD_NFE:i "
+     "IMPRESSAO_AUTOMATICA_DANFE ID_TRANSPORTADORA_PADRAO:i ETIQUETA_PADRAO:i "
+     "PCT_PADRAO_VR_APROX_TRIB:n ALIQ_PADRAO_CALC_CRED_SIMPLES:n LER_PROD_14_DIG "
+     "LIBERACAO_FIN_COM_TELEVENDAS PERC_DESC_DELIVERY:n SMTP_HOST SMTP_USUARIO SMTP_SENHA "
+     "SMTP_PORTA VENDER_POR_METRO OBS_FIXA_NFE_ENTRADA OBS_OS_FINALIZACAO OBS_OS_ENTRADA "
+     "TIPO_IMPRESSAO_ROMANEIO:i TIPO_IMPRESSAO_OS:i EMAIL_MSG EMAIL_ASSUNTO NOME_EMITENTE "
+     "EMAIL_SSL EMAIL_DESTINATARIO EMAIL_TIPO_RELATORIO:i OBS_FIXA_NFE PERC_TABELA1:n "
+     "PERC_TABELA2:n PERC_TABELA3:n PERC_TABELA4:n PERC_TABELA5:n PERC_TABELA6:n TABELA_AUTOMATICA "
+     "NOME_PRECO_VENDA1 NOME_PRECO_VENDA2 NOME_PRECO_VENDA3 NOME_PRECO_VENDA4 NOME_PRECO_VENDA5 "
+     "NOME_PRECO_VENDA6 UTILIZAR_ATENDENTE_PADRAO DATA_DELIVERY:d INFORMAR_VENCIMENTO "
+     "SERIE_NFE_ENTRADA:i SERIE_NFE_SAIDA:i NUMERO_NFE_SAIDA:i NUMERO_NFE_ENTRADA:i "
+     "RESETAR_DELIVERY COUNT_DELIVERY:i DATA_VENDA:d RESETAR_VENDA COUNT_VENDA:i "
+     "PROD_IMPRESSO_PESO IMPRIME_CANCELADO HABILITA_VENDA LIMITE_VALOR_PAGAMENTO:n "
+     "PROD_IMPRESSO_TOTAL CAIXA_ABERTO PORTASERIAL_BALANCA RATE_BALANCA:i BITS_BALANCA:i "
+     "SERIALSTOP_BALANCA:i SERIALPARITY_BALANCA:i HANDSHAKE_BALANCA:i MODELO_BALANCA:i "
+     "ETIQUETA_CAMINHO DATA_ABERTURA:d ID_ESTOQUE_VENDA:i ID_ESTOQUE_ENTRADA:i ID_ESTOQUE_PADRAO:i "
+     "FORMAR_PRECO_CUSTO_MEDIO FINALIZAR_TELEVENDAS VALIDA_CADASTRO_CLIENTE VALIDA_NCM_TELEVENDAS "
+     "INFORMAR_DADOS_CHEQUE CLAUSULAS IMG_ALUGUEL TITULO_DESCRICAO DADOS1 DADOS2 DADOS3 DADOS4"},
+    {"CEP", "CEP UF CIDADE BAIRRO LOGRADOURO COMPLEMENTO"},
+    {"IBGE", "UF CIDADE CODIGO_IBGE"},
+};
+
+Kind kindOf(const QString &mark)
+{
+    if (mark == QLatin1String("i")) return Kind::Integer;
+    if (mark == QLatin1String("n")) return Kind::Number;
+    if (mark == QLatin1String("d")) return Kind::Date;
+    if (mark == QLatin1String("t")) return Kind::Time;
+    if (mark == QLatin1String("dt")) return Kind::DateTime;
+    return Kind::Text;
+}
+
+const QHash<QString, ColumnSet> &allSets()
+{
+    static const QHash<QString, ColumnSet> sets = [] {
+        QHash<QString, ColumnSet> out;
+        for (const SetText &s : kSets) {
+            ColumnSet set;
+            const QStringList tokens = QString::fromLatin1(s.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString &token : tokens) {
+                const QStringList parts = token.split(QLatin1Char(':'));
+                set << Column{parts.at(0), kindOf(parts.value(1))};
+            }
+            out.insert(QString::fromLatin1(s.table), set);
+        }
+        return out;
+    }();
+    return sets;
+}
+
+// Builds the pass tables.
+TablePass pass(const char *label, const char *table, QStringList clearing, const char *where,
+               const char *monthFilter = "", PassKind kind = PassKind::Rows)
+{
+    TablePass p;
+    p.label = QString::fromUtf8(label);
+    p.table = QString::fromLatin1(table);
+    p.clearing = std::move(clearing);
+    p.where = QString::fromLatin1(where);
+    p.monthFilter = QString::fromLatin1(monthFilter);
+    p.kind = kind;
+    return p;
+}
+
+const char *const kAll = "";
+const char *const kIdAboveZero = "ID > 0";
+
+} // namespace
+
+ColumnSet columnsOf(const QString &table) { return allSets().value(table.toUpper()); }
+
+const QList<TablePass> &fullRun()
+{
+    static const QList<TablePass> passes = [] {
+        QList<TablePass> p;
+        p << pass("USUARIO", "USUARIO",
+                  {"DELETE FROM USUARIO_PERMISSOES WHERE ID_USUARIO > 0", "DELETE FROM USUARIO WHERE ID > 0"}, kIdAboveZero);
+        p << pass("USUARIO_PERMISSOES", "USUARIO_PERMISSOES", {}, "ID_USUARIO > 0");
+        p.last().restart = false;
+        // Products lose their codes, supplier links, compositions and stock rows with
+        // them: children go before their parents.
+        p << pass("SEÇÃO", "SECAO",
+                  {"DELETE FROM PRODUTO_CODIGO", "DELETE FROM PRODUTO_FORNECEDOR", "DELETE FROM PRODUTO__COMP",
+                   "DELETE FROM PRODUTO_ESTOQUE", "DELETE FROM PRODUTOS", "DELETE FROM GRUPO WHERE ID > 0",
+                   "DELETE FROM SECAO WHERE ID > 0", "DELETE FROM ESTOQUE"},
+                  kIdAboveZero);
+        p.last().clearBeforeLabel = true;
+        p << pass("GRUPO", "GRUPO", {}, kIdAboveZero);
+        p << pass("ESTOQUE", "ESTOQUE", {}, kAll);
+        p << pass("PRODUTOS", "PRODUTOS", {}, kAll, "", PassKind::Products);
+        p << pass("PESSOA", "PESSOA",
+                  {"DELETE FROM SAIDA_PRODUTO", "DELETE FROM TP_FINALIZACAO", "DELETE FROM SAIDA WHERE ID > 0",
+                   "DELETE FROM TELEVENDAS_PRODUTOS WHERE ID_TELEVENDAS > 0",
+                   "DELETE FROM TELEVENDAS_ENTREGA WHERE ID_TELEVENDAS > 0",
+                   "DELETE FROM TELEVENDAS_FORMA_PAGAMENTO WHERE ID_TELEVENDAS > 0",
+                   "DELETE FROM TELEVENDAS WHERE ID > 0", "DELETE FROM PESSOA WHERE ID > 0"},
+                  kIdAboveZero);
+        p << pass("FORMA_PAGAMENTO", "FORMA_PAGAMENTO",
+                  {"DELETE FROM FORMA_PAGAMENTO_DETALHE", "DELETE FROM MOV_CAIXA", "DELETE FROM FORMA_PAGAMENTO"}, kAll);
+        p << pass("FORMA_PAGAMENTO_DETALHE", "FORMA_PAGAMENTO_DETALHE", {}, kAll);
+        p << pass("MOV_CAIXA", "MOV_CAIXA", {}, kAll, "WHERE DATA BETWEEN :DTI AND :DTF");
+        p << pass("ATENDENTE", "ATENDENTE", {"DELETE FROM ATENDENTE WHERE ID > 0"}, kIdAboveZero);
+        p << pass("MESA", "MESA", {"DELETE FROM MESA_PRODUTO WHERE ID_MESA > 0", "DELETE FROM MESA WHERE ID > 0"},
+                  kIdAboveZero, " AND DATA_ABERTURA BETWEEN :DTI AND :DTF");
+        p << pass("MESA_PRODUTO", "MESA_PRODUTO", {}, "ID_MESA > 0", " AND DATA_LANCAMENTO BETWEEN :DTI AND :DTF");
+        p << pass("DELIVERY", "DELIVERY",
+                  {"DELETE FROM DELIVERY_PRODUTO WHERE ID_DELIVERY > 0", "DELETE FROM DELIVERY WHERE ID > 0"},
+                  kIdAboveZero, " AND DATA_ABERTURA BETWEEN :DTI AND :DTF");
+        p << pass("DELIVERY_PRODUTO", "DELIVERY_PRODUTO", {}, "ID_DELIVERY > 0",
+                  " AND DATA_LANCAMENTO BETWEEN :DTI AND :DTF");
+        p << pass("VENDEDOR", "VENDEDOR", {"DELETE FROM VENDEDOR WHERE ID > 0"}, kIdAboveZero);
+        p << pass("TELEVENDAS", "TELEVENDAS",
+                  {"DELETE FROM TELEVENDAS_PRODUTOS WHERE ID_TELEVENDAS > 0",
+                   "DELETE FROM TELEVENDAS_ENTREGA WHERE ID_TELEVENDAS > 0",
+                   "DELETE FROM TELEVENDAS_FORMA_PAGAMENTO WHERE ID_TELEVENDAS > 0",
+                   "DELETE FROM TELEVENDAS WHERE ID > 0"},
+                  kIdAboveZero, " AND DATA BETWEEN :DTI AND :DTF");
+        p << pass("TELEVENDAS_PRODUTOS", "TELEVENDAS_PRODUTOS", {}, "ID_TELEVENDAS > 0");
+        p << pass("TELEVENDAS_ENTREGA", "TELEVENDAS_ENTREGA", {}, "ID_TELEVENDAS > 0");
+        p << pass("TELEVENDAS_FORMA_PAGAMENTO", "TELEVENDAS_FORMA_PAGAMENTO", {}, "ID_TELEVENDAS > 0");
+        p << pass("CARGA", "CARGA", {"DELETE FROM CARGA_TELEVENDAS", "DELETE FROM CARGA_PRODUTO", "DELETE FROM CARGA"},
+                  kAll);
+        p << pass("CARGA_PRODUTO", "CARGA_PRODUTO", {}, kAll);
+        p << pass("CARGA_TELEVENDAS", "CARGA_TELEVENDAS", {}, kAll);
+        p << pass("SAIDA", "SAIDA", {}, kIdAboveZero, " AND DATA BETWEEN :DTI AND :DTF", PassKind::Sales);
+        p.last().orderBy = QStringLiteral("ORDER BY ID");
+        p << pass("SAIDA_PRODUTO", "SAIDA_PRODUTO", {}, kAll, "", PassKind::SequenceOnly);
+        p << pass("TP_FINALIZACAO", "TP_FINALIZACAO", {}, kAll, "", PassKind::SequenceOnly);
+        p << pass("ENTRADA", "ENTRADA", {"DELETE FROM ENTRADA_PRODUTO", "DELETE FROM ENTRADA"}, kAll);
+        p << pass("ENTRADA_PRODUTO", "ENTRADA_PRODUTO", {}, kAll);
+        p << pass("TRANSFERENCIA", "TRANSFERENCIA", {"DELETE FROM TRANSFERENCIA"}, kAll);
+        p << pass("PRODUCAO", "PRODUCAO", {"DELETE FROM PRODUCAO"}, kAll);
+        p << pass("MOV_PRODUTO", "MOV_PRODUTO", {"DELETE FROM MOV_PRODUTO"}, "ID_ESTOQUE IS NOT NULL",
+                  " AND DATA BETWEEN :DTI AND :DTF");
+        p << pass("PRODUTO_ESTOQUE", "PRODUTO_ESTOQUE", {"DELETE FROM PRODUTO_ESTOQUE"}, kAll);
+        p << pass("OS", "OS", {"DELETE FROM OS_PRODUTOS", "DELETE FROM OS"}, kAll);
+        p << pass("OS_PRODUTOS", "OS_PRODUTOS", {}, kAll);
+        // Payables and receivables point at expense types and bank accounts: they go first.
+        p << pass("CONTA_CORRENTE", "CONTA_CORRENTE",
+                  {"DELETE FROM CONTAS_RECEBER", "DELETE FROM CONTAS_PAGAR", "DELETE FROM DESPESA WHERE ID > 0",
+                   "DELETE FROM CONTA_CORRENTE"},
+                  kAll);
+        p << pass("DESPESA", "DESPESA", {}, kIdAboveZero);
+        p << pass("CONTAS_PAGAR", "CONTAS_PAGAR", {}, kAll);
+        p << pass("CONTAS_RECEBER", "CONTAS_RECEBER", {}, kAll);
+        p << pass("MOV_FINANCEIRO", "MOV_FINANCEIRO", {"DELETE FROM MOV_FINANCEIRO"}, kAll);
+        p << pass("MOV_CORRENTISTA", "MOV_CORRENTISTA", {"DELETE FROM MOV_CORRENTISTA"}, kAll);
+        p << pass("STATUS", "STATUS", {"DELETE FROM STATUS"}, kAll);
+        p << pass("TECNICO", "TECNICO", {"DELETE FROM TECNICO WHERE ID > 0"}, kIdAboveZero);
+        p << pass("PARAMETROS", "PARAMETROS", {}, kAll, "", PassKind::Settings);
+        p.last().restart = false;
+        return p;
+    }();
+    return passes;
+}
+
+const QList<TablePass> &cepRun()
+{
+    static const QList<TablePass> passes = [] {
+        QList<TablePass> p;
+        p << pass("CEP", "CEP", {"DELETE FROM CEP"}, kAll);
+        p << pass("IBGE", "IBGE", {"DELETE FROM IBGE"}, kAll);
+        for (TablePass &t : p) t.restart = false;
+        return p;
+    }();
+    return passes;
+}
+
+QString generatorOf(const QString &table)
+{
+    // Firebird names are at most 31 characters long.
+    if (table.compare(QLatin1String("TELEVENDAS_FORMA_PAGAMENTO"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("gen_televendas_forma_pag_id");
+    return QStringLiteral("gen_") + table.toLower() + QStringLiteral("_id");
+}
+
+QString sequenceOf(const QString &table) { return table.toLower() + QStringLiteral("_id_seq"); }
+
+static QString selectList(const QString &table, const QSet<QString> &decimals)
+{
+    // Only the copied columns are read; quoted, so that no column name is taken for a
+    // word of the engine's language. Fixed-point columns are read as their decimal
+    // text: the driver would hand them over through a floating-point number.
+    QStringList cols;
+    for (const Column &c : columnsOf(table)) {
+        const QString quoted = QLatin1Char('"') + c.name + QLatin1Char('"');
+        if (decimals.contains(table.toUpper() + QLatin1Char('.') + c.name))
+            cols << QStringLiteral("CAST(%1 AS VARCHAR(40)) AS %1").arg(quoted);
+        else
+            cols << quoted;
+    }
+    return cols.join(QStringLiteral(", "));
+}
+
+QString sourceSql(const TablePass &pass, bool monthWindow, const QSet<QString> &decimals)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(pass.table, decimals), pass.table);
+    if (!pass.where.isEmpty()) sql += QStringLiteral(" WHERE ") + pass.where;
+    if (monthWindow && !pass.monthFilter.isEmpty()) sql += QLatin1Char('\n') + pass.monthFilter;
+    if (!pass.orderBy.isEmpty()) sql += QLatin1Char('\n') + pass.orderBy;
+    return sql;
+}
+
+QString targetSql(const QString &table)
+{
+    QStringList names, params;
+    for (const Column &c : columnsOf(table)) {
+        names << c.name;
+        params << QLatin1Char(':') + c.name;
+    }
+    if (table.compare(QLatin1String("PARAMETROS"), Qt::CaseInsensitive) == 0) {
+        QStringList sets;
+        for (const QString &n : names) sets << n + QStringLiteral("=:") + n;
+        return QStringLiteral("UPDATE PARAMETROS\nSET ") + sets.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("INSERT INTO %1 (%2)\nVALUES(%3)")
+        .arg(table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// ---- values ----------------------------------------------------------------------------
+
+[[noreturn]] void notA(const char *what, const QVariant &v)
+{
+    throw DbError(QStringLiteral("'%1' is not a valid %2 value").arg(v.toString(), QLatin1String(what)));
+}
+
+bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// The next row of a source query. The driver answers "no more rows" to a row it fails
+// to fetch as well; that is an error of the run, not the end of the table.
+bool fetch(QSqlQuery &q)
+{
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (e.isValid()) throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+    return false;
+}
+
+QVariant asText(const QVariant &v)
+{
+    if (isNull(v)) return QString(QLatin1String(""));
+    switch (v.typeId()) {
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: {
+        const QString s = v.toString();
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    }
+    }
+}
+
+QVariant asInteger(const QVariant &v)
+{
+    if (isNull(v)) return qint64(0);
+    bool ok = false;
+    if (v.typeId() != QMetaType::QString) {
+        const qint64 r = v.toLongLong(&ok);
+        if (ok) return r;
+    }
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return qint64(0);
+    const qint64 r = s.toLongLong(&ok);
+    if (ok) return r;
+    const double d = s.toDouble(&ok);
+    if (ok && d == double(qint64(d))) return qint64(d);
+    notA("integer", v);
+}
+
+// A number keeps its exact decimals: the engine hands fixed-point values over as text,
+// which the target reads as the same decimal.
+QVariant asNumber(const QVariant &v)
+{
+    if (isNull(v)) return 0.0;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v;
+    default:
+        break;
+    }
+    QString s = v.toString().trimmed();
+    if (s.isEmpty()) return 0.0;
+    if (s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('.'))) s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    s.toDouble(&ok);
+    if (!ok) notA("floating point", v);
+    return s;
+}
+
+QVariant asDate(const QVariant &v)
+{
+    if (isNull(v)) return nullDate();
+    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    return d.isValid() ? QVariant(d) : nullDate();
+}
+
+QVariant asTime(const QVariant &v)
+{
+    if (isNull(v)) return nullTime();
+    const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+    return t.isValid() ? QVariant(t) : nullTime();
+}
+
+QVariant asDateTime(const QVariant &v)
+{
+    if (isNull(v)) return nullDateTime();
+    const QDateTime t = v.toDateTime();
+    return t.isValid() ? QVariant(t) : nullDateTime();
+}
+
+QVariant convert(const QVariant &v, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text: return asText(v);
+    case Kind::Integer: return asInteger(v);
+    case Kind::Number: return asNumber(v);
+    case Kind::Date: return asDate(v);
+    case Kind::Time: return asTime(v);
+    case Kind::DateTime: return asDateTime(v);
+    }
+    return v;
+}
+
+// Binds a table's columns from source records; the positions of the columns are found
+// once per statement, not per row.
+class Binder
+{
+public:
+    explicit Binder(const QString &table) : m_cols(columnsOf(table)) {}
+
+    Params bind(const QSqlRecord &rec)
+    {
+        if (m_idx.isEmpty()) {
+            for (const Column &c : m_cols) {
+                int i = rec.indexOf(c.name);
+                if (i < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(c.name));
+                m_idx << i;
+            }
+        }
+        Params p;
+        for (int k = 0; k < m_cols.size(); ++k) p.insert(m_cols.at(k).name, convert(rec.value(m_idx.at(k)), m_cols.at(k).kind));
+        return p;
+    }
+
+private:
+    ColumnSet m_cols;
+    QList<int> m_idx;
+};
+
+// ---- the run -----------------------------------------------------------------------------
+
+void pause(int ms)
+{
+    if (ms <= 0) return;
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    } else {
+        QThread::msleep(ms);
+    }
+}
+
+QString tableOfDelete(const QString &sql)
+{
+    // "DELETE FROM <table> ..."
+    const QStringList words = sql.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words.size() >= 3 ? words.at(2).toUpper() : QString();
+}
+
+// Nothing is deleted before we know that every table, column, generator and sequence the
+// run uses is there: a run that stopped half-way on a missing column would leave the
+// target emptied.
+struct Catalogue
+{
+    QSet<QString> decimals;                  // "TABLE.COLUMN" of the source's fixed-point columns
+    QHash<QString, QString> targetTypes;     // "TABLE.COLUMN" -> the target column's type name
+};
+
+Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target, const QList<TablePass> &passes)
+{
+    Catalogue cat;
+    QSet<QString> &decimals = cat.decimals;
+    QSet<QString> srcCols, srcTables, generators, tgtCols, tgtTables, sequences;
+    {
+        QSqlQuery q = execSql(source, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_SCALE "
+                                                     "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"));
+        while (q.next()) {
+            const QString name = q.value(0).toString().toUpper() + QLatin1Char('.') + q.value(1).toString().toUpper();
+            srcTables << q.value(0).toString().toUpper();
+            srcCols << name;
+            if (q.value(2).toInt() < 0) decimals << name;
+        }
+        QSqlQuery g = execSql(source, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
+        while (g.next()) generators << g.value(0).toString().toUpper();
+    }
+    {
+        QSqlQuery q = execSql(target, QStringLiteral("SELECT upper(table_name), upper(column_name), udt_name FROM information_schema.columns "
+                                                     "WHERE table_schema = ANY (current_schemas(false))"));
+        while (q.next()) {
+            tgtTables << q.value(0).toString();
+            tgtCols << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+            cat.targetTypes.insert(q.value(0).toString() + QLatin1Char('.') + q.value(1).toString(), q.value(2).toString());
+        }
+        QSqlQuery s = execSql(target, QStringLiteral("SELECT upper(relname) FROM pg_class WHERE relkind = 'S' AND pg_table_is_visible(oid)"));
+        while (s.next()) sequences << s.value(0).toString();
+    }
+    QStringList missingSrc, missingTgt;
+    auto need = [](const QSet<QString> &have, const QString &name, QStringList &missing) {
+        if (!have.contains(name) && !missing.contains(name)) missing << name;
+    };
+    for (const TablePass &p : passes) {
+        for (const QString &sql : p.clearing) need(tgtTables, tableOfDelete(sql), missingTgt);
+        if (p.restart) {
+            need(generators, generatorOf(p.table).toUpper(), missingSrc);
+            need(sequences, sequenceOf(p.table).toUpper(), missingTgt);
+        }
+        if (p.kind == PassKind::SequenceOnly) continue;
+        QStringList tables{p.table};
+        if (p.kind == PassKind::Sales) tables << QStringLiteral("SAIDA_PRODUTO") << QStringLiteral("TP_FINALIZACAO");
+        for (const QString &t : tables) {
+            need(srcTables, t, missingSrc);
+            need(tgtTables, t, missingTgt);
+            for (const Column &c : columnsOf(t)) {
+                const QString name = t + QLatin1Char('.') + c.name;
+                if (srcTables.contains(t)) need(srcCols, name, missingSrc);
+                if (tgtTables.contains(t)) need(tgtCols, name, missingTgt);
+            }
+        }
+    }
+    QStringList parts;
+    if (!missingSrc.isEmpty()) parts << QStringLiteral("Faltam na base FireBird: ") + missingSrc.join(QStringLiteral(", "));
+    if (!missingTgt.isEmpty()) parts << QStringLiteral("Faltam na base PostGre: ") + missingTgt.join(QStringLiteral(", "));
+    if (!parts.isEmpty()) throw DbError(parts.join(QLatin1Char('\n')));
+    return cat;
+}
+
+// Writes the rows of one or more tables in chunks: one statement per chunk that inserts
+// every row of it from arrays, one per column (the server then works through the
+// chunk as one statement instead of one per row). A chunk that fails is replayed row by
+// row with the plain insert, so that the rows before the failing one stay and the
+// failing row gives its own error: the end state of one statement per row.
+class ChunkTable
+{
+public:
+    ChunkTable(const QString &table, const Catalogue &cat, const QString &prefix)
+        : m_table(table), m_cols(columnsOf(table)), m_prefix(prefix), m_rowSql(targetSql(table))
+    {
+        QStringList names, arrays;
+        for (int k = 0; k < m_cols.size(); ++k) {
+            names << m_cols.at(k).name;
+            const QString type = cat.targetTypes.value(table.toUpper() + QLatin1Char('.') + m_cols.at(k).name);
+            arrays << QStringLiteral("CAST(:%1%2 AS %3[])").arg(prefix).arg(k).arg(quoteIdentifier(type));
+        }
+        m_insert = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
+                       .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+    }
+
+    const QString &insertSql() const { return m_insert; }
+    const QString &rowSql() const { return m_rowSql; }
+    size_t size() const { return m_rows.size(); }
+    void setRows(std::vector<QVariantList> rows) { m_rows = std::move(rows); }
+    const QVariant &value(size_t r, int column) const { return m_rows[r].at(column); }
+
+    // The arrays of the chunk's rows, as parameters of insertSql().
+    void fillParams(Params &params) const
+    {
+        for (int k = 0; k < m_cols.size(); ++k) {
+            QString a;
+            a.reserve(int(m_rows.size()) * 12 + 2);
+            a += QLatin1Char('{');
+            for (size_t r = 0; r < m_rows.size(); ++r) {
+                if (r) a += QLatin1Char(',');
+                appendElement(a, m_rows[r].at(k));
+            }
+            a += QLatin1Char('}');
+            params.insert(m_prefix + QString::number(k), a);
+        }
+    }
+
+    // The parameters of rowSql() for one row of the chunk.
+    Params rowParams(size_t r) const
+    {
+        Params p;
+        for (int k = 0; k < m_cols.size(); ++k) p.insert(m_cols.at(k).name, m_rows[r].at(k));
+        return p;
+    }
+
+private:
+    static void appendElement(QString &out, const QVariant &v)
+    {
+        if (isNull(v)) {
+            out += QLatin1String("NULL");
+            return;
+        }
+        QString s;
+        switch (v.typeId()) {
+        case QMetaType::QDate: s = v.toDate().toString(Qt::ISODate); break;
+        case QMetaType::QTime: s = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")); break;
+        case QMetaType::QDateTime: s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); break;
+        case QMetaType::Double: s = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+        default: s = v.toString(); break;
+        }
+        out += QLatin1Char('"');
+        for (const QChar c : s) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+            out += c;
+        }
+        out += QLatin1Char('"');
+    }
+
+    QString m_table;
+    ColumnSet m_cols;
+    QString m_prefix, m_rowSql, m_insert;
+    std::vector<QVariantList> m_rows;
+};
+
+// Reads a table's copied columns from a source query, converted by their kinds; the
+// columns' positions are found once.
+class RowReader
+{
+public:
+    explicit RowReader(const QString &table) : m_cols(columnsOf(table)) {}
+
+    QVariantList read(const QSqlQuery &q)
+    {
+        if (m_idx.isEmpty()) {
+            const QSqlRecord rec = q.record();
+            for (const Column &c : m_cols) {
+                const int i = rec.indexOf(c.name);
+                if (i < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(c.name));
+                m_idx << i;
+            }
+        }
+        QVariantList v;
+        v.reserve(m_cols.size());
+        for (int k = 0; k < m_cols.size(); ++k) v << convert(q.value(m_idx.at(k)), m_cols.at(k).kind);
+        return v;
+    }
+
+private:
+    ColumnSet m_cols;
+    QList<int> m_idx;
+};
+
+// The items (or payments) of a run of sales, read in sale order: for the sales of a key
+// range, one ordered query, walked along with the sales. Ranges are bounded so that the
+// engine never sorts a whole table at once.
+class ChildReader
+{
+public:
+    ChildReader(const QSqlDatabase &db, const QString &table, const QSet<QString> &decimals)
+        : m_db(db), m_reader(table)
+    {
+        m_select = QStringLiteral("SELECT %1 FROM %2 WHERE ID_SAIDA BETWEEN :A AND :B\nORDER BY ID_SAIDA, ID")
+                       .arg(selectList(table, decimals), table);
+    }
+
+    // Adds the rows of sale `saida`; sales come in ascending key order.
+    void read(qint64 saida, std::vector<QVariantList> &rows)
+    {
+        if (!m_open || saida > m_hi) open(saida);
+        while (m_valid && m_current < saida) advance();
+        while (m_valid && m_current == saida) {
+            rows.push_back(m_reader.read(m_query));
+            advance();
+        }
+    }
+
+private:
+    static constexpr qint64 kRange = 25000;
+
+    void open(qint64 from)
+    {
+        m_hi = from + kRange - 1;
+        m_query = execSql(m_db, m_select, {{QStringLiteral("A"), from}, {QStringLiteral("B"), m_hi}});
+        m_saidaIdx = m_query.record().indexOf(QStringLiteral("ID_SAIDA"));
+        m_open = true;
+        advance();
+    }
+
+    void advance()
+    {
+        m_valid = fetch(m_query);
+        if (m_valid) m_current = asInteger(m_query.value(m_saidaIdx)).toLongLong();
+    }
+
+    QSqlDatabase m_db;
+    RowReader m_reader;
+    QString m_select;
+    QSqlQuery m_query;
+    bool m_open = false, m_valid = false;
+    qint64 m_hi = 0, m_current = 0;
+    int m_saidaIdx = -1;
+};
+
+// The source rows of a pass in chunks: for each table of the chunk its rows (converted by
+// kind), and the order in which one statement per row would have written them.
+struct SourceChunk
+{
+    std::vector<QVariantList> rows[3];
+    std::vector<std::pair<int, size_t>> order;
+    std::vector<Params> renames; // product names to fold in the source
+    qint64 sourceRows = 0;       // rows of the pass's own source statement
+};
+
+// Reads a pass's source on a thread of its own, through a connection of its own, so that
+// the next chunk is read while the target works on the previous one. At most a few
+// chunks wait at a time.
+class ChunkProducer
+{
+public:
+    using Fill = std::function<void(QSqlDatabase &db, ChunkProducer &out)>;
+
+    ChunkProducer(const QSqlDatabase &like, Fill fill)
+    {
+        m_thread = std::thread([this, fill, driver = like.driverName(), name = like.databaseName(), host = like.hostName(),
+                                user = like.userName(), password = like.password(), port = like.port(),
+                                options = like.connectOptions()] {
+            const QString conn = uniqueConnectionName(QStringLiteral("conFBLeitura"));
+            try {
+                QSqlDatabase db = QSqlDatabase::addDatabase(driver, conn);
+                db.setDatabaseName(name);
+                db.setHostName(host);
+                db.setUserName(user);
+                db.setPassword(password);
+                db.setPort(port);
+                db.setConnectOptions(options);
+                if (!db.open()) {
+                    const QSqlError e = db.lastError();
+                    throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+                }
+                fill(db, *this);
+                push(true);
+                db.close();
+            } catch (...) {
+                // The rows read before the failing one are still written.
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_stop && (!m_current.order.empty() || m_current.sourceRows)) m_queue.push_back(std::move(m_current));
+                m_error = std::current_exception();
+                m_done = true;
+                m_changed.notify_all();
+            }
+            QSqlDatabase::removeDatabase(conn);
+        });
+    }
+
+    ~ChunkProducer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+    // The chunk being filled (producer side).
+    SourceChunk &current() { return m_current; }
+
+    // Hands the current chunk over (producer side); waits while enough are waiting.
+    // Returns false when the consumer has given up.
+    bool push(bool last = false)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_stop || m_queue.size() < 3; });
+        if (m_stop) return false;
+        if (!m_current.order.empty() || m_current.sourceRows) m_queue.push_back(std::move(m_current));
+        m_current = SourceChunk();
+        if (last) m_done = true;
+        m_changed.notify_all();
+        return true;
+    }
+
+    bool stopped()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stop;
+    }
+
+    // The next chunk (consumer side); false at the end. Rethrows the reader's failure.
+    bool next(SourceChunk &out)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
+        if (!m_queue.empty()) {
+            out = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_changed.notify_all();
+            return true;
+        }
+        if (m_error) std::rethrow_exception(m_error);
+        return false;
+    }
+
+private:
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<SourceChunk> m_queue;
+    SourceChunk m_current;
+    bool m_done = false, m_stop = false;
+    std::exception_ptr m_error;
+};
+
+class Run
+{
+public:
+    Run(const QSqlDatabase &source, const QSqlDatabase &sourceWrite, const QSqlDatabase &target, const Options &o,
+        Progress &progress)
+        : m_source(source), m_sourceWrite(sourceWrite), m_target(target), m_opt(o), m_progress(progress),
+          m_engine(source, target, progress, qMax(1, o.batchSize))
+    {
+        m_pauseMs = o.pausaMs >= 0 ? o.pausaMs : Defaults::value(QStringLiteral("Migracao/pausaMs"), QStringLiteral("1000")).toInt();
+    }
+
+    void execute()
+    {
+        const QList<TablePass> &passes = m_opt.cep ? cepRun() : fullRun();
+        if (!m_opt.cep) {
+            // The month window is read before anything is deleted: a field that holds no
+            // number would otherwise stop the run after the first tables were emptied.
+            bool ok = false;
+            m_meses = m_opt.qtdMeses.toInt(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(m_opt.qtdMeses));
+        }
+        m_cat = checkCatalogues(m_source, m_target, passes);
+
+        for (const TablePass &p : passes) runPass(p);
+        if (!m_opt.cep) m_engine.target(QStringLiteral("UPDATE PESSOA SET CANCELADO=CANCELADO"));
+        m_progress.setCaption(QStringLiteral("Fim!"));
+    }
+
+private:
+    bool monthWindow(const TablePass &p) const { return m_meses > 0 && !p.monthFilter.isEmpty(); }
+
+    Params sourceParams(const TablePass &p) const
+    {
+        if (!monthWindow(p)) return {};
+        return {{QStringLiteral("DTI"), m_opt.hoje.addDays(-30 * qint64(m_meses))}, {QStringLiteral("DTF"), m_opt.hoje}};
+    }
+
+    void runPass(const TablePass &p)
+    {
+        const QString caption = QStringLiteral("Inserindo Tabela ") + p.label + QStringLiteral("...");
+        if (p.clearBeforeLabel) clear(p);
+        m_progress.setCaption(caption);
+        if (!p.clearBeforeLabel) clear(p);
+
+        switch (p.kind) {
+        case PassKind::Rows: copyRows(p, caption, false); break;
+        case PassKind::Products: copyRows(p, caption, true); break;
+        case PassKind::Sales: copySales(p, caption); break;
+        case PassKind::Settings: copySettings(p, caption); break;
+        case PassKind::SequenceOnly: break;
+        }
+        if (p.restart) restartFromGenerator(p.table);
+        m_progress.setMaximum(0);
+        pause(m_pauseMs);
+    }
+
+    void clear(const TablePass &p)
+    {
+        for (const QString &sql : p.clearing) m_engine.target(sql);
+    }
+
+    void restartFromGenerator(const QString &table)
+    {
+        const QVariant v = scalarSql(m_source, QStringLiteral("select gen_id(%1,0)+1 as gen_id from rdb$database").arg(generatorOf(table)));
+        bool ok = false;
+        const qint64 next = v.toLongLong(&ok);
+        if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        m_engine.target(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(sequenceOf(table)).arg(next));
+    }
+
+    // Sizes the progress bar from the source statement; false when it has no rows.
+    bool sizeProgress(const QString &caption, const QString &select, const Params &params)
+    {
+        m_progress.setCaption(caption);
+        m_progress.setPosition(0);
+        const qint64 total = m_engine.countRows(select, params);
+        m_progress.setMaximum(total);
+        return total > 0;
+    }
+
+    // Sends a chunk; when it fails, replays its rows one by one in `order` (table, row),
+    // which ends with the failing row's error.
+    void sendChunk(BatchWriter &w, int stmt, const std::vector<ChunkTable *> &tables, const std::vector<int> &rowStmts,
+                   const std::vector<std::pair<int, size_t>> &order)
+    {
+        Params params;
+        for (const ChunkTable *t : tables) t->fillParams(params);
+        w.add(stmt, params);
+        try {
+            w.flush();
+        } catch (const DbError &) {
+            for (const auto &[t, r] : order) w.add(rowStmts[t], tables[t]->rowParams(r));
+            w.flush();
+        }
+    }
+
+    void copyRows(const TablePass &p, const QString &caption, bool products);
+    void copySales(const TablePass &p, const QString &caption);
+
+    void copySettings(const TablePass &p, const QString &caption)
+    {
+        auto binder = std::make_shared<Binder>(p.table);
+        const QString sql = targetSql(p.table);
+        EntityPass ep;
+        ep.caption = caption;
+        ep.sourceSql = sourceSql(p, false, m_cat.decimals);
+        ep.write = [binder, sql](const SourceRow &row, RowWriter &w) { w.exec(sql, binder->bind(row.record())); };
+        m_engine.run(ep);
+    }
+
+    // ---- products --------------------------------------------------------------------
+
+    struct QueuedProduct
+    {
+        qint64 id;
+        Params params;
+    };
+
+    void flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &queued, QSet<qint64> &committed);
+    void report(const QString &text)
+    {
+        if (m_opt.report) m_opt.report(text);
+        else Messages::show(text);
+    }
+
+    QSqlDatabase m_source, m_sourceWrite, m_target;
+    const Options &m_opt;
+    Progress &m_progress;
+    PassEngine m_engine;
+    int m_meses = 0;
+    int m_pauseMs = 1000;
+    Catalogue m_cat;
+};
+
+void Run::copyRows(const TablePass &p, const QString &caption, bool products)
+{
+    const QString select = sourceSql(p, monthWindow(p), m_cat.decimals);
+    const Params sourceParams = this->sourceParams(p);
+    if (!sizeProgress(caption, select, sourceParams)) return;
+
+    BatchWriter &w = m_engine.writer();
+    ChunkTable chunk(p.table, m_cat, QStringLiteral("A"));
+    const int chunkStmt = w.statement(chunk.insertSql());
+    const int rowStmt = w.statement(chunk.rowSql());
+    const int batch = m_opt.batchSize;
+
+    int nameIdx = -1, fullIdx = -1, idIdx = -1;
+    const ColumnSet cols = columnsOf(p.table);
+    for (int k = 0; k < cols.size(); ++k) {
+        if (cols.at(k).name == QLatin1String("NOME")) nameIdx = k;
+        if (cols.at(k).name == QLatin1String("NOMECOMPLETO")) fullIdx = k;
+        if (cols.at(k).name == QLatin1String("ID")) idIdx = k;
+    }
+
+    ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
+        RowReader reader(p.table);
+        QSqlQuery src = execSql(db, select, sourceParams);
+        const int rawName = products ? src.record().indexOf(QStringLiteral("NOME")) : -1;
+        const int rawFull = products ? src.record().indexOf(QStringLiteral("NOMECOMPLETO")) : -1;
+        while (fetch(src)) {
+            SourceChunk &c = out.current();
+            QVariantList v = reader.read(src);
+            if (products) {
+                // The names are folded in the source; the copy keeps them as they were.
+                const QString nome = v.at(nameIdx).toString(), completo = v.at(fullIdx).toString();
+                const QString nomeNovo = TiraAcentos(nome), completoNovo = TiraAcentos(completo);
+                if (isNull(src.value(rawName)) || isNull(src.value(rawFull)) || nomeNovo != nome || completoNovo != completo)
+                    c.renames.push_back({{QStringLiteral("NOME"), nomeNovo},
+                                         {QStringLiteral("NOMECOMPLETO"), completoNovo},
+                                         {QStringLiteral("ID"), v.at(idIdx)}});
+            }
+            c.order.emplace_back(0, c.rows[0].size());
+            c.rows[0].push_back(std::move(v));
+            ++c.sourceRows;
+            if (int(c.rows[0].size()) >= batch && !out.push()) return;
+        }
+    });
+
+    QSet<qint64> committed;
+    const QString renameSql = QStringLiteral("UPDATE PRODUTOS\nSET NOME=:NOME,NOMECOMPLETO=:NOMECOMPLETO\nWHERE ID=:ID");
+    qint64 n = 0;
+    SourceChunk c;
+    while (producer.next(c)) {
+        if (products && !c.renames.empty()) {
+            // One transaction per chunk; the statement is prepared inside it.
+            const bool tx = m_sourceWrite.transaction();
+            try {
+                PreparedSql rename(m_sourceWrite, renameSql);
+                for (const Params &r : c.renames) rename.exec(r);
+            } catch (...) {
+                if (tx) m_sourceWrite.commit(); // the names folded so far stay
+                throw;
+            }
+            if (tx && !m_sourceWrite.commit()) throw DbError(m_sourceWrite.lastError().text());
+        }
+        chunk.setRows(std::move(c.rows[0]));
+        if (!products) {
+            sendChunk(w, chunkStmt, {&chunk}, {rowStmt}, c.order);
+        } else {
+            Params params;
+            chunk.fillParams(params);
+            w.add(chunkStmt, params);
+            try {
+                w.flush();
+                for (size_t r = 0; r < chunk.size(); ++r) committed.insert(chunk.value(r, idIdx).toLongLong());
+            } catch (const DbError &) {
+                // A product the target rejects is reported and left out; the others go in.
+                std::vector<QueuedProduct> queued;
+                for (size_t r = 0; r < chunk.size(); ++r) queued.push_back({chunk.value(r, idIdx).toLongLong(), chunk.rowParams(r)});
+                flushProducts(w, rowStmt, queued, committed);
+            }
+        }
+        n += c.sourceRows;
+        m_progress.setPosition(n);
+    }
+}
+
+// Writes the queued products one statement each. A product the target rejects is
+// reported with its id and left out; the products before it are committed and the ones
+// after it are sent again.
+void Run::flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &queued, QSet<qint64> &committed)
+{
+    while (!queued.empty()) {
+        for (const QueuedProduct &q : queued) w.add(stmt, q.params);
+        try {
+            w.flush();
+            for (const QueuedProduct &q : queued) committed.insert(q.id);
+            queued.clear();
+            return;
+        } catch (const DbError &e) {
+            // The writer committed the rows before the failing one: find it by asking
+            // the target which of the batch's products it holds now.
+            QStringList ids;
+            for (const QueuedProduct &q : queued) ids << QString::number(q.id);
+            QSet<qint64> onTarget;
+            QSqlQuery q = m_engine.target(QStringLiteral("SELECT ID FROM PRODUTOS WHERE ID = ANY (CAST(:IDS AS bigint[]))"),
+                                          {{QStringLiteral("IDS"), QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')}});
+            while (q.next()) onTarget.insert(q.value(0).toLongLong());
+            QSet<qint64> seen;
+            size_t failed = queued.size();
+            for (size_t i = 0; i < queued.size(); ++i) {
+                const qint64 id = queued[i].id;
+                if (committed.contains(id) || seen.contains(id) || !onTarget.contains(id)) {
+                    failed = i;
+                    break;
+                }
+                seen.insert(id);
+            }
+            if (failed == queued.size()) {
+                // Not a row's failure (the commit itself): every row is there.
+                for (const QueuedProduct &p : queued) committed.insert(p.id);
+                queued.clear();
+                throw;
+            }
+            for (size_t i = 0; i < failed; ++i) committed.insert(queued[i].id);
+            report(e.text() + QStringLiteral(" - ") + QString::number(queued[failed].id));
+            queued.erase(queued.begin(), queued.begin() + failed + 1);
+        }
+    }
+}
+
+// Each sale goes with its items and payments. A chunk of sales is one statement that
+// inserts the sales, their items and their payments; a failing chunk is replayed in
+// the order sale, its items, its payments, next sale.
+void Run::copySales(const TablePass &p, const QString &caption)
+{
+    const QString select = sourceSql(p, monthWindow(p), m_cat.decimals);
+    const Params sourceParams = this->sourceParams(p);
+    if (!sizeProgress(caption, select, sourceParams)) return;
+
+    BatchWriter &w = m_engine.writer();
+    ChunkTable sales(p.table, m_cat, QStringLiteral("S"));
+    ChunkTable items(QStringLiteral("SAIDA_PRODUTO"), m_cat, QStringLiteral("I"));
+    ChunkTable payments(QStringLiteral("TP_FINALIZACAO"), m_cat, QStringLiteral("P"));
+    const int chunkStmt = w.statement(QStringLiteral("WITH S AS (%1), I AS (%2) %3")
+                                          .arg(sales.insertSql(), items.insertSql(), payments.insertSql()));
+    const std::vector<int> rowStmts = {w.statement(sales.rowSql()), w.statement(items.rowSql()), w.statement(payments.rowSql())};
+    const std::vector<ChunkTable *> tables = {&sales, &items, &payments};
+    const int batch = m_opt.batchSize;
+    const QSet<QString> decimals = m_cat.decimals;
+
+    ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
+        RowReader reader(p.table);
+        ChildReader itemReader(db, QStringLiteral("SAIDA_PRODUTO"), decimals);
+        ChildReader paymentReader(db, QStringLiteral("TP_FINALIZACAO"), decimals);
+        QSqlQuery src = execSql(db, select, sourceParams);
+        while (fetch(src)) {
+            SourceChunk &c = out.current();
+            QVariantList v = reader.read(src);
+            const qint64 id = v.at(0).toLongLong();
+            c.order.emplace_back(0, c.rows[0].size());
+            c.rows[0].push_back(std::move(v));
+            for (int t = 1; t <= 2; ++t) {
+                const size_t before = c.rows[t].size();
+                (t == 1 ? itemReader : paymentReader).read(id, c.rows[t]);
+                for (size_t r = before; r < c.rows[t].size(); ++r) c.order.emplace_back(t, r);
+            }
+            ++c.sourceRows;
+            if (int(c.rows[0].size()) >= batch && !out.push()) return;
+        }
+    });
+
+    qint64 n = 0;
+    SourceChunk c;
+    while (producer.next(c)) {
+        for (int t = 0; t < 3; ++t) tables[t]->setRows(std::move(c.rows[t]));
+        sendChunk(w, chunkStmt, tables, rowStmts, c.order);
+        n += c.sourceRows;
+        m_progress.setPosition(n);
+    }
+}
+
+} // namespace
+
+void run(const QSqlDatabase &source, const QSqlDatabase &sourceWrite, const QSqlDatabase &target, const Options &options,
+         Progress &progress)
+{
+    Run r(source, sourceWrite, target, options, progress);
+    r.execute();
+}
+
+} // namespace Migracao

@@ -1,0 +1,70 @@
+#include "tools/stock/UfrmRefazerMovProduto.h"
+
+#include "core/db/ConnectionGroup.h"
+#include "core/ui/Messages.h"
+#include "tools/stock/RefazerMovProdutoJob.h"
+#include "tools/stock/StockToolGroup.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(parent)
+{
+    setObjectName(QStringLiteral("frmRefazerMovProduto"));
+    setWindowTitle(QStringLiteral("Refazer Mov Produto"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(509, 279);
+
+    auto *layout = new QVBoxLayout(this);
+    m_origem = stockToolGroup({QStringLiteral("Norvadeck Origem"), QStringLiteral("NorvadeckOrigem"),
+                               QStringLiteral("conNorvadeckOrigem"), QStringLiteral("edtUsuarioNorvadeckOritem"),
+                               QStringLiteral("btn4"), QStringLiteral("lbl10")},
+                              this);
+    m_destino = stockToolGroup({QStringLiteral("Norvadeck Destino"), QStringLiteral("NorvadeckDestino"),
+                                QStringLiteral("conNorvadeckDestino"), QStringLiteral("edtUsuarioNorvadeckDestino"),
+                                QStringLiteral("btn1"), QStringLiteral("lbl1")},
+                               this);
+    auto *grid = qobject_cast<QGridLayout *>(m_destino->layout());
+    const auto placeEdit = [&](const QString &label, const QString &name, const QString &text) {
+        auto *l = new QLabel(label, m_destino);
+        auto *e = new QLineEdit(text, m_destino);
+        e->setObjectName(name);
+        l->setBuddy(e);
+        const int row = grid->rowCount();
+        grid->addWidget(l, row, 0);
+        grid->addWidget(e, row, 1);
+        return e;
+    };
+    m_edtEstoqueSaida = placeEdit(QStringLiteral("Id Estoque Saída"), QStringLiteral("edtEstoqueSaida"), QStringLiteral("1001"));
+    m_edtEstoqueEntrada = placeEdit(QStringLiteral("Id Estoque Entrada"), QStringLiteral("edtEstoqueEntrada"), QStringLiteral("1"));
+
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(m_origem);
+    groups->addWidget(m_destino);
+    layout->addLayout(groups);
+    std::tie(m_pb1, m_btnExecutar) = addProgressAndButton(layout, this, QStringLiteral("btnExecutar"));
+    connect(m_btnExecutar, &QPushButton::clicked, this, &TfrmRefazerMovProduto::btnExecutarClick);
+}
+
+void TfrmRefazerMovProduto::btnExecutarClick()
+{
+    const QString naoConectado = QStringLiteral("É preciso conectar os bancos!");
+    if (!startGuard({{m_origem, naoConectado}, {m_destino, naoConectado}})) return;
+    int produtos = 0;
+    const bool ok = runGuarded([&] {
+        WidgetProgress progress(nullptr, m_pb1);
+        RefazerMovProdutoOptions options;
+        options.estoqueSaida = m_edtEstoqueSaida->text();
+        options.estoqueEntrada = m_edtEstoqueEntrada->text();
+        options.data = QDate::currentDate();
+        produtos = refazerMovProduto(m_origem->database(), m_destino->database(), options, progress,
+                                     [this](const QString &text) { Messages::show(text, this); });
+    });
+    if (ok && produtos > 0) Messages::show(QStringLiteral("FIM!"), this);
+}
