@@ -14,6 +14,9 @@
 #include "fiscal/xml/UfrmBuscaXML.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"
+#include "tools/copy/UfrmImportarDevevu.h"
+#include "tools/copy/UfrmImportarNorvadeckparaNorvadeck.h"
+#include "tools/copy/UfrmImportarSaidaNorvadeck.h"
 
 namespace {
 
@@ -44,7 +47,7 @@ const ToolTable &toolTable()
         {"Conversor SRICash", {}},
         {"Importar Planilha Clientes", {}},
         {"Analisar Planilha GerNet/Contas Receber", {}},
-        {"Importar Rotina Saida Norvadeck", {}},
+        {"Importar Rotina Saida Norvadeck", window<TfrmImportaSaidaNorvadeck>()},
         {"Analise Estoque (Ruz Udaze)", window<TfrmAnaliseEstoque>()},
         {"Refazer Movimentação Estoque a Partir da saida_produto", window<TfrmRefazerMovProdutoDaSaidaProduto>()},
         {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", window<TfrmRefazerMovProduto>()},
@@ -59,10 +62,10 @@ const ToolTable &toolTable()
         {"Validar C100", {}},
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
-        {"Importar Pessoa/Pet", {}},
+        {"Importar Pessoa/Pet", window<TfrmImportarDevevu>()},
         {"Consultas SQL", window<TfrmConsultasSQL>()},
         {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
-        {"Importar dados do Norvadeck para o Norvadeck", {}},
+        {"Importar dados do Norvadeck para o Norvadeck", window<TfrmImportarNorvadeckParaNorvadeck>()},
         {"Conversor Blindagem", {}},
         {"Conversor SoftCom", {}},
         {"Busca XML", window<TfrmBuscaXML>()},
