@@ -10,6 +10,12 @@
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// gtest shows texts as texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace copyfx {
 
