@@ -23,6 +23,12 @@ struct ConverterLayoutOptions
     QString productDatabase;       // empty: the role's default
     QString statusName;            // the run status label ("lbl99", "lbl11", ...)
     QList<QPair<QString, QString>> buttons; // objectName, caption; left to right
+
+    // The source group's family: a Firebird file chosen with "..." (the default), a
+    // Firebird file whose path is typed ("..." does nothing), or a SQL Server database
+    // with Windows login (server and database only, no login edits; "..." does nothing).
+    enum class Source { FirebirdFile, FirebirdTypedPath, SqlServerWindows };
+    Source source = Source::FirebirdFile;
 };
 
 struct ConverterLayout

@@ -7,6 +7,9 @@
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 #include "converters/gdoor/UfrmImportadorGDOOR.h"
 #include "converters/syspdv/UfrmImportadorSysPDV.h"
+#include "converters/workshop/UfrmConversorBlindagem.h"
+#include "converters/softcom/UfrmImportadorSoftCom.h"
+#include "converters/host/UfrmConversorHost.h"
 #include "tools/stock/UfrmAnaliseEstoque.h"
 #include "tools/console/UfrmConsultasSQL.h"
 #include "tools/stock/UfrmRefazerMovProduto.h"
@@ -66,10 +69,10 @@ const ToolTable &toolTable()
         {"Consultas SQL", window<TfrmConsultasSQL>()},
         {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
         {"Importar dados do Norvadeck para o Norvadeck", window<TfrmImportarNorvadeckParaNorvadeck>()},
-        {"Conversor Blindagem", {}},
-        {"Conversor SoftCom", {}},
+        {"Conversor Blindagem", window<TfrmConversorBlindagem>()},
+        {"Conversor SoftCom", window<TfrmImportadorSoftCom>()},
         {"Busca XML", window<TfrmBuscaXML>()},
-        {"Conversor Host", {}},
+        {"Conversor Host", window<TfrmConversorHost>()},
         {"Ler arquivo H010", window<TfrmLerArquivoH010>()},
     }};
     return table;
