@@ -7,6 +7,9 @@
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 #include "converters/gdoor/UfrmImportadorGDOOR.h"
 #include "converters/syspdv/UfrmImportadorSysPDV.h"
+#include "converters/getway/UfrmImportadorProFit.h"
+#include "converters/sricash/UfrmImportadorSRICash.h"
+#include "converters/smartpdv/UfrmImportadorSmartPdv.h"
 #include "tools/stock/UfrmAnaliseEstoque.h"
 #include "tools/console/UfrmConsultasSQL.h"
 #include "tools/stock/UfrmRefazerMovProduto.h"
@@ -39,9 +42,9 @@ const ToolTable &toolTable()
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
-        {"Conversor GetWay", {}},
+        {"Conversor GetWay", window<TfrmImportadorProFit>()},
         {"Importar Produtos dos XMLs (NFC-e)", {}},
-        {"Conversor SRICash", {}},
+        {"Conversor SRICash", window<TfrmImportadorSRICash>()},
         {"Importar Planilha Clientes", {}},
         {"Analisar Planilha GerNet/Contas Receber", {}},
         {"Importar Rotina Saida Norvadeck", {}},
@@ -55,7 +58,7 @@ const ToolTable &toolTable()
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", {}},
         {"Corrigir SP e TP do delivery da ZOR", {}},
-        {"Conversor SmartPdv", {}},
+        {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
         {"Validar C100", {}},
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
