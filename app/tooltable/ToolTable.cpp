@@ -10,6 +10,9 @@
 #include "converters/workshop/UfrmConversorBlindagem.h"
 #include "converters/softcom/UfrmImportadorSoftCom.h"
 #include "converters/host/UfrmConversorHost.h"
+#include "converters/getway/UfrmImportadorProFit.h"
+#include "converters/sricash/UfrmImportadorSRICash.h"
+#include "converters/smartpdv/UfrmImportadorSmartPdv.h"
 #include "tools/stock/UfrmAnaliseEstoque.h"
 #include "tools/console/UfrmConsultasSQL.h"
 #include "tools/stock/UfrmRefazerMovProduto.h"
@@ -45,9 +48,9 @@ const ToolTable &toolTable()
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
-        {"Conversor GetWay", {}},
+        {"Conversor GetWay", window<TfrmImportadorProFit>()},
         {"Importar Produtos dos XMLs (NFC-e)", {}},
-        {"Conversor SRICash", {}},
+        {"Conversor SRICash", window<TfrmImportadorSRICash>()},
         {"Importar Planilha Clientes", {}},
         {"Analisar Planilha GerNet/Contas Receber", {}},
         {"Importar Rotina Saida Norvadeck", window<TfrmImportaSaidaNorvadeck>()},
@@ -61,7 +64,7 @@ const ToolTable &toolTable()
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", {}},
         {"Corrigir SP e TP do delivery da ZOR", {}},
-        {"Conversor SmartPdv", {}},
+        {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
         {"Validar C100", {}},
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
