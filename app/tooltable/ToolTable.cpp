@@ -14,6 +14,10 @@
 #include "fiscal/xml/UfrmBuscaXML.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"
+#include "converters/issuer/UfrmImportarXmlNfe.h"
+#include "converters/wholesale/UfrmImportaPlanilhaRcAtacado.h"
+#include "tools/check/UfrmAnalisePlanGetNet.h"
+#include "converters/excel/UfrmImportadorExcel.h"
 
 namespace {
 
@@ -29,12 +33,12 @@ const ToolTable &toolTable()
 {
     static const ToolTable table = {{
         {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
-        {"Importa XML do Emissor Gratuito NF-e", {}},
+        {"Importa XML do Emissor Gratuito NF-e", window<TfrmImportaXmlNfe>()},
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
         {"Corrigir Preço de Compra da Saida", {}},
         {"Conversor 3A", {}},
         {"Importar Referência de Fornecedore da BM para Quindarel", {}},
-        {"Importar Planilha ZE Zidiroz", {}},
+        {"Importar Planilha ZE Zidiroz", window<TfrmImportaPlanilhaRcAtacado>()},
         {"Conversor BM", {}},
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
@@ -43,7 +47,7 @@ const ToolTable &toolTable()
         {"Importar Produtos dos XMLs (NFC-e)", {}},
         {"Conversor SRICash", {}},
         {"Importar Planilha Clientes", {}},
-        {"Analisar Planilha GerNet/Contas Receber", {}},
+        {"Analisar Planilha GerNet/Contas Receber", window<TfrmAnalisePlanGetNet>()},
         {"Importar Rotina Saida Norvadeck", {}},
         {"Analise Estoque (Ruz Udaze)", window<TfrmAnaliseEstoque>()},
         {"Refazer Movimentação Estoque a Partir da saida_produto", window<TfrmRefazerMovProdutoDaSaidaProduto>()},
@@ -53,7 +57,7 @@ const ToolTable &toolTable()
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
         {"Importar XML para SAIDA_XML", {}},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
-        {"Importar Planilha Excel Produtos", {}},
+        {"Importar Planilha Excel Produtos", window<TfrmImportadorExcel>()},
         {"Corrigir SP e TP do delivery da ZOR", {}},
         {"Conversor SmartPdv", {}},
         {"Validar C100", {}},
