@@ -131,6 +131,11 @@ No lerXml(const QString &path)
             if (!pilha.isEmpty()) pilha.removeLast();
         } else if (t == QXmlStreamReader::Characters && !pilha.isEmpty()) {
             pilha.last()->texto += x.text();
+        } else if (t == QXmlStreamReader::DTD) {
+            // An entity that names an outside file or address is refused, not fetched.
+            for (const QXmlStreamEntityDeclaration &e : x.entityDeclarations())
+                if (!e.systemId().isEmpty() || !e.publicId().isEmpty())
+                    x.raiseError(S("Entidade externa não permitida: %1").arg(e.name().toString()));
         } else if (t == QXmlStreamReader::EntityReference) {
             // An entity the reader does not expand (an external one) is refused.
             x.raiseError(S("Entidade externa não permitida: %1").arg(x.name().toString()));
