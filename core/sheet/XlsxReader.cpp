@@ -7,6 +7,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <memory>
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -32,6 +33,16 @@ public:
         f.close();
         if (f.getZipError() != UNZ_OK) throw SheetError(sheetNotWorkbook(m_path));
         return data;
+    }
+
+    // A part opened for streaming: the reader pulls it through inflate in small pieces,
+    // so a large sheet is never held whole in memory.
+    std::unique_ptr<QuaZipFile> open(const QString &name)
+    {
+        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) throw SheetError(sheetNotWorkbook(m_path));
+        auto f = std::make_unique<QuaZipFile>(&m_zip);
+        if (!f->open(QIODevice::ReadOnly)) throw SheetError(sheetNotWorkbook(m_path));
+        return f;
     }
 
     void check(const QXmlStreamReader &x)
@@ -198,8 +209,8 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
     // Shared strings: the text of every <t> of an <si>, phonetic runs left out.
     QList<QString> strings;
     if (wb.has(QStringLiteral("xl/sharedStrings.xml"))) {
-        const QByteArray data = wb.part(QStringLiteral("xl/sharedStrings.xml"));
-        QXmlStreamReader x(data);
+        const auto part = wb.open(QStringLiteral("xl/sharedStrings.xml"));
+        QXmlStreamReader x(part.get());
         QString current;
         bool inSi = false;
         int phonetic = 0;
@@ -229,8 +240,8 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
     }
 
     Sheet::Builder b(path, found);
-    const QByteArray data = wb.part(sheetPart);
-    QXmlStreamReader x(data);
+    const auto part = wb.open(sheetPart);
+    QXmlStreamReader x(part.get());
     bool inRow = false;
     int nextRow = 1, lastCol = -1;
     while (!x.atEnd()) {
