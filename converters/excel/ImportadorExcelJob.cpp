@@ -86,6 +86,9 @@ void importar(const QString &path, const QSqlDatabase &target, Progress &progres
     const QList<Linha> linhas = lerPlanilha(path);
     if (linhas.isEmpty()) return;
 
+    // The product database's tables are checked too before its products go.
+    requireSourceColumns(target, {{S("PRODUTOS"), produtosColumns().columns + QStringList{S("ID"), S("LOJA"), S("TEMPORARIO")}},
+                                  {S("GRUPO"), {S("ID"), S("DESCRICAO"), S("CANCELADO")}}});
     PassEngine engine(target, target, progress);
     progress.setMaximum(linhas.size());
     // The products' stock rows, bar codes and supplier links go before them; row 0 stays.

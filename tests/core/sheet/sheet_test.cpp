@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,4 +132,58 @@ TEST(SheetValues, NumbersAndSerials)
     EXPECT_EQ(excelSerialDate(45000.75), QDate(2023, 3, 15));
     EXPECT_EQ(excelSerialDate(0, true), QDate(1904, 1, 1));
     EXPECT_FALSE(excelSerialDate(-1).isValid());
+}
+
+// A workbook as the spreadsheet program itself writes it, which the test library does
+// not: rich-text and phonetic shared strings, inline strings, formula results, cells
+// without a reference, a custom date format, a sheet part named by a relationship.
+TEST(SheetXlsx, ReadsTheFormsTheSpreadsheetProgramWrites)
+{
+    const QString path = QDir(ts::tempDir()).filePath(S("feito_a_mao.xlsx"));
+    const char *script = R"PY(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
+z.writestr("[Content_Types].xml", "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'/>")
+z.writestr("xl/workbook.xml", """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Resumo" sheetId="1" r:id="rId1"/><sheet name="Plan1" sheetId="2" r:id="rId7"/></sheets></workbook>""")
+z.writestr("xl/_rels/workbook.xml.rels", """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="t" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId7" Type="t" Target="/xl/worksheets/dados.xml"/></Relationships>""")
+z.writestr("xl/styles.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="2"><numFmt numFmtId="164" formatCode="[$-416]dd/mm/yyyy;@"/><numFmt numFmtId="165" formatCode="&quot;R$&quot;\\ #,##0.00"/></numFmts>
+<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/></cellXfs></styleSheet>""")
+z.writestr("xl/sharedStrings.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="4" uniqueCount="4">
+<si><t>Nome</t></si><si><r><rPr><b/></rPr><t>Preço</t></r><r><t xml:space="preserve"> de Venda</t></r></si>
+<si><t>Pão</t><rPh sb="0" eb="1"><t>PHONETIC</t></rPh></si><si><t>Vencimento</t></si></sst>""")
+z.writestr("xl/worksheets/sheet1.xml", "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><sheetData/></worksheet>")
+z.writestr("xl/worksheets/dados.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>3</v></c><c r="D1" t="inlineStr"><is><t>Total</t></is></c></row>
+<row r="3"><c t="s"><v>2</v></c><c s="2"><v>10.5</v></c><c s="1"><v>45356</v></c><c r="D3" t="str"><f>A3&amp;"!"</f><v>Pão!</v></c></row>
+<row r="4"><c r="A4" t="inlineStr"><is><t>Leite</t></is></c><c r="C4" s="3"><v>45356.5</v></c><c r="D4"><f>B4*2</f><v>8</v></c></row>
+</sheetData></worksheet>""")
+z.close()
+)PY";
+    QProcess p;
+    p.start(S("/usr/bin/python3"), {S("-c"), QString::fromUtf8(script), path});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+
+    const Sheet sh = Sheet::read(path, S("Plan1"));
+    EXPECT_EQ(sh.titles(), (QStringList{S("Nome"), S("Preço de Venda"), S("Vencimento"), S("Total")}));
+    ASSERT_EQ(sh.rowCount(), 2);
+    EXPECT_EQ(sh.sheetRow(0), 3);
+    EXPECT_EQ(sh.text(0, 0), S("Pão")); // the phonetic run is not part of the text
+    EXPECT_DOUBLE_EQ(sh.number(0, 1), 10.5); // a currency format is not a date
+    EXPECT_EQ(sh.value(0, 2).typeId(), QMetaType::QDate);
+    EXPECT_EQ(sh.date(0, 2), QDate(2024, 3, 5));
+    EXPECT_EQ(sh.text(0, 3), S("Pão!"));
+    EXPECT_EQ(sh.text(1, 0), S("Leite"));
+    EXPECT_TRUE(sh.isEmpty(1, 1));
+    EXPECT_EQ(sh.date(1, 2), QDate(2024, 3, 5)); // a date with a time of day
+    EXPECT_DOUBLE_EQ(sh.number(1, 3), 8.0);
 }
