@@ -148,6 +148,15 @@ TEST_P(ExcelRun, BadSheetsChangeNothing)
     }
 }
 
+TEST_P(ExcelRun, AProductTableWithoutAColumnLosesNothing)
+{
+    ts::exec(tgt, S("ALTER TABLE PRODUTOS DROP COLUMN TEMPORARIO"));
+    const QString path = sheet(S("sem_coluna"), {kTitulos, {S("A"), S("X"), S("1"), 1.0, 1.0, S("UN"), S(""), S(""), 1.0}});
+    EXPECT_THROW(ImportadorExcel::importar(path, tgt, noProgress()), DbError);
+    EXPECT_EQ(ts::count(chk, S("PRODUTOS")), 2);
+    EXPECT_EQ(ts::count(chk, S("PRODUTO_CODIGO")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ExcelRun, ::testing::Values("xls", "xlsx"));
 
 TEST(ExcelWindow, ConnectsRunsAndShowsTheEndOrTheError)
