@@ -23,6 +23,10 @@
 #include "tools/copy/UfrmImportarDevevu.h"
 #include "tools/copy/UfrmImportarNorvadeckparaNorvadeck.h"
 #include "tools/copy/UfrmImportarSaidaNorvadeck.h"
+#include "converters/issuer/UfrmImportarXmlNfe.h"
+#include "converters/wholesale/UfrmImportaPlanilhaRcAtacado.h"
+#include "tools/check/UfrmAnalisePlanGetNet.h"
+#include "converters/excel/UfrmImportadorExcel.h"
 
 namespace {
 
@@ -38,12 +42,12 @@ const ToolTable &toolTable()
 {
     static const ToolTable table = {{
         {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
-        {"Importa XML do Emissor Gratuito NF-e", {}},
+        {"Importa XML do Emissor Gratuito NF-e", window<TfrmImportaXmlNfe>()},
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
         {"Corrigir Preço de Compra da Saida", {}},
         {"Conversor 3A", {}},
         {"Importar Referência de Fornecedore da BM para Quindarel", {}},
-        {"Importar Planilha ZE Zidiroz", {}},
+        {"Importar Planilha ZE Zidiroz", window<TfrmImportaPlanilhaRcAtacado>()},
         {"Conversor BM", {}},
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
@@ -52,7 +56,7 @@ const ToolTable &toolTable()
         {"Importar Produtos dos XMLs (NFC-e)", {}},
         {"Conversor SRICash", window<TfrmImportadorSRICash>()},
         {"Importar Planilha Clientes", {}},
-        {"Analisar Planilha GerNet/Contas Receber", {}},
+        {"Analisar Planilha GerNet/Contas Receber", window<TfrmAnalisePlanGetNet>()},
         {"Importar Rotina Saida Norvadeck", window<TfrmImportaSaidaNorvadeck>()},
         {"Analise Estoque (Ruz Udaze)", window<TfrmAnaliseEstoque>()},
         {"Refazer Movimentação Estoque a Partir da saida_produto", window<TfrmRefazerMovProdutoDaSaidaProduto>()},
@@ -62,7 +66,7 @@ const ToolTable &toolTable()
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
         {"Importar XML para SAIDA_XML", {}},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
-        {"Importar Planilha Excel Produtos", {}},
+        {"Importar Planilha Excel Produtos", window<TfrmImportadorExcel>()},
         {"Corrigir SP e TP do delivery da ZOR", {}},
         {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
         {"Validar C100", {}},
