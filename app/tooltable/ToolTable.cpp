@@ -14,6 +14,10 @@
 #include "fiscal/xml/UfrmBuscaXML.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"
+#include "fiscal/xml/UfrmImportarProdutoXmlNfce.h"
+#include "fiscal/xml/UfrmImportarProdutoXML.h"
+#include "fiscal/xml/UfrmImportarXmlSaida.h"
+#include "fiscal/sped/UfrmValidarC100.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ const ToolTable &toolTable()
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
         {"Conversor GetWay", {}},
-        {"Importar Produtos dos XMLs (NFC-e)", {}},
+        {"Importar Produtos dos XMLs (NFC-e)", window<TfrmImportarProdutoXmlNfce>()},
         {"Conversor SRICash", {}},
         {"Importar Planilha Clientes", {}},
         {"Analisar Planilha GerNet/Contas Receber", {}},
@@ -51,17 +55,17 @@ const ToolTable &toolTable()
         {"Importar Produtos do PDV para o Norvadeck", window<TfrmImportProdPdvNorvadeck>()},
         {"Importar Arquivo Sped Fiscal", {}},
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
-        {"Importar XML para SAIDA_XML", {}},
+        {"Importar XML para SAIDA_XML", window<TfrmImportarProdutoXML>()},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", {}},
         {"Corrigir SP e TP do delivery da ZOR", {}},
         {"Conversor SmartPdv", {}},
-        {"Validar C100", {}},
+        {"Validar C100", window<TfrmValidarC100>()},
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
         {"Importar Pessoa/Pet", {}},
         {"Consultas SQL", window<TfrmConsultasSQL>()},
-        {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
+        {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", window<TfrmImportarXmlSaida>()},
         {"Importar dados do Norvadeck para o Norvadeck", {}},
         {"Conversor Blindagem", {}},
         {"Conversor SoftCom", {}},

@@ -1,0 +1,255 @@
+#include "fiscal/xml/ImportarXmlSaidaJob.h"
+
+#include "core/text/lib.h"
+#include "core/ui/Progress.h"
+#include "fiscal/nfe/NotasFiscais.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+struct FormaPagamento
+{
+    qint64 id = 0;
+    QString nome;
+    int tipo = 0;
+};
+
+QHash<int, FormaPagamento> formasPorTipo(const QSqlDatabase &db)
+{
+    QHash<int, FormaPagamento> formas;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT ID,NOME,TIPO FROM FORMA_PAGAMENTO ORDER BY ID"));
+    while (q.next()) {
+        if (q.value(2).isNull()) continue;
+        const int tipo = q.value(2).toInt();
+        if (!formas.contains(tipo)) formas.insert(tipo, {q.value(0).toLongLong(), q.value(1).toString(), tipo});
+    }
+    if (q.lastError().type() != QSqlError::NoError) throw DbError(q.lastError().text());
+    return formas;
+}
+
+QSet<QString> chavesDeSaidas(const QSqlDatabase &db)
+{
+    QSet<QString> chaves;
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT CHAVE_NFE FROM SAIDA WHERE CHAVE_NFE <> ''"));
+    while (q.next()) chaves.insert(q.value(0).toString());
+    if (q.lastError().type() != QSqlError::NoError) throw DbError(q.lastError().text());
+    return chaves;
+}
+
+} // namespace
+
+QString sqlInserirSaida()
+{
+    return QStringLiteral(
+        "INSERT INTO SAIDA\n"
+        "(NUMERO,SERIE,TOTAL,CANCELADO,DATA,HORA,ID_PESSOA,ID_MESA,ID_DELIVERY,TROCO,DESCONTO,ACRESCIMO,ID_USUARIO,"
+        "FINALIZADA,TERMINAL,USUARIO,PENDENTE_RETORNO,TIPO_SAIDA,ID_VENDEDOR,NUMERO_DIARIO,VD,VERSAO_SISTEMA,\n"
+        "AUT_XML_1,AUT_XML_2,AUT_XML_3,CNPJ_EMITENTE,IE_EMITENTE,RAZAO_EMITENTE,FANTASIA_EMITENTE,FONE_EMITENTE,"
+        "CEP_EMITENTE,LOGRADOURO_EMITENTE,NUMERO_EMITENTE,\n"
+        "COMPLEMENTO_EMITENTE,BAIRRO_EMITENTE,COD_CIDADE_EMITENTE,CIDADE_EMITENTE,UF_EMITENTE,CRT_EMITENTE,CHAVE_NFE,"
+        "PROTOCOLO,RECIBO)\n"
+        "VALUES (:NUMERO,:SERIE,:TOTAL,:CANCELADO,:DATA,:HORA,:ID_PESSOA,:ID_MESA,:ID_DELIVERY,:TROCO,:DESCONTO,"
+        ":ACRESCIMO,:ID_USUARIO,:FINALIZADA,:TERMINAL,:USUARIO,:PENDENTE_RETORNO,:TIPO_SAIDA,:ID_VENDEDOR,"
+        ":NUMERO_DIARIO,:VD,:VERSAO_SISTEMA,\n"
+        ":AUT_XML_1,:AUT_XML_2,:AUT_XML_3,:CNPJ_EMITENTE,:IE_EMITENTE,:RAZAO_EMITENTE,:FANTASIA_EMITENTE,"
+        ":FONE_EMITENTE,:CEP_EMITENTE,:LOGRADOURO_EMITENTE,:NUMERO_EMITENTE,\n"
+        ":COMPLEMENTO_EMITENTE,:BAIRRO_EMITENTE,:COD_CIDADE_EMITENTE,:CIDADE_EMITENTE,:UF_EMITENTE,:CRT_EMITENTE,"
+        ":CHAVE_NFE,:PROTOCOLO,:RECIBO)\n"
+        "RETURNING ID");
+}
+
+QString sqlInserirSaidaProduto()
+{
+    return QStringLiteral(
+        "INSERT INTO SAIDA_PRODUTO\n"
+        "(ID_SAIDA,ID_PRODUTO,CODIGO,NOME_PRODUTO,NCM,CFOP,UNIDADE,QTD,PRECO,TOTAL,CST,CSOSN,VALOR_ICMS,VALOR_PIS,"
+        "VALOR_COFINS,CSTPISCOFINSSAIDA,VALOR_DESCONTO,OUTROS)\n"
+        "VALUES (:ID_SAIDA,:ID_PRODUTO,:CODIGO,:NOME_PRODUTO,:NCM,:CFOP,:UNIDADE,:QTD,:PRECO,:TOTAL,:CST,:CSOSN,"
+        ":VALOR_ICMS,:VALOR_PIS,:VALOR_COFINS,:CSTPISCOFINSSAIDA,:VALOR_DESCONTO,:OUTROS)");
+}
+
+QString sqlInserirTpFinalizacao()
+{
+    return QStringLiteral(
+        "INSERT INTO TP_FINALIZACAO\n"
+        "(TIPO,VALOR,ID_MESA,ID_DELIVERY,ID_SAIDA,CANCELADO,DATA,HORA,TIPO_NOME,ID_USUARIO,ID_FORMA_PAGAMENTO)\n"
+        "VALUES(:TIPO,:VALOR,:ID_MESA,:ID_DELIVERY,:ID_SAIDA,:CANCELADO,:DATA,:HORA,:TIPO_NOME,:ID_USUARIO,"
+        ":ID_FORMA_PAGAMENTO)");
+}
+
+bool ehCancelamento(const ArquivoXml &arquivo)
+{
+    return arquivo.arquivoDir.trimmed().contains(QLatin1String("canc"));
+}
+
+ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const QString &pasta, const QString &autXml,
+                           Progress &progressoArquivos, Progress &progressoItens)
+{
+    ResumoXml resumo;
+    QList<ArquivoXml> arquivos = listarArquivosXml(pasta);
+    if (arquivos.isEmpty()) return resumo;
+    // A cancellation whose name starts with its note's key comes after the note, so that
+    // the sale it marks exists.
+    std::stable_sort(arquivos.begin(), arquivos.end(), [](const ArquivoXml &a, const ArquivoXml &b) {
+        if (a.arquivo != b.arquivo) return a.arquivo < b.arquivo;
+        return !ehCancelamento(a) && ehCancelamento(b);
+    });
+
+    PessoasPorDocumento pessoas(db);
+    QHash<QString, ProdutoRegistrado> produtos = produtosPorCodigo(db);
+    QSet<QString> vendas = chavesDeSaidas(db);
+    const QHash<int, FormaPagamento> formas = formasPorTipo(db);
+    PreparedSql inserirProduto_(db, sqlInserirProduto());
+    PreparedSql inserirSaida(db, sqlInserirSaida());
+    PreparedSql inserirItem(db, sqlInserirSaidaProduto());
+    PreparedSql inserirPagamento(db, sqlInserirTpFinalizacao());
+    PreparedSql completar(db, QStringLiteral("UPDATE SAIDA SET TROCO=:TROCO,XML_ARQ=:XML_ARQ\nWHERE ID=:ID"));
+    PreparedSql cancelar(db, QStringLiteral("UPDATE SAIDA SET CANCELADO = 'S' WHERE CHAVE_NFE=:CHAVE_NFE"));
+
+    auto antes = [&](const ArquivoXml &a) {
+        progressoArquivos.setCaption(QStringLiteral("Progresso XML - ") + a.arquivo);
+        if (!ehCancelamento(a)) return false;
+        try {
+            Params p;
+            p.insert(QStringLiteral("CHAVE_NFE"), a.arquivo);
+            cancelar.exec(p);
+        } catch (const DbError &e) {
+            resumo.falhas << a.arquivoDir + QStringLiteral(" - cancelamento não aplicado: ") + e.text();
+        }
+        return true;
+    };
+
+    percorrerNotas(db, notas, arquivos, progressoArquivos, progressoItens, resumo,
+                   [&](const ArquivoXml &, NotaFiscal &nota) {
+        const TNFe &n = nota.NFe();
+        const qint64 idPessoa = pessoas.registrar(n);
+
+        QList<qint64> idsProdutos;
+        for (int i = 0; i < n.Det.Count(); ++i) {
+            const TDetCollectionItem &item = n.Det.Items(i);
+            const QString codigo = StrZero(item.Prod.cProd, 13);
+            auto achado = produtos.constFind(codigo);
+            if (achado == produtos.constEnd()) {
+                const qint64 id = inserirProduto(inserirProduto_, n, item, codigo, StrZero(item.Prod.cEAN, 13));
+                achado = produtos.insert(codigo, {id, dataDe(n.Ide.dEmi)});
+            }
+            idsProdutos << achado->id;
+        }
+
+        const QString chave = chaveDoId(n);
+        if (!chave.trimmed().isEmpty() && vendas.contains(chave)) return; // imported before
+
+        const QVariant data = dataParam(n.Ide.dEmi);
+        const QVariant hora = horaParam(n.Ide.dEmi);
+        const QString vazio(QLatin1String(""));
+        Params h;
+        h.insert(QStringLiteral("NUMERO"), n.Ide.nNF);
+        h.insert(QStringLiteral("SERIE"), QString::number(n.Ide.serie));
+        h.insert(QStringLiteral("TOTAL"), valorParam(n.Total.ICMSTot.vNF));
+        h.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
+        h.insert(QStringLiteral("DATA"), data);
+        h.insert(QStringLiteral("HORA"), hora);
+        h.insert(QStringLiteral("ID_PESSOA"), idPessoa);
+        h.insert(QStringLiteral("ID_MESA"), 0);
+        h.insert(QStringLiteral("ID_DELIVERY"), 0);
+        h.insert(QStringLiteral("TROCO"), 0);
+        h.insert(QStringLiteral("DESCONTO"), valorParam(n.Total.ICMSTot.vDesc));
+        h.insert(QStringLiteral("ACRESCIMO"), valorParam(n.Total.ICMSTot.vOutro));
+        h.insert(QStringLiteral("ID_USUARIO"), 0);
+        h.insert(QStringLiteral("FINALIZADA"), QStringLiteral("S"));
+        h.insert(QStringLiteral("TERMINAL"), QStringLiteral("IMPORTACAO"));
+        h.insert(QStringLiteral("USUARIO"), QStringLiteral("IMPORTACAO"));
+        h.insert(QStringLiteral("PENDENTE_RETORNO"), QStringLiteral("N"));
+        h.insert(QStringLiteral("TIPO_SAIDA"), n.Ide.modelo == 65 ? QStringLiteral("NFCE") : QStringLiteral("NFE"));
+        h.insert(QStringLiteral("ID_VENDEDOR"), 0);
+        h.insert(QStringLiteral("NUMERO_DIARIO"), 0);
+        h.insert(QStringLiteral("VD"), QStringLiteral("N"));
+        h.insert(QStringLiteral("VERSAO_SISTEMA"), n.Ide.verProc);
+        h.insert(QStringLiteral("AUT_XML_1"), autXml);
+        h.insert(QStringLiteral("CNPJ_EMITENTE"), n.Emit.CNPJCPF);
+        h.insert(QStringLiteral("IE_EMITENTE"), n.Emit.IE);
+        h.insert(QStringLiteral("RAZAO_EMITENTE"), n.Emit.xNome);
+        h.insert(QStringLiteral("FANTASIA_EMITENTE"), n.Emit.xFant);
+        h.insert(QStringLiteral("FONE_EMITENTE"), vazio);
+        h.insert(QStringLiteral("CEP_EMITENTE"), QString::number(n.Emit.EnderEmit.CEP));
+        h.insert(QStringLiteral("LOGRADOURO_EMITENTE"), n.Emit.EnderEmit.xLgr);
+        h.insert(QStringLiteral("NUMERO_EMITENTE"), n.Emit.EnderEmit.nro);
+        h.insert(QStringLiteral("COMPLEMENTO_EMITENTE"), vazio);
+        h.insert(QStringLiteral("BAIRRO_EMITENTE"), n.Emit.EnderEmit.xBairro);
+        h.insert(QStringLiteral("COD_CIDADE_EMITENTE"), QString::number(n.Emit.EnderEmit.cMun));
+        h.insert(QStringLiteral("CIDADE_EMITENTE"), n.Emit.EnderEmit.xMun);
+        h.insert(QStringLiteral("UF_EMITENTE"), n.Emit.EnderEmit.UF);
+        h.insert(QStringLiteral("CRT_EMITENTE"), CRTToCode(n.Emit.CRT).toInt());
+        h.insert(QStringLiteral("CHAVE_NFE"), chave);
+        h.insert(QStringLiteral("PROTOCOLO"), n.procNFe.nProt);
+        h.insert(QStringLiteral("RECIBO"), QStringLiteral("SINCRONO"));
+        QSqlQuery &qs = inserirSaida.exec(h);
+        if (!qs.next()) throw DbError(QStringLiteral("INSERT INTO SAIDA não devolveu o ID"));
+        const qint64 idSaida = qs.value(0).toLongLong();
+        qs.finish();
+
+        for (int i = 0; i < n.Det.Count(); ++i) {
+            const TDetCollectionItem &item = n.Det.Items(i);
+            Params p;
+            p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+            p.insert(QStringLiteral("ID_PRODUTO"), idsProdutos.at(i));
+            p.insert(QStringLiteral("CODIGO"), StrZero(item.Prod.cProd.left(13), 13));
+            p.insert(QStringLiteral("NOME_PRODUTO"), item.Prod.xProd.left(50).toUpper());
+            p.insert(QStringLiteral("NCM"), item.Prod.NCM);
+            p.insert(QStringLiteral("CFOP"), item.Prod.CFOP);
+            p.insert(QStringLiteral("UNIDADE"), item.Prod.uCom);
+            p.insert(QStringLiteral("QTD"), valorParam(item.Prod.qCom));
+            p.insert(QStringLiteral("PRECO"), item.Prod.vUnCom);
+            p.insert(QStringLiteral("TOTAL"), valorParam(item.Prod.vProd));
+            p.insert(QStringLiteral("CST"), cstDoItem(item));
+            p.insert(QStringLiteral("CSOSN"), csosnDoItem(n, item));
+            p.insert(QStringLiteral("VALOR_ICMS"), valorParam(item.Imposto.ICMS.pICMS));
+            p.insert(QStringLiteral("VALOR_PIS"), valorParam(item.Imposto.PIS.vAliqProd));
+            p.insert(QStringLiteral("VALOR_COFINS"), valorParam(item.Imposto.COFINS.vAliqProd));
+            p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
+            p.insert(QStringLiteral("VALOR_DESCONTO"), valorParam(item.Prod.vDesc));
+            p.insert(QStringLiteral("OUTROS"), valorParam(item.Prod.vOutro));
+            inserirItem.exec(p);
+            progressoItens.setPosition(i + 1);
+        }
+
+        if (n.pag.Count() > 0) progressoItens.setMaximum(n.pag.Count());
+        for (int i = 0; i < n.pag.Count(); ++i) {
+            const TpagCollectionItem &pag = n.pag.Items(i);
+            const QString codigo = FormaPagamentoToCode(pag.tPag);
+            bool ok = false;
+            const int tipo = codigo.trimmed().toInt(&ok);
+            if (!ok) throw std::runtime_error(QStringLiteral("\"%1\" não é um tipo de pagamento numérico").arg(codigo).toStdString());
+            const auto forma = formas.constFind(tipo);
+            if (forma != formas.constEnd()) {
+                Params p;
+                p.insert(QStringLiteral("TIPO"), forma->tipo);
+                p.insert(QStringLiteral("VALOR"), valorParam(pag.vPag));
+                p.insert(QStringLiteral("ID_MESA"), 0);
+                p.insert(QStringLiteral("ID_DELIVERY"), 0);
+                p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+                p.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
+                p.insert(QStringLiteral("DATA"), data);
+                p.insert(QStringLiteral("HORA"), hora);
+                p.insert(QStringLiteral("TIPO_NOME"), forma->nome);
+                p.insert(QStringLiteral("ID_USUARIO"), 0);
+                p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), forma->id);
+                inserirPagamento.exec(p);
+            }
+            progressoItens.setPosition(i + 1);
+        }
+
+        Params fim;
+        fim.insert(QStringLiteral("TROCO"), valorParam(Currency() - n.pag.vTroco));
+        fim.insert(QStringLiteral("XML_ARQ"), nota.XMLOriginal());
+        fim.insert(QStringLiteral("ID"), idSaida);
+        completar.exec(fim);
+        if (!chave.trimmed().isEmpty()) vendas.insert(chave);
+    }, antes);
+    return resumo;
+}
