@@ -60,13 +60,10 @@ struct Nota
 
     QString chave() const
     {
-        return QStringLiteral("3524%1%2%3%4%5100000001")
-            .arg(QStringLiteral("03"), cnpjEmitente)
-            .arg(modelo, 2, 10, QLatin1Char('0'))
-            .arg(serie, 3, 10, QLatin1Char('0'))
-            .arg(nNF, 9, 10, QLatin1Char('0'))
-            .left(43)
-            + QLatin1Char('0');
+        // cUF, year and month, issuer, model, series, number, emission form, code, check digit.
+        return QStringLiteral("352403") + cnpjEmitente + QStringLiteral("%1").arg(modelo, 2, 10, QLatin1Char('0'))
+               + QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) + QStringLiteral("%1").arg(nNF, 9, 10, QLatin1Char('0'))
+               + QStringLiteral("1000000010");
     }
 
     QByteArray xml() const
@@ -161,3 +158,9 @@ inline QString escrever(const QString &pasta, const QString &nome, const QByteAr
 }
 
 } // namespace notatest
+
+// Readable failures for texts and values.
+#include <QVariant>
+#include <ostream>
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant &v, std::ostream *os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
