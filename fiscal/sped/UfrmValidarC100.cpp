@@ -18,6 +18,14 @@ namespace {
 
 const QString kCaptionPasta = QStringLiteral("Selecione o Diretório dos Arquivos XMLs");
 
+// A chosen folder as the edits hold it: followed by the separator.
+QString comSeparador(const QString &pasta)
+{
+    QString p = QDir::fromNativeSeparators(pasta);
+    if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
+    return QDir::toNativeSeparators(p);
+}
+
 QGroupBox *grupo(QWidget *parent, QVBoxLayout *layout, const QString &titulo, QLineEdit *&edt, const QString &edtNome,
                  QPushButton **btn = nullptr, const QString &btnNome = QString())
 {
@@ -93,13 +101,13 @@ void TfrmValidarC100::FormCreate()
 void TfrmValidarC100::btnArqFiscaisClick()
 {
     const QString pasta = FileDialogs::existingDirectory(this, kCaptionPasta);
-    if (!pasta.isEmpty()) edtArqFiscais->setText(QDir::toNativeSeparators(QDir::fromNativeSeparators(pasta) + QLatin1Char('/')));
+    if (!pasta.isEmpty()) edtArqFiscais->setText(comSeparador(pasta));
 }
 
 void TfrmValidarC100::Button1Click()
 {
     const QString pasta = FileDialogs::existingDirectory(this, kCaptionPasta);
-    if (!pasta.isEmpty()) edtArqXmls->setText(QDir::toNativeSeparators(QDir::fromNativeSeparators(pasta) + QLatin1Char('/')));
+    if (!pasta.isEmpty()) edtArqXmls->setText(comSeparador(pasta));
 }
 
 void TfrmValidarC100::Button2Click()
