@@ -3,6 +3,7 @@
 #include "core/text/lib.h"
 #include "core/ui/Progress.h"
 #include "fiscal/nfe/NotasFiscais.h"
+#include "fiscal/xml/PipelineNota.h"
 
 QString sqlCriarSaidaXml()
 {
@@ -64,15 +65,16 @@ ResumoXml importarSaidaXml(const QSqlDatabase &db, TNotasFiscais &notas, const Q
     if (arquivos.isEmpty()) return resumo;
     execSql(db, sqlCriarSaidaXml());
 
-    PreparedSql apagar(db, QStringLiteral("DELETE FROM SAIDA_XML WHERE CHAVE_NFE=:CHAVE_NFE"));
-    PreparedSql inserir(db, sqlInserirSaidaXml());
-    percorrerNotas(db, notas, arquivos, progressoArquivos, progressoItens, resumo,
+    PipelineNota pg(db);
+    const int apagar = pg.preparar(QStringLiteral("DELETE FROM SAIDA_XML WHERE CHAVE_NFE=:CHAVE_NFE"));
+    const int inserir = pg.preparar(sqlInserirSaidaXml());
+    percorrerNotas(pg, notas, arquivos, progressoArquivos, progressoItens, resumo,
                    [&](const ArquivoXml &, NotaFiscal &nota) {
         const TNFe &n = nota.NFe();
         const QString chave = chaveSaidaXml(n);
         Params cabecalho;
         cabecalho.insert(QStringLiteral("CHAVE_NFE"), chave);
-        apagar.exec(cabecalho);
+        pg.enviar(apagar, cabecalho);
 
         cabecalho.insert(QStringLiteral("MODELO"), QString::number(n.Ide.modelo));
         cabecalho.insert(QStringLiteral("CNPJ_DESTINATARIO"), n.Dest.CNPJCPF);
@@ -98,7 +100,7 @@ ResumoXml importarSaidaXml(const QSqlDatabase &db, TNotasFiscais &notas, const Q
             p.insert(QStringLiteral("BASE_CALC_COFINS"), valorParam(item.Imposto.COFINS.vBC));
             p.insert(QStringLiteral("VALOR_PIS"), valorParam(item.Imposto.PIS.vPIS));
             p.insert(QStringLiteral("VALOR_COFINS"), valorParam(item.Imposto.COFINS.vCOFINS));
-            inserir.exec(p);
+            pg.enviar(inserir, p);
             progressoItens.setPosition(i + 1);
         }
     });

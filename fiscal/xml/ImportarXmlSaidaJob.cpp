@@ -3,6 +3,7 @@
 #include "core/text/lib.h"
 #include "core/ui/Progress.h"
 #include "fiscal/nfe/NotasFiscais.h"
+#include "fiscal/xml/PipelineNota.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -100,16 +101,17 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         return !ehCancelamento(a) && ehCancelamento(b);
     });
 
-    PessoasPorDocumento pessoas(db);
     QHash<QString, ProdutoRegistrado> produtos = produtosPorCodigo(db);
     QSet<QString> vendas = chavesDeSaidas(db);
     const QHash<int, FormaPagamento> formas = formasPorTipo(db);
-    PreparedSql inserirProduto_(db, sqlInserirProduto());
-    PreparedSql inserirSaida(db, sqlInserirSaida());
-    PreparedSql inserirItem(db, sqlInserirSaidaProduto());
-    PreparedSql inserirPagamento(db, sqlInserirTpFinalizacao());
-    PreparedSql completar(db, QStringLiteral("UPDATE SAIDA SET TROCO=:TROCO,XML_ARQ=:XML_ARQ\nWHERE ID=:ID"));
-    PreparedSql cancelar(db, QStringLiteral("UPDATE SAIDA SET CANCELADO = 'S' WHERE CHAVE_NFE=:CHAVE_NFE"));
+    PipelineNota pg(db);
+    PessoasPorDocumento pessoas(db, pg);
+    const int inserirProduto_ = pg.preparar(sqlInserirProduto());
+    const int inserirSaida = pg.preparar(sqlInserirSaida());
+    const int inserirItem = pg.preparar(sqlInserirSaidaProduto());
+    const int inserirPagamento = pg.preparar(sqlInserirTpFinalizacao());
+    const int completar = pg.preparar(QStringLiteral("UPDATE SAIDA SET TROCO=:TROCO,XML_ARQ=:XML_ARQ\nWHERE ID=:ID"));
+    const int cancelar = pg.preparar(QStringLiteral("UPDATE SAIDA SET CANCELADO = 'S' WHERE CHAVE_NFE=:CHAVE_NFE"));
 
     auto antes = [&](const ArquivoXml &a) {
         progressoArquivos.setCaption(QStringLiteral("Progresso XML - ") + a.arquivo);
@@ -117,32 +119,41 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         try {
             Params p;
             p.insert(QStringLiteral("CHAVE_NFE"), a.arquivo);
-            cancelar.exec(p);
+            pg.executar(cancelar, p);
         } catch (const DbError &e) {
             resumo.falhas << a.arquivoDir + QStringLiteral(" - cancelamento não aplicado: ") + e.text();
         }
         return true;
     };
 
-    percorrerNotas(db, notas, arquivos, progressoArquivos, progressoItens, resumo,
+    percorrerNotas(pg, notas, arquivos, progressoArquivos, progressoItens, resumo,
                    [&](const ArquivoXml &, NotaFiscal &nota) {
         const TNFe &n = nota.NFe();
         const qint64 idPessoa = pessoas.registrar(n);
 
+        // Products: the missing ones are inserted in the note's first round, with the header.
         QList<qint64> idsProdutos;
+        QHash<QString, int> novos; // code -> place of its insert in the round
         for (int i = 0; i < n.Det.Count(); ++i) {
             const TDetCollectionItem &item = n.Det.Items(i);
             const QString codigo = StrZero(item.Prod.cProd, 13);
-            auto achado = produtos.constFind(codigo);
-            if (achado == produtos.constEnd()) {
-                const qint64 id = inserirProduto(inserirProduto_, n, item, codigo, StrZero(item.Prod.cEAN, 13));
-                achado = produtos.insert(codigo, {id, dataDe(n.Ide.dEmi)});
-            }
-            idsProdutos << achado->id;
+            if (!produtos.contains(codigo) && !novos.contains(codigo))
+                novos.insert(codigo, enviarProduto(pg, inserirProduto_, n, item, codigo, StrZero(item.Prod.cEAN, 13)));
         }
+        auto resolverProdutos = [&](const QList<QVariant> &resultado) {
+            for (auto it = novos.constBegin(); it != novos.constEnd(); ++it) {
+                const QVariant id = resultado.value(it.value());
+                if (!id.isValid()) throw DbError(QStringLiteral("INSERT INTO PRODUTOS não devolveu o ID"));
+                produtos.insert(it.key(), {id.toLongLong(), dataDe(n.Ide.dEmi)});
+            }
+        };
 
         const QString chave = chaveDoId(n);
-        if (!chave.trimmed().isEmpty() && vendas.contains(chave)) return; // imported before
+        if (!chave.trimmed().isEmpty() && vendas.contains(chave)) {
+            // Imported before: only the missing registrations are written.
+            if (!novos.isEmpty()) resolverProdutos(pg.sincronizar());
+            return;
+        }
 
         const QVariant data = dataParam(n.Ide.dEmi);
         const QVariant hora = horaParam(n.Ide.dEmi);
@@ -188,10 +199,13 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         h.insert(QStringLiteral("CHAVE_NFE"), chave);
         h.insert(QStringLiteral("PROTOCOLO"), n.procNFe.nProt);
         h.insert(QStringLiteral("RECIBO"), QStringLiteral("SINCRONO"));
-        QSqlQuery &qs = inserirSaida.exec(h);
-        if (!qs.next()) throw DbError(QStringLiteral("INSERT INTO SAIDA não devolveu o ID"));
-        const qint64 idSaida = qs.value(0).toLongLong();
-        qs.finish();
+        const int posSaida = pg.enviar(inserirSaida, h);
+        const QList<QVariant> primeiraRodada = pg.sincronizar();
+        resolverProdutos(primeiraRodada);
+        const QVariant idLido = primeiraRodada.value(posSaida);
+        if (!idLido.isValid()) throw DbError(QStringLiteral("INSERT INTO SAIDA não devolveu o ID"));
+        const qint64 idSaida = idLido.toLongLong();
+        for (int i = 0; i < n.Det.Count(); ++i) idsProdutos << produtos.value(StrZero(n.Det.Items(i).Prod.cProd, 13)).id;
 
         for (int i = 0; i < n.Det.Count(); ++i) {
             const TDetCollectionItem &item = n.Det.Items(i);
@@ -214,7 +228,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
             p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
             p.insert(QStringLiteral("VALOR_DESCONTO"), valorParam(item.Prod.vDesc));
             p.insert(QStringLiteral("OUTROS"), valorParam(item.Prod.vOutro));
-            inserirItem.exec(p);
+            pg.enviar(inserirItem, p);
             progressoItens.setPosition(i + 1);
         }
 
@@ -239,7 +253,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
                 p.insert(QStringLiteral("TIPO_NOME"), forma->nome);
                 p.insert(QStringLiteral("ID_USUARIO"), 0);
                 p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), forma->id);
-                inserirPagamento.exec(p);
+                pg.enviar(inserirPagamento, p);
             }
             progressoItens.setPosition(i + 1);
         }
@@ -248,7 +262,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         fim.insert(QStringLiteral("TROCO"), valorParam(Currency() - n.pag.vTroco));
         fim.insert(QStringLiteral("XML_ARQ"), nota.XMLOriginal());
         fim.insert(QStringLiteral("ID"), idSaida);
-        completar.exec(fim);
+        pg.enviar(completar, fim);
         if (!chave.trimmed().isEmpty()) vendas.insert(chave);
     }, antes);
     return resumo;

@@ -4,6 +4,7 @@
 #include "core/ui/Progress.h"
 #include "fiscal/Arquivos.h"
 #include "fiscal/nfe/NotasFiscais.h"
+#include "fiscal/xml/PipelineNota.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,34 +32,6 @@ bool decompor(TDateTime valor, QDate &data, QTime &hora)
     hora = QTime::fromMSecsSinceStartOfDay(int(ms));
     return data.isValid();
 }
-
-// A transaction around one note: rolled back unless committed.
-class TransacaoNota
-{
-public:
-    explicit TransacaoNota(const QSqlDatabase &db) : m_db(db)
-    {
-        if (!m_db.transaction()) throw DbError(m_db.lastError().text().trimmed());
-    }
-    ~TransacaoNota()
-    {
-        if (m_aberta) m_db.rollback();
-    }
-    void commit()
-    {
-        if (!m_db.commit()) {
-            const QString erro = m_db.lastError().text().trimmed();
-            m_db.rollback();
-            m_aberta = false;
-            throw DbError(erro);
-        }
-        m_aberta = false;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_aberta = true;
-};
 
 QString comArquivo(const QString &caminho, const QString &erro)
 {
@@ -98,7 +71,7 @@ QString mensagemResumo(const ResumoXml &resumo)
     return partes.join(QStringLiteral("\n\n"));
 }
 
-void percorrerNotas(const QSqlDatabase &db, TNotasFiscais &notas, const QList<ArquivoXml> &arquivos,
+void percorrerNotas(PipelineNota &pg, TNotasFiscais &notas, const QList<ArquivoXml> &arquivos,
                     Progress &progressoArquivos, Progress &progressoItens, ResumoXml &resumo,
                     const std::function<void(const ArquivoXml &, NotaFiscal &)> &porNota,
                     const std::function<bool(const ArquivoXml &)> &antes)
@@ -120,15 +93,18 @@ void percorrerNotas(const QSqlDatabase &db, TNotasFiscais &notas, const QList<Ar
                 const int itens = nota.NFe().Det.Count();
                 if (itens > 0) {
                     progressoItens.setMaximum(itens);
-                    TransacaoNota transacao(db);
                     try {
+                        pg.begin();
                         porNota(a, nota);
+                        pg.commit();
+                        pg.sincronizar();
                     } catch (const DbError &e) {
+                        pg.abortar();
                         throw DbError(comArquivo(a.arquivoDir, e.text()));
                     } catch (const std::exception &e) {
+                        pg.abortar();
                         throw std::runtime_error(comArquivo(a.arquivoDir, QString::fromUtf8(e.what())).toStdString());
                     }
-                    transacao.commit();
                     ++resumo.notas;
                 }
             }
@@ -244,7 +220,7 @@ Params parametrosPessoa(const TNFe &nfe)
 
 } // namespace
 
-PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &db) : m_db(db)
+PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &db, PipelineNota &pg) : m_pg(pg)
 {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, CNPJ FROM PESSOA WHERE CNPJ <> '' ORDER BY ID"));
     while (q.next()) {
@@ -260,13 +236,12 @@ qint64 PessoasPorDocumento::registrar(const TNFe &nfe)
     if (cnpj.trimmed().isEmpty()) return 0;
     const auto achado = m_ids.constFind(cnpj);
     if (achado != m_ids.constEnd()) return achado.value();
-    if (!m_inserir) m_inserir = std::make_unique<PreparedSql>(m_db, sqlInserirPessoa());
-    QSqlQuery &q = m_inserir->exec(parametrosPessoa(nfe));
-    if (!q.next()) throw DbError(QStringLiteral("INSERT INTO PESSOA não devolveu o ID"));
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    m_ids.insert(cnpj, id);
-    return id;
+    if (m_inserir < 0) m_inserir = m_pg.preparar(sqlInserirPessoa());
+    const int i = m_pg.enviar(m_inserir, parametrosPessoa(nfe));
+    const QVariant id = m_pg.sincronizar().value(i);
+    if (!id.isValid()) throw DbError(QStringLiteral("INSERT INTO PESSOA não devolveu o ID"));
+    m_ids.insert(cnpj, id.toLongLong());
+    return id.toLongLong();
 }
 
 // ---- Products ----------------------------------------------------------------------------------
@@ -295,8 +270,8 @@ QString sqlInserirProduto()
         "RETURNING ID");
 }
 
-qint64 inserirProduto(PreparedSql &insert, const TNFe &nfe, const TDetCollectionItem &item, const QString &codigo,
-                      const QString &codigoEan)
+int enviarProduto(PipelineNota &pg, int insert, const TNFe &nfe, const TDetCollectionItem &item, const QString &codigo,
+                  const QString &codigoEan)
 {
     const TProd &prod = item.Prod;
     Params p;
@@ -314,9 +289,5 @@ qint64 inserirProduto(PreparedSql &insert, const TNFe &nfe, const TDetCollection
     p.insert(QStringLiteral("COFINSDEBITO"), valorParam(item.Imposto.COFINS.vAliqProd));
     p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
     p.insert(QStringLiteral("DT_CADASTRO"), dataParam(nfe.Ide.dEmi));
-    QSqlQuery &q = insert.exec(p);
-    if (!q.next()) throw DbError(QStringLiteral("INSERT INTO PRODUTOS não devolveu o ID"));
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    return id;
+    return pg.enviar(insert, p);
 }

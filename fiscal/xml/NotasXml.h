@@ -21,6 +21,7 @@
 #include <memory>
 
 class NotaFiscal;
+class PipelineNota;
 class Progress;
 class TNotasFiscais;
 
@@ -49,11 +50,13 @@ struct ResumoXml
 QString mensagemResumo(const ResumoXml &resumo);
 
 // The per-file frame: for each file in order, clears the list, loads the file and, when
-// its first note has items, calls porNota with it inside one transaction on db (committed
-// when porNota returns, rolled back when it throws). A note without items is skipped
-// whole. arquivos follows the files, itens the items of the note being written (porNota
-// reports its own position; the frame sets the maximum).
-void percorrerNotas(const QSqlDatabase &db, TNotasFiscais &notas, const QList<ArquivoXml> &arquivos,
+// its first note has items, calls porNota with it inside one transaction: BEGIN is queued
+// on pg before porNota and COMMIT after it, then the round is sent; an exception rolls the
+// note back. A note without items is skipped whole. antes, when given, sees every row
+// first and returns true for a row it handled itself (the file is then not read).
+// progressoArquivos follows the files, progressoItens the items of the note being written
+// (porNota reports its own position; the frame sets the maximum).
+void percorrerNotas(PipelineNota &pg, TNotasFiscais &notas, const QList<ArquivoXml> &arquivos,
                     Progress &progressoArquivos, Progress &progressoItens, ResumoXml &resumo,
                     const std::function<void(const ArquivoXml &, NotaFiscal &)> &porNota,
                     const std::function<bool(const ArquivoXml &)> &antes = {});
@@ -88,17 +91,18 @@ QString csosnDoItem(const TNFe &nfe, const TDetCollectionItem &item);
 class PessoasPorDocumento
 {
 public:
-    explicit PessoasPorDocumento(const QSqlDatabase &db);
+    PessoasPorDocumento(const QSqlDatabase &db, PipelineNota &pg);
 
     // The recipient step: the person's id when the note's recipient document is already
-    // registered; otherwise the recipient is inserted as a customer and its new id
-    // returned. A note without a recipient document registers nobody and gives 0.
+    // registered; otherwise the recipient is inserted as a customer (in the note's open
+    // transaction, sent at once) and its new id returned. A note without a recipient
+    // document registers nobody and gives 0.
     qint64 registrar(const TNFe &nfe);
 
 private:
-    QSqlDatabase m_db;
+    PipelineNota &m_pg;
     QHash<QString, qint64> m_ids;
-    std::unique_ptr<PreparedSql> m_inserir;
+    int m_inserir = -1;
 };
 
 // Products not deleted (ELIMINADO 'N') by code, read once per run: the id and the
@@ -110,8 +114,8 @@ struct ProdutoRegistrado
 };
 QHash<QString, ProdutoRegistrado> produtosPorCodigo(const QSqlDatabase &db);
 
-// The product insert shared by the product and the sales import, with the new id
-// returned. codigo and codigoEan are the stored codes.
-qint64 inserirProduto(PreparedSql &insert, const TNFe &nfe, const TDetCollectionItem &item, const QString &codigo,
-                      const QString &codigoEan);
+// The product insert shared by the product and the sales import (the new id comes back
+// in the round's results). codigo and codigoEan are the stored codes.
 QString sqlInserirProduto();
+int enviarProduto(PipelineNota &pg, int insert, const TNFe &nfe, const TDetCollectionItem &item, const QString &codigo,
+                  const QString &codigoEan);
