@@ -64,14 +64,32 @@ QString sqlInserirSaida()
         "RETURNING ID");
 }
 
-QString sqlInserirSaidaProduto()
+namespace {
+
+const char *const kColunasItem[] = {"ID_SAIDA", "ID_PRODUTO", "CODIGO", "NOME_PRODUTO", "NCM", "CFOP", "UNIDADE", "QTD",
+                                    "PRECO", "TOTAL", "CST", "CSOSN", "VALOR_ICMS", "VALOR_PIS", "VALOR_COFINS",
+                                    "CSTPISCOFINSSAIDA", "VALOR_DESCONTO", "OUTROS"};
+
+} // namespace
+
+QString sqlInserirSaidaProduto(int linhas)
 {
-    return QStringLiteral(
-        "INSERT INTO SAIDA_PRODUTO\n"
-        "(ID_SAIDA,ID_PRODUTO,CODIGO,NOME_PRODUTO,NCM,CFOP,UNIDADE,QTD,PRECO,TOTAL,CST,CSOSN,VALOR_ICMS,VALOR_PIS,"
-        "VALOR_COFINS,CSTPISCOFINSSAIDA,VALOR_DESCONTO,OUTROS)\n"
-        "VALUES (:ID_SAIDA,:ID_PRODUTO,:CODIGO,:NOME_PRODUTO,:NCM,:CFOP,:UNIDADE,:QTD,:PRECO,:TOTAL,:CST,:CSOSN,"
-        ":VALOR_ICMS,:VALOR_PIS,:VALOR_COFINS,:CSTPISCOFINSSAIDA,:VALOR_DESCONTO,:OUTROS)");
+    if (linhas <= 1)
+        return QStringLiteral(
+            "INSERT INTO SAIDA_PRODUTO\n"
+            "(ID_SAIDA,ID_PRODUTO,CODIGO,NOME_PRODUTO,NCM,CFOP,UNIDADE,QTD,PRECO,TOTAL,CST,CSOSN,VALOR_ICMS,VALOR_PIS,"
+            "VALOR_COFINS,CSTPISCOFINSSAIDA,VALOR_DESCONTO,OUTROS)\n"
+            "VALUES (:ID_SAIDA,:ID_PRODUTO,:CODIGO,:NOME_PRODUTO,:NCM,:CFOP,:UNIDADE,:QTD,:PRECO,:TOTAL,:CST,:CSOSN,"
+            ":VALOR_ICMS,:VALOR_PIS,:VALOR_COFINS,:CSTPISCOFINSSAIDA,:VALOR_DESCONTO,:OUTROS)");
+    QStringList colunas, tuplas;
+    for (const char *c : kColunasItem) colunas << QLatin1String(c);
+    for (int k = 1; k <= linhas; ++k) {
+        QStringList nomes;
+        for (const char *c : kColunasItem) nomes << QStringLiteral(":%1_%2").arg(QLatin1String(c)).arg(k);
+        tuplas << QLatin1Char('(') + nomes.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("INSERT INTO SAIDA_PRODUTO\n(") + colunas.join(QLatin1Char(',')) + QStringLiteral(")\nVALUES ")
+           + tuplas.join(QLatin1Char(','));
 }
 
 QString sqlInserirTpFinalizacao()
@@ -108,7 +126,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
     PessoasPorDocumento pessoas(db, pg);
     const int inserirProduto_ = pg.preparar(sqlInserirProduto());
     const int inserirSaida = pg.preparar(sqlInserirSaida());
-    const int inserirItem = pg.preparar(sqlInserirSaidaProduto());
+    QHash<int, int> inserirItens; // number of items -> statement
     const int inserirPagamento = pg.preparar(sqlInserirTpFinalizacao());
     const int completar = pg.preparar(QStringLiteral("UPDATE SAIDA SET TROCO=:TROCO,XML_ARQ=:XML_ARQ\nWHERE ID=:ID"));
     const int cancelar = pg.preparar(QStringLiteral("UPDATE SAIDA SET CANCELADO = 'S' WHERE CHAVE_NFE=:CHAVE_NFE"));
@@ -116,6 +134,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
     auto antes = [&](const ArquivoXml &a) {
         progressoArquivos.setCaption(QStringLiteral("Progresso XML - ") + a.arquivo);
         if (!ehCancelamento(a)) return false;
+        pg.fecharLote(); // the notes before it are written first; their errors end the run
         try {
             Params p;
             p.insert(QStringLiteral("CHAVE_NFE"), a.arquivo);
@@ -207,30 +226,22 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         const qint64 idSaida = idLido.toLongLong();
         for (int i = 0; i < n.Det.Count(); ++i) idsProdutos << produtos.value(StrZero(n.Det.Items(i).Prod.cProd, 13)).id;
 
+        // The note's items go in one statement, their values in the columns' order.
+        QVariantList valores;
         for (int i = 0; i < n.Det.Count(); ++i) {
             const TDetCollectionItem &item = n.Det.Items(i);
-            Params p;
-            p.insert(QStringLiteral("ID_SAIDA"), idSaida);
-            p.insert(QStringLiteral("ID_PRODUTO"), idsProdutos.at(i));
-            p.insert(QStringLiteral("CODIGO"), StrZero(item.Prod.cProd.left(13), 13));
-            p.insert(QStringLiteral("NOME_PRODUTO"), item.Prod.xProd.left(50).toUpper());
-            p.insert(QStringLiteral("NCM"), item.Prod.NCM);
-            p.insert(QStringLiteral("CFOP"), item.Prod.CFOP);
-            p.insert(QStringLiteral("UNIDADE"), item.Prod.uCom);
-            p.insert(QStringLiteral("QTD"), valorParam(item.Prod.qCom));
-            p.insert(QStringLiteral("PRECO"), item.Prod.vUnCom);
-            p.insert(QStringLiteral("TOTAL"), valorParam(item.Prod.vProd));
-            p.insert(QStringLiteral("CST"), cstDoItem(item));
-            p.insert(QStringLiteral("CSOSN"), csosnDoItem(n, item));
-            p.insert(QStringLiteral("VALOR_ICMS"), valorParam(item.Imposto.ICMS.pICMS));
-            p.insert(QStringLiteral("VALOR_PIS"), valorParam(item.Imposto.PIS.vAliqProd));
-            p.insert(QStringLiteral("VALOR_COFINS"), valorParam(item.Imposto.COFINS.vAliqProd));
-            p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
-            p.insert(QStringLiteral("VALOR_DESCONTO"), valorParam(item.Prod.vDesc));
-            p.insert(QStringLiteral("OUTROS"), valorParam(item.Prod.vOutro));
-            pg.enviar(inserirItem, p);
+            valores << idSaida << idsProdutos.at(i) << StrZero(item.Prod.cProd.left(13), 13)
+                    << item.Prod.xProd.left(50).toUpper() << item.Prod.NCM << item.Prod.CFOP << item.Prod.uCom
+                    << valorParam(item.Prod.qCom) << item.Prod.vUnCom << valorParam(item.Prod.vProd) << cstDoItem(item)
+                    << csosnDoItem(n, item) << valorParam(item.Imposto.ICMS.pICMS)
+                    << valorParam(item.Imposto.PIS.vAliqProd) << valorParam(item.Imposto.COFINS.vAliqProd)
+                    << CstPisToCode(item.Imposto.PIS.CST) << valorParam(item.Prod.vDesc) << valorParam(item.Prod.vOutro);
             progressoItens.setPosition(i + 1);
         }
+        auto itens = inserirItens.constFind(n.Det.Count());
+        if (itens == inserirItens.constEnd())
+            itens = inserirItens.insert(n.Det.Count(), pg.preparar(sqlInserirSaidaProduto(n.Det.Count())));
+        pg.enviarValores(itens.value(), valores);
 
         if (n.pag.Count() > 0) progressoItens.setMaximum(n.pag.Count());
         for (int i = 0; i < n.pag.Count(); ++i) {

@@ -16,7 +16,9 @@ class Progress;
 class TNotasFiscais;
 
 QString sqlInserirSaida();
-QString sqlInserirSaidaProduto();
+// The item insert; for more than one row, one statement with a row of parameters per
+// item (the names of row k end in "_k"), so that a note's items go in one statement.
+QString sqlInserirSaidaProduto(int linhas = 1);
 QString sqlInserirTpFinalizacao();
 
 // True for a row the run treats as a cancellation: its trimmed path contains "canc"

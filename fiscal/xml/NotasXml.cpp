@@ -79,38 +79,36 @@ void percorrerNotas(PipelineNota &pg, TNotasFiscais &notas, const QList<ArquivoX
     progressoArquivos.setMaximum(arquivos.size());
     for (qsizetype i = 0; i < arquivos.size(); ++i) {
         const ArquivoXml &a = arquivos[i];
-        if (!antes || !antes(a)) {
-            notas.Clear();
-            try {
+        try {
+            if (!antes || !antes(a)) {
+                notas.Clear();
                 notas.LoadFromFile(a.arquivoDir);
-            } catch (const std::exception &e) {
-                throw std::runtime_error(comArquivo(a.arquivoDir, QString::fromUtf8(e.what())).toStdString());
-            }
-            if (notas.Count() == 0) {
-                resumo.semNota << a.arquivoDir;
-            } else {
-                NotaFiscal &nota = notas.Items(0);
-                const int itens = nota.NFe().Det.Count();
-                if (itens > 0) {
-                    progressoItens.setMaximum(itens);
-                    try {
-                        pg.begin();
-                        porNota(a, nota);
-                        pg.commit();
-                        pg.sincronizar();
-                    } catch (const DbError &e) {
-                        pg.abortar();
-                        throw DbError(comArquivo(a.arquivoDir, e.text()));
-                    } catch (const std::exception &e) {
-                        pg.abortar();
-                        throw std::runtime_error(comArquivo(a.arquivoDir, QString::fromUtf8(e.what())).toStdString());
-                    }
+                if (notas.Count() == 0) {
+                    resumo.semNota << a.arquivoDir;
+                } else if (notas.Items(0).NFe().Det.Count() > 0) {
+                    NotaFiscal &nota = notas.Items(0);
+                    progressoItens.setMaximum(nota.NFe().Det.Count());
+                    pg.rotulo(QDir::toNativeSeparators(a.arquivoDir));
+                    pg.begin();
+                    porNota(a, nota);
+                    pg.commit();
+                    // The note's end goes with the next note's first round; a long run
+                    // of notes that read nothing back is sent now and then.
+                    if (pg.pendentes() >= 1000) pg.sincronizar();
                     ++resumo.notas;
                 }
             }
+        } catch (const DbError &) {
+            // The error names its note's file. The notes before it are still sent.
+            pg.abortar();
+            throw;
+        } catch (const std::exception &e) {
+            pg.abortar();
+            throw std::runtime_error(comArquivo(a.arquivoDir, QString::fromUtf8(e.what())).toStdString());
         }
         progressoArquivos.setPosition(i + 1);
     }
+    pg.fecharLote();
 }
 
 QDate dataDe(TDateTime valor)

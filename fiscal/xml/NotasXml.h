@@ -5,7 +5,7 @@
 //
 // A file from which no note is read (an event or cancellation XML) is skipped and listed
 // in the run's summary; any other error (reader, file, database) ends the run with the
-// file's path in front of the error text. Each note is written in one transaction: a
+// file's path in front of the error text. Each note is written whole or not at all: a
 // failure leaves none of that note's rows, so a later run imports it whole.
 #include "core/db/Sql.h"
 #include "fiscal/nfe/NFeModel.h"
@@ -50,9 +50,9 @@ struct ResumoXml
 QString mensagemResumo(const ResumoXml &resumo);
 
 // The per-file frame: for each file in order, clears the list, loads the file and, when
-// its first note has items, calls porNota with it inside one transaction: BEGIN is queued
-// on pg before porNota and COMMIT after it, then the round is sent; an exception rolls the
-// note back. A note without items is skipped whole. antes, when given, sees every row
+// its first note has items, calls porNota with it as one note of pg (its statements are
+// written whole or not at all); an exception gives the note up, commits the notes before
+// it and ends the run. A note without items is skipped whole. antes, when given, sees every row
 // first and returns true for a row it handled itself (the file is then not read).
 // progressoArquivos follows the files, progressoItens the items of the note being written
 // (porNota reports its own position; the frame sets the maximum).

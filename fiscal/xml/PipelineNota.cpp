@@ -22,9 +22,14 @@ QString erroPg(PGconn *conn, const PGresult *res = nullptr)
     return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
 }
 
+QString comRotulo(const QString &rotulo, const QString &erro)
+{
+    return rotulo.isEmpty() ? erro : rotulo + QStringLiteral(": ") + erro;
+}
+
 } // namespace
 
-PipelineNota::PipelineNota(const QSqlDatabase &db)
+PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote) : m_notasPorLote(qMax(1, notasPorLote))
 {
     if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QPSQL"))
         throw DbError(QStringLiteral("A conexão não é uma conexão PostgreSQL aberta"));
@@ -37,9 +42,13 @@ PipelineNota::~PipelineNota()
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
     sair();
-    if (m_transacao || PQtransactionStatus(m_conn) != PQTRANS_IDLE) rollback();
+    // A run always ends by committing or giving up its notes; whatever is still open here
+    // was left by an error and is not kept.
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) execDireto("ROLLBACK");
     for (const Preparado &p : m_preparados) PQclear(PQexec(m_conn, ("DEALLOCATE " + p.nome).constData()));
 }
+
+void PipelineNota::execDireto(const char *sql) { PQclear(PQexec(m_conn, sql)); }
 
 int PipelineNota::preparar(const QString &sql)
 {
@@ -56,27 +65,54 @@ int PipelineNota::preparar(const QString &sql)
     return int(m_preparados.size()) - 1;
 }
 
-void PipelineNota::begin()
+void PipelineNota::comando(const char *sql, bool naNota)
 {
     Pendente p;
-    p.comando = "BEGIN";
+    p.comando = sql;
+    p.naNota = naNota;
+    p.rotulo = m_rotulo;
     m_fila.push_back(std::move(p));
-    m_transacao = true;
+}
+
+void PipelineNota::begin()
+{
+    m_inicioNota = m_fila.size();
+    m_execucoesAntesNota = m_execucoes;
+    m_beginDaNota = !m_lote;
+    if (!m_lote) {
+        comando("BEGIN", false);
+        m_lote = true;
+        m_notasNoLote = 0;
+    }
+    comando("SAVEPOINT nota", true);
+    m_notaAberta = true;
+    m_notaNaFila = true;
 }
 
 void PipelineNota::commit()
 {
-    Pendente p;
-    p.comando = "COMMIT";
-    m_fila.push_back(std::move(p));
+    comando("RELEASE SAVEPOINT nota", true);
+    m_notaAberta = false;
+    m_notaNaFila = false;
+    if (++m_notasNoLote >= m_notasPorLote) {
+        comando("COMMIT", false);
+        m_lote = false;
+    }
 }
 
 int PipelineNota::enviar(int statement, const Params &params)
 {
+    return enviarValores(statement, m_preparados[size_t(statement)].sql.valuesFor(params));
+}
+
+int PipelineNota::enviarValores(int statement, const QVariantList &valores)
+{
     Pendente p;
     p.statement = statement;
     p.indice = m_execucoes++;
-    for (const QVariant &v : m_preparados[size_t(statement)].sql.valuesFor(params)) {
+    p.naNota = m_notaAberta;
+    p.rotulo = m_rotulo;
+    for (const QVariant &v : valores) {
         Valor x;
         if (v.isValid() && !v.isNull()) {
             x.nulo = false;
@@ -118,11 +154,21 @@ void PipelineNota::sair()
     PQexitPipelineMode(m_conn);
 }
 
-void PipelineNota::rollback()
+void PipelineNota::recuperar(bool naNota)
 {
-    m_transacao = false;
-    if (PQstatus(m_conn) != CONNECTION_OK) return;
-    PQclear(PQexec(m_conn, "ROLLBACK"));
+    m_lote = false;
+    m_notaAberta = false;
+    m_notaNaFila = false;
+    if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE) return;
+    if (naNota) {
+        // The failing note goes; the notes before it in the batch stay.
+        execDireto("ROLLBACK TO SAVEPOINT nota");
+        PGresult *r = PQexec(m_conn, "COMMIT");
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (ok) return;
+    }
+    execDireto("ROLLBACK");
 }
 
 QList<QVariant> PipelineNota::sincronizar()
@@ -131,6 +177,7 @@ QList<QVariant> PipelineNota::sincronizar()
     fila.swap(m_fila);
     const int execucoes = m_execucoes;
     m_execucoes = 0;
+    m_notaNaFila = false;
     QList<QVariant> resultados(execucoes);
     if (fila.empty()) return resultados;
 
@@ -161,26 +208,31 @@ QList<QVariant> PipelineNota::sincronizar()
     if (!enviado || !PQpipelineSync(m_conn)) {
         const QString erro = erroPg(m_conn);
         sair();
-        rollback();
-        throw DbError(erro);
+        recuperar(false);
+        throw DbError(comRotulo(fila.back().rotulo, erro));
     }
 
     // One result set per queued query, then the sync. A lost server never sends the
     // sync: a broken connection ends the wait.
     QString erro;
-    bool commitFeito = false;
+    bool falhaNaNota = false;
     for (const Pendente &p : fila) {
         for (;;) {
             PGresult *r = PQgetResult(m_conn);
             if (!r) break;
             const ExecStatusType st = PQresultStatus(r);
-            if (st == PGRES_FATAL_ERROR && erro.isEmpty()) erro = erroPg(m_conn, r);
+            if (st == PGRES_FATAL_ERROR && erro.isEmpty()) {
+                erro = comRotulo(p.rotulo, erroPg(m_conn, r));
+                falhaNaNota = p.naNota;
+            }
             if (st == PGRES_TUPLES_OK && p.indice >= 0 && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
                 resultados[p.indice] = QString::fromUtf8(PQgetvalue(r, 0, 0));
-            if (st == PGRES_COMMAND_OK && p.comando == "COMMIT") commitFeito = true;
             PQclear(r);
         }
-        if (PQstatus(m_conn) != CONNECTION_OK) break;
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            if (erro.isEmpty()) erro = comRotulo(p.rotulo, erroPg(m_conn));
+            break;
+        }
     }
     for (;;) {
         PGresult *r = PQgetResult(m_conn);
@@ -193,25 +245,45 @@ QList<QVariant> PipelineNota::sincronizar()
         if (st == PGRES_PIPELINE_SYNC) break;
     }
     PQexitPipelineMode(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK && erro.isEmpty()) erro = erroPg(m_conn);
     if (!erro.isEmpty()) {
-        rollback();
+        recuperar(falhaNaNota);
         throw DbError(erro);
     }
-    if (commitFeito) m_transacao = false;
     return resultados;
+}
+
+void PipelineNota::fecharLote()
+{
+    if (m_lote) {
+        comando("COMMIT", false);
+        m_lote = false;
+    }
+    sincronizar();
 }
 
 void PipelineNota::abortar()
 {
-    m_fila.clear();
-    m_execucoes = 0;
     if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) sair();
-    if (m_transacao || PQtransactionStatus(m_conn) != PQTRANS_IDLE) rollback();
+    if (m_notaAberta && m_notaNaFila) {
+        // The note never reached the server: drop it and send what came before it.
+        m_fila.resize(m_inicioNota);
+        m_execucoes = m_execucoesAntesNota;
+        m_notaAberta = false;
+        m_notaNaFila = false;
+        if (m_beginDaNota) m_lote = false; // its BEGIN went with it
+    } else if (m_notaAberta) {
+        // Part of the note was sent: everything queued since belongs to it.
+        m_fila.clear();
+        m_execucoes = 0;
+        m_notaAberta = false;
+        if (PQtransactionStatus(m_conn) == PQTRANS_INTRANS) execDireto("ROLLBACK TO SAVEPOINT nota");
+    }
+    fecharLote();
 }
 
 void PipelineNota::executar(int statement, const Params &params)
 {
+    fecharLote();
     enviar(statement, params);
     sincronizar();
 }
