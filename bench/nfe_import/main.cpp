@@ -1,7 +1,7 @@
 // The NF-e sales import over a folder of 2,000 notes of 5 items each (300 products, 50
 // customers, NF-e and NFC-e, with protocol and bare), into a fresh product database on a
 // throwaway cluster; in the same run the folder is only read through the note list, the
-// floor any import pays. Prints:
+// floor any import pays. Each figure is the best of three runs. Prints:
 //   read_ms            the folder read through the note list
 //   import_ms          the sales import of the folder
 //   notes_per_s        notes imported per second
@@ -23,6 +23,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 int main(int argc, char **argv)
 {
@@ -52,40 +53,44 @@ int main(int argc, char **argv)
         notatest::escrever(pasta, nota.chave() + QStringLiteral("-nfe.xml"), nota.xml());
     }
 
-    const QString dbName = ts::newProductDbPg();
-    QSqlDatabase db = ts::pg(dbName);
-    ts::exec(db, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (NOME, TIPO, ELIMINADO) VALUES ('DINHEIRO', 1, 'N'), "
-                                "('CARTAO CREDITO', 3, 'N')"));
-
-    if (qEnvironmentVariableIsSet("EXPERIMENT_ASYNC")) ts::exec(db, QStringLiteral("SET synchronous_commit = off"));
+    // Each measure is the best of three: the read over the same folder, the import into a
+    // fresh database each time.
     TComponenteNFe cmp;
-    QElapsedTimer t;
-    t.start();
-    int lidas = 0;
-    for (const ArquivoXml &a : listarArquivosXml(pasta)) {
-        cmp.NotasFiscais().Clear();
-        cmp.NotasFiscais().LoadFromFile(a.arquivoDir);
-        lidas += cmp.NotasFiscais().Items(0).NFe().Det.Count() > 0;
-    }
-    const double leitura = t.nsecsElapsed() / 1e6;
+    double leitura = 1e18, importacao = 1e18, rerun = 0;
+    for (int vez = 0; vez < 3; ++vez) {
+        QElapsedTimer t;
+        t.start();
+        int lidas = 0;
+        for (const ArquivoXml &a : listarArquivosXml(pasta)) {
+            cmp.NotasFiscais().Clear();
+            cmp.NotasFiscais().LoadFromFile(a.arquivoDir);
+            lidas += cmp.NotasFiscais().Items(0).NFe().Det.Count() > 0;
+        }
+        leitura = std::min(leitura, t.nsecsElapsed() / 1e6);
 
-    t.restart();
-    ResumoXml r;
-    try {
-        r = importarXmlSaida(db, cmp.NotasFiscais(), pasta, QStringLiteral("24681357000140"), noProgress(), noProgress());
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "import failed: %s\n", e.what());
-        return 1;
-    }
-    const double importacao = t.nsecsElapsed() / 1e6;
-    t.restart();
-    importarXmlSaida(db, cmp.NotasFiscais(), pasta, QStringLiteral("24681357000140"), noProgress(), noProgress());
-    const double rerun = t.nsecsElapsed() / 1e6;
-
-    if (lidas != total || r.notas != total || ts::count(db, QStringLiteral("SAIDA")) != total
-        || ts::count(db, QStringLiteral("SAIDA_PRODUTO")) != total * 5) {
-        std::fprintf(stderr, "read %d, imported %d of %d notes\n", lidas, r.notas, total);
-        return 1;
+        const QString dbName = ts::newProductDbPg();
+        QSqlDatabase db = ts::pg(dbName);
+        ts::exec(db, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (NOME, TIPO, ELIMINADO) VALUES ('DINHEIRO', 1, 'N'), "
+                                    "('CARTAO CREDITO', 3, 'N')"));
+        t.restart();
+        ResumoXml r;
+        try {
+            r = importarXmlSaida(db, cmp.NotasFiscais(), pasta, QStringLiteral("24681357000140"), noProgress(), noProgress());
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "import failed: %s\n", e.what());
+            return 1;
+        }
+        importacao = std::min(importacao, t.nsecsElapsed() / 1e6);
+        if (vez == 0) {
+            t.restart();
+            importarXmlSaida(db, cmp.NotasFiscais(), pasta, QStringLiteral("24681357000140"), noProgress(), noProgress());
+            rerun = t.nsecsElapsed() / 1e6;
+        }
+        if (lidas != total || r.notas != total || ts::count(db, QStringLiteral("SAIDA")) != total
+            || ts::count(db, QStringLiteral("SAIDA_PRODUTO")) != total * 5) {
+            std::fprintf(stderr, "read %d, imported %d of %d notes\n", lidas, r.notas, total);
+            return 1;
+        }
     }
 
     QTextStream out(stdout);

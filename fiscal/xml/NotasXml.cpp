@@ -92,9 +92,11 @@ void percorrerNotas(PipelineNota &pg, TNotasFiscais &notas, const QList<ArquivoX
                     pg.begin();
                     porNota(a, nota);
                     pg.commit();
-                    // The note's end goes with the next note's first round; a long run
-                    // of notes that read nothing back is sent now and then.
-                    if (pg.pendentes() >= 1000) pg.sincronizar();
+                    // The note's end is sent now and the server writes it while the next
+                    // file is read; the results are read back with the next round that
+                    // needs one, or every few hundred statements.
+                    pg.despachar();
+                    if (pg.emVoo() >= 500) pg.sincronizar();
                     ++resumo.notas;
                 }
             }
@@ -226,6 +228,7 @@ PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &db, PipelineNota &p
         if (!cnpj.trimmed().isEmpty() && !m_ids.contains(cnpj)) m_ids.insert(cnpj, q.value(0).toLongLong());
     }
     if (q.lastError().type() != QSqlError::NoError) throw DbError(q.lastError().text());
+    m_inserir = m_pg.preparar(sqlInserirPessoa());
 }
 
 qint64 PessoasPorDocumento::registrar(const TNFe &nfe)
@@ -234,7 +237,6 @@ qint64 PessoasPorDocumento::registrar(const TNFe &nfe)
     if (cnpj.trimmed().isEmpty()) return 0;
     const auto achado = m_ids.constFind(cnpj);
     if (achado != m_ids.constEnd()) return achado.value();
-    if (m_inserir < 0) m_inserir = m_pg.preparar(sqlInserirPessoa());
     const int i = m_pg.enviar(m_inserir, parametrosPessoa(nfe));
     const QVariant id = m_pg.sincronizar().value(i);
     if (!id.isValid()) throw DbError(QStringLiteral("INSERT INTO PESSOA não devolveu o ID"));

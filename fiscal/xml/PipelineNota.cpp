@@ -41,6 +41,7 @@ PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote) : m_notasPo
 PipelineNota::~PipelineNota()
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+    m_enviados.clear();
     sair();
     // A run always ends by committing or giving up its notes; whatever is still open here
     // was left by an error and is not kept.
@@ -52,6 +53,8 @@ void PipelineNota::execDireto(const char *sql) { PQclear(PQexec(m_conn, sql)); }
 
 int PipelineNota::preparar(const QString &sql)
 {
+    // Preparing waits for the server: what was sent is read back first.
+    if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF || !m_enviados.empty()) sincronizar();
     Preparado p;
     p.sql = SqlStatement(sql);
     p.nome = "wbnota_" + QByteArray::number(++g_contador);
@@ -156,6 +159,8 @@ void PipelineNota::sair()
 
 void PipelineNota::recuperar(bool naNota)
 {
+    m_enviados.clear();
+    sair();
     m_lote = false;
     m_notaAberta = false;
     m_notaNaFila = false;
@@ -171,17 +176,13 @@ void PipelineNota::recuperar(bool naNota)
     execDireto("ROLLBACK");
 }
 
-QList<QVariant> PipelineNota::sincronizar()
+void PipelineNota::despachar()
 {
+    if (m_fila.empty()) return;
     std::vector<Pendente> fila;
     fila.swap(m_fila);
-    const int execucoes = m_execucoes;
-    m_execucoes = 0;
     m_notaNaFila = false;
-    QList<QVariant> resultados(execucoes);
-    if (fila.empty()) return resultados;
-
-    if (!PQenterPipelineMode(m_conn)) throw DbError(erroPg(m_conn));
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn)) throw DbError(erroPg(m_conn));
     std::vector<const char *> valores;
     std::vector<int> tamanhos;
     bool enviado = true;
@@ -207,16 +208,52 @@ QList<QVariant> PipelineNota::sincronizar()
     }
     if (!enviado || !PQpipelineSync(m_conn)) {
         const QString erro = erroPg(m_conn);
+        m_enviados.clear();
+        m_execucoes = 0;
         sair();
         recuperar(false);
         throw DbError(comRotulo(fila.back().rotulo, erro));
     }
+    for (Pendente &p : fila) {
+        p.valores.clear();
+        m_enviados.push_back(std::move(p));
+    }
+    Pendente sync;
+    sync.statement = -2;
+    m_enviados.push_back(std::move(sync));
+}
 
-    // One result set per queued query, then the sync. A lost server never sends the
-    // sync: a broken connection ends the wait.
+QList<QVariant> PipelineNota::sincronizar()
+{
+    despachar();
+    std::vector<Pendente> enviados;
+    enviados.swap(m_enviados);
+    QList<QVariant> resultados(m_execucoes);
+    m_execucoes = 0;
+    if (enviados.empty()) return resultados;
+
+    // One result set per query sent, and one sync result per round. A lost server never
+    // sends them: a broken connection ends the wait.
     QString erro;
     bool falhaNaNota = false;
-    for (const Pendente &p : fila) {
+    for (const Pendente &p : enviados) {
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            if (erro.isEmpty()) erro = comRotulo(p.rotulo, erroPg(m_conn));
+            break;
+        }
+        if (p.statement == -2) {
+            for (;;) {
+                PGresult *r = PQgetResult(m_conn);
+                if (!r) {
+                    if (PQstatus(m_conn) != CONNECTION_OK) break;
+                    continue;
+                }
+                const ExecStatusType st = PQresultStatus(r);
+                PQclear(r);
+                if (st == PGRES_PIPELINE_SYNC) break;
+            }
+            continue;
+        }
         for (;;) {
             PGresult *r = PQgetResult(m_conn);
             if (!r) break;
@@ -225,24 +262,11 @@ QList<QVariant> PipelineNota::sincronizar()
                 erro = comRotulo(p.rotulo, erroPg(m_conn, r));
                 falhaNaNota = p.naNota;
             }
-            if (st == PGRES_TUPLES_OK && p.indice >= 0 && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+            if (st == PGRES_TUPLES_OK && p.indice >= 0 && p.indice < resultados.size() && PQntuples(r) > 0
+                && !PQgetisnull(r, 0, 0))
                 resultados[p.indice] = QString::fromUtf8(PQgetvalue(r, 0, 0));
             PQclear(r);
         }
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            if (erro.isEmpty()) erro = comRotulo(p.rotulo, erroPg(m_conn));
-            break;
-        }
-    }
-    for (;;) {
-        PGresult *r = PQgetResult(m_conn);
-        if (!r) {
-            if (PQstatus(m_conn) != CONNECTION_OK) break;
-            continue;
-        }
-        const ExecStatusType st = PQresultStatus(r);
-        PQclear(r);
-        if (st == PGRES_PIPELINE_SYNC) break;
     }
     PQexitPipelineMode(m_conn);
     if (!erro.isEmpty()) {
@@ -263,19 +287,18 @@ void PipelineNota::fecharLote()
 
 void PipelineNota::abortar()
 {
-    if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) sair();
     if (m_notaAberta && m_notaNaFila) {
         // The note never reached the server: drop it and send what came before it.
         m_fila.resize(m_inicioNota);
-        m_execucoes = m_execucoesAntesNota;
         m_notaAberta = false;
         m_notaNaFila = false;
         if (m_beginDaNota) m_lote = false; // its BEGIN went with it
     } else if (m_notaAberta) {
-        // Part of the note was sent: everything queued since belongs to it.
+        // Part of the note was sent: what is still queued belongs to it; the rest of it is
+        // undone once what was sent has been read.
         m_fila.clear();
-        m_execucoes = 0;
         m_notaAberta = false;
+        sincronizar();
         if (PQtransactionStatus(m_conn) == PQTRANS_INTRANS) execDireto("ROLLBACK TO SAVEPOINT nota");
     }
     fecharLote();

@@ -42,16 +42,20 @@ public:
     // Starts and ends a note: everything queued in between is written whole or not at all.
     void begin();
     void commit();
-    // Statements queued and not sent yet.
+    // Statements queued and not sent yet, and sent but not read back.
     int pendentes() const { return int(m_fila.size()); }
+    int emVoo() const { return int(m_enviados.size()); }
     // Queues one execution; returns its place in the round (for the round's results).
     int enviar(int statement, const Params &params);
     // The same with the values in the order the statement names its parameters.
     int enviarValores(int statement, const QVariantList &valores);
 
-    // Sends the round and reads its results: for each queued execution, the first column
-    // of its first row (invalid when it returns no row). Throws DbError at the first
-    // failing statement, as said above.
+    // Sends what is queued without waiting for it: the server works on it while the
+    // caller reads the next file.
+    void despachar();
+    // Sends what is queued and reads back everything sent: for each execution queued since
+    // the last call, the first column of its first row (invalid when it returns no row).
+    // Throws DbError at the first failing statement, as said above.
     QList<QVariant> sincronizar();
 
     // Commits every finished note (at the end of a run, or before a statement that must
@@ -79,7 +83,7 @@ private:
     };
     struct Pendente
     {
-        int statement = -1; // -1: a plain command (BEGIN, SAVEPOINT, ...)
+        int statement = -1; // -1: a plain command (BEGIN, SAVEPOINT, ...); -2: a sync point
         QByteArray comando;
         std::vector<Valor> valores;
         int indice = -1;    // place among the executions of the round
@@ -97,6 +101,7 @@ private:
     int m_notasPorLote;
     std::vector<Preparado> m_preparados;
     std::vector<Pendente> m_fila;
+    std::vector<Pendente> m_enviados; // sent, results not read yet (values dropped)
     int m_execucoes = 0;
     bool m_lote = false;        // a batch transaction is open (its BEGIN queued or sent)
     int m_notasNoLote = 0;
