@@ -135,6 +135,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         progressoArquivos.setCaption(QStringLiteral("Progresso XML - ") + a.arquivo);
         if (!ehCancelamento(a)) return false;
         pg.fecharLote(); // the notes before it are written first; their errors end the run
+        pg.rotulo(QString());
         try {
             Params p;
             p.insert(QStringLiteral("CHAVE_NFE"), a.arquivo);
