@@ -27,6 +27,10 @@
 #include "converters/wholesale/UfrmImportaPlanilhaRcAtacado.h"
 #include "tools/check/UfrmAnalisePlanGetNet.h"
 #include "converters/excel/UfrmImportadorExcel.h"
+#include "fiscal/xml/UfrmImportarProdutoXmlNfce.h"
+#include "fiscal/xml/UfrmImportarProdutoXML.h"
+#include "fiscal/xml/UfrmImportarXmlSaida.h"
+#include "fiscal/sped/UfrmValidarC100.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ const ToolTable &toolTable()
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
         {"Conversor GetWay", window<TfrmImportadorProFit>()},
-        {"Importar Produtos dos XMLs (NFC-e)", {}},
+        {"Importar Produtos dos XMLs (NFC-e)", window<TfrmImportarProdutoXmlNfce>()},
         {"Conversor SRICash", window<TfrmImportadorSRICash>()},
         {"Importar Planilha Clientes", {}},
         {"Analisar Planilha GerNet/Contas Receber", window<TfrmAnalisePlanGetNet>()},
@@ -64,17 +68,17 @@ const ToolTable &toolTable()
         {"Importar Produtos do PDV para o Norvadeck", window<TfrmImportProdPdvNorvadeck>()},
         {"Importar Arquivo Sped Fiscal", {}},
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
-        {"Importar XML para SAIDA_XML", {}},
+        {"Importar XML para SAIDA_XML", window<TfrmImportarProdutoXML>()},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", window<TfrmImportadorExcel>()},
         {"Corrigir SP e TP do delivery da ZOR", {}},
         {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
-        {"Validar C100", {}},
+        {"Validar C100", window<TfrmValidarC100>()},
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", {}},
         {"Importar Pessoa/Pet", window<TfrmImportarDevevu>()},
         {"Consultas SQL", window<TfrmConsultasSQL>()},
-        {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
+        {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", window<TfrmImportarXmlSaida>()},
         {"Importar dados do Norvadeck para o Norvadeck", window<TfrmImportarNorvadeckParaNorvadeck>()},
         {"Conversor Blindagem", window<TfrmConversorBlindagem>()},
         {"Conversor SoftCom", window<TfrmImportadorSoftCom>()},

@@ -1,0 +1,312 @@
+#include "fiscal/xml/PipelineNota.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QTime>
+#include <atomic>
+#include <libpq-fe.h>
+
+namespace {
+
+std::atomic<int> g_contador{0};
+
+QString erroPg(PGconn *conn, const PGresult *res = nullptr)
+{
+    if (res) {
+        const char *primaria = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+        if (primaria && *primaria) return QString::fromUtf8(primaria);
+        return QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+    }
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+QString comRotulo(const QString &rotulo, const QString &erro)
+{
+    return rotulo.isEmpty() ? erro : rotulo + QStringLiteral(": ") + erro;
+}
+
+} // namespace
+
+PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote) : m_notasPorLote(qMax(1, notasPorLote))
+{
+    if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QPSQL"))
+        throw DbError(QStringLiteral("A conexão não é uma conexão PostgreSQL aberta"));
+    const QVariant h = db.driver()->handle();
+    m_conn = *static_cast<PGconn *const *>(h.constData());
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
+}
+
+PipelineNota::~PipelineNota()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+    m_enviados.clear();
+    sair();
+    // A run always ends by committing or giving up its notes; whatever is still open here
+    // was left by an error and is not kept.
+    if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) execDireto("ROLLBACK");
+    for (const Preparado &p : m_preparados) PQclear(PQexec(m_conn, ("DEALLOCATE " + p.nome).constData()));
+}
+
+void PipelineNota::execDireto(const char *sql) { PQclear(PQexec(m_conn, sql)); }
+
+int PipelineNota::preparar(const QString &sql)
+{
+    // Preparing waits for the server: what was sent is read back first.
+    if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF || !m_enviados.empty()) sincronizar();
+    Preparado p;
+    p.sql = SqlStatement(sql);
+    p.nome = "wbnota_" + QByteArray::number(++g_contador);
+    PGresult *r = PQprepare(m_conn, p.nome.constData(), p.sql.numbered().toUtf8().constData(), int(p.sql.names().size()),
+                            nullptr);
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString erro = ok ? QString() : erroPg(m_conn, r);
+    PQclear(r);
+    if (!ok) throw DbError(erro);
+    m_preparados.push_back(std::move(p));
+    return int(m_preparados.size()) - 1;
+}
+
+void PipelineNota::comando(const char *sql, bool naNota)
+{
+    Pendente p;
+    p.comando = sql;
+    p.naNota = naNota;
+    p.rotulo = m_rotulo;
+    m_fila.push_back(std::move(p));
+}
+
+void PipelineNota::begin()
+{
+    m_inicioNota = m_fila.size();
+    m_execucoesAntesNota = m_execucoes;
+    m_beginDaNota = !m_lote;
+    if (!m_lote) {
+        comando("BEGIN", false);
+        m_lote = true;
+        m_notasNoLote = 0;
+    }
+    comando("SAVEPOINT nota", true);
+    m_notaAberta = true;
+    m_notaNaFila = true;
+}
+
+void PipelineNota::commit()
+{
+    comando("RELEASE SAVEPOINT nota", true);
+    m_notaAberta = false;
+    m_notaNaFila = false;
+    if (++m_notasNoLote >= m_notasPorLote) {
+        comando("COMMIT", false);
+        m_lote = false;
+    }
+}
+
+int PipelineNota::enviar(int statement, const Params &params)
+{
+    return enviarValores(statement, m_preparados[size_t(statement)].sql.valuesFor(params));
+}
+
+int PipelineNota::enviarValores(int statement, const QVariantList &valores)
+{
+    Pendente p;
+    p.statement = statement;
+    p.indice = m_execucoes++;
+    p.naNota = m_notaAberta;
+    p.rotulo = m_rotulo;
+    for (const QVariant &v : valores) {
+        Valor x;
+        if (v.isValid() && !v.isNull()) {
+            x.nulo = false;
+            switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float: x.bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
+            case QMetaType::Bool: x.bytes = v.toBool() ? "true" : "false"; break;
+            case QMetaType::QDate: x.bytes = v.toDate().toString(Qt::ISODate).toLatin1(); break;
+            case QMetaType::QTime: x.bytes = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); break;
+            case QMetaType::QDateTime:
+                x.bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+                break;
+            default: x.bytes = v.toString().toUtf8(); break;
+            }
+        }
+        p.valores.push_back(std::move(x));
+    }
+    const int indice = p.indice;
+    m_fila.push_back(std::move(p));
+    return indice;
+}
+
+void PipelineNota::sair()
+{
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF) return;
+    // Read whatever is left up to a sync point, so that the connection is idle again.
+    if (PQstatus(m_conn) == CONNECTION_OK && PQpipelineSync(m_conn)) {
+        for (;;) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) {
+                if (PQstatus(m_conn) != CONNECTION_OK) break;
+                continue;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            PQclear(r);
+            if (st == PGRES_PIPELINE_SYNC) break;
+        }
+    }
+    PQexitPipelineMode(m_conn);
+}
+
+void PipelineNota::recuperar(bool naNota)
+{
+    m_enviados.clear();
+    sair();
+    m_lote = false;
+    m_notaAberta = false;
+    m_notaNaFila = false;
+    if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE) return;
+    if (naNota) {
+        // The failing note goes; the notes before it in the batch stay.
+        execDireto("ROLLBACK TO SAVEPOINT nota");
+        PGresult *r = PQexec(m_conn, "COMMIT");
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (ok) return;
+    }
+    execDireto("ROLLBACK");
+}
+
+void PipelineNota::despachar()
+{
+    if (m_fila.empty()) return;
+    std::vector<Pendente> fila;
+    fila.swap(m_fila);
+    m_notaNaFila = false;
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn)) throw DbError(erroPg(m_conn));
+    std::vector<const char *> valores;
+    std::vector<int> tamanhos;
+    bool enviado = true;
+    for (const Pendente &p : fila) {
+        int ok;
+        if (p.statement < 0) {
+            ok = PQsendQueryParams(m_conn, p.comando.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        } else {
+            valores.assign(p.valores.size(), nullptr);
+            tamanhos.assign(p.valores.size(), 0);
+            for (size_t k = 0; k < p.valores.size(); ++k) {
+                if (p.valores[k].nulo) continue;
+                valores[k] = p.valores[k].bytes.constData();
+                tamanhos[k] = int(p.valores[k].bytes.size());
+            }
+            ok = PQsendQueryPrepared(m_conn, m_preparados[size_t(p.statement)].nome.constData(), int(valores.size()),
+                                     valores.data(), tamanhos.data(), nullptr, 0);
+        }
+        if (!ok) {
+            enviado = false;
+            break;
+        }
+    }
+    if (!enviado || !PQpipelineSync(m_conn)) {
+        const QString erro = erroPg(m_conn);
+        m_enviados.clear();
+        m_execucoes = 0;
+        sair();
+        recuperar(false);
+        throw DbError(comRotulo(fila.back().rotulo, erro));
+    }
+    for (Pendente &p : fila) {
+        p.valores.clear();
+        m_enviados.push_back(std::move(p));
+    }
+    Pendente sync;
+    sync.statement = -2;
+    m_enviados.push_back(std::move(sync));
+}
+
+QList<QVariant> PipelineNota::sincronizar()
+{
+    despachar();
+    std::vector<Pendente> enviados;
+    enviados.swap(m_enviados);
+    QList<QVariant> resultados(m_execucoes);
+    m_execucoes = 0;
+    if (enviados.empty()) return resultados;
+
+    // One result set per query sent, and one sync result per round. A lost server never
+    // sends them: a broken connection ends the wait.
+    QString erro;
+    bool falhaNaNota = false;
+    for (const Pendente &p : enviados) {
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            if (erro.isEmpty()) erro = comRotulo(p.rotulo, erroPg(m_conn));
+            break;
+        }
+        if (p.statement == -2) {
+            for (;;) {
+                PGresult *r = PQgetResult(m_conn);
+                if (!r) {
+                    if (PQstatus(m_conn) != CONNECTION_OK) break;
+                    continue;
+                }
+                const ExecStatusType st = PQresultStatus(r);
+                PQclear(r);
+                if (st == PGRES_PIPELINE_SYNC) break;
+            }
+            continue;
+        }
+        for (;;) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) break;
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_FATAL_ERROR && erro.isEmpty()) {
+                erro = comRotulo(p.rotulo, erroPg(m_conn, r));
+                falhaNaNota = p.naNota;
+            }
+            if (st == PGRES_TUPLES_OK && p.indice >= 0 && p.indice < resultados.size() && PQntuples(r) > 0
+                && !PQgetisnull(r, 0, 0))
+                resultados[p.indice] = QString::fromUtf8(PQgetvalue(r, 0, 0));
+            PQclear(r);
+        }
+    }
+    PQexitPipelineMode(m_conn);
+    if (!erro.isEmpty()) {
+        recuperar(falhaNaNota);
+        throw DbError(erro);
+    }
+    return resultados;
+}
+
+void PipelineNota::fecharLote()
+{
+    if (m_lote) {
+        comando("COMMIT", false);
+        m_lote = false;
+    }
+    sincronizar();
+}
+
+void PipelineNota::abortar()
+{
+    if (m_notaAberta && m_notaNaFila) {
+        // The note never reached the server: drop it and send what came before it.
+        m_fila.resize(m_inicioNota);
+        m_notaAberta = false;
+        m_notaNaFila = false;
+        if (m_beginDaNota) m_lote = false; // its BEGIN went with it
+    } else if (m_notaAberta) {
+        // Part of the note was sent: what is still queued belongs to it; the rest of it is
+        // undone once what was sent has been read.
+        m_fila.clear();
+        m_notaAberta = false;
+        sincronizar();
+        if (PQtransactionStatus(m_conn) == PQTRANS_INTRANS) execDireto("ROLLBACK TO SAVEPOINT nota");
+    }
+    fecharLote();
+}
+
+void PipelineNota::executar(int statement, const Params &params)
+{
+    fecharLote();
+    enviar(statement, params);
+    sincronizar();
+}
