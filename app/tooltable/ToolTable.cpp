@@ -14,6 +14,9 @@
 #include "fiscal/xml/UfrmBuscaXML.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"
+#include "tools/repair/UfrmCorrecaoPrecoCompra.h"
+#include "tools/repair/UfrmCorrigirContasReceberTelevendas.h"
+#include "tools/repair/UfrmCorrigirSpTpZor.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ const ToolTable &toolTable()
         {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
         {"Importa XML do Emissor Gratuito NF-e", {}},
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
-        {"Corrigir Preço de Compra da Saida", {}},
+        {"Corrigir Preço de Compra da Saida", window<TfrmCorrecaoPrecoCompra>()},
         {"Conversor 3A", {}},
         {"Importar Referência de Fornecedore da BM para Quindarel", {}},
         {"Importar Planilha ZE Zidiroz", {}},
@@ -50,11 +53,11 @@ const ToolTable &toolTable()
         {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", window<TfrmRefazerMovProduto>()},
         {"Importar Produtos do PDV para o Norvadeck", window<TfrmImportProdPdvNorvadeck>()},
         {"Importar Arquivo Sped Fiscal", {}},
-        {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
+        {"Corrigir Nome do Contas a Receber de Acordo a NF-e", window<TfrmCorrigirContasReceberTelevendas>()},
         {"Importar XML para SAIDA_XML", {}},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", {}},
-        {"Corrigir SP e TP do delivery da ZOR", {}},
+        {"Corrigir SP e TP do delivery da ZOR", window<TfrmCorrigirSpTpdaZor>()},
         {"Conversor SmartPdv", {}},
         {"Validar C100", {}},
         {"Importar C100", window<TfrmImportarC100>()},
