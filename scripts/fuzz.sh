@@ -34,7 +34,9 @@ cmake --build build-fuzz -j"${WB_FUZZ_JOBS:-4}" --target "fuzz_$target"
 work="build-fuzz/corpus/$target"
 artifacts="build-fuzz/artifacts/$target"
 mkdir -p "$work" "$artifacts"
+dict=()
+[ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 exec "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" "$work" "fuzz/corpus/$target"
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "${dict[@]}" "$@" "$work" "fuzz/corpus/$target"
