@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the workbench needs to build, run and test on Debian 12 (run as root,
 # or with sudo available). Packages already present are left alone.
+# With --fuzz it also installs what scripts/fuzz.sh needs (clang and its fuzzer and
+# sanitizer runtimes).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -14,6 +16,9 @@ packages=(
   googletest libgtest-dev
   locales
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

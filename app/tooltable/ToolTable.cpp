@@ -31,6 +31,9 @@
 #include "fiscal/xml/UfrmImportarProdutoXML.h"
 #include "fiscal/xml/UfrmImportarXmlSaida.h"
 #include "fiscal/sped/UfrmValidarC100.h"
+#include "tools/repair/UfrmCorrecaoPrecoCompra.h"
+#include "tools/repair/UfrmCorrigirContasReceberTelevendas.h"
+#include "tools/repair/UfrmCorrigirSpTpZor.h"
 
 namespace {
 
@@ -48,7 +51,7 @@ const ToolTable &toolTable()
         {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
         {"Importa XML do Emissor Gratuito NF-e", window<TfrmImportaXmlNfe>()},
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
-        {"Corrigir Preço de Compra da Saida", {}},
+        {"Corrigir Preço de Compra da Saida", window<TfrmCorrecaoPrecoCompra>()},
         {"Conversor 3A", {}},
         {"Importar Referência de Fornecedore da BM para Quindarel", {}},
         {"Importar Planilha ZE Zidiroz", window<TfrmImportaPlanilhaRcAtacado>()},
@@ -67,11 +70,11 @@ const ToolTable &toolTable()
         {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", window<TfrmRefazerMovProduto>()},
         {"Importar Produtos do PDV para o Norvadeck", window<TfrmImportProdPdvNorvadeck>()},
         {"Importar Arquivo Sped Fiscal", {}},
-        {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
+        {"Corrigir Nome do Contas a Receber de Acordo a NF-e", window<TfrmCorrigirContasReceberTelevendas>()},
         {"Importar XML para SAIDA_XML", window<TfrmImportarProdutoXML>()},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
         {"Importar Planilha Excel Produtos", window<TfrmImportadorExcel>()},
-        {"Corrigir SP e TP do delivery da ZOR", {}},
+        {"Corrigir SP e TP do delivery da ZOR", window<TfrmCorrigirSpTpdaZor>()},
         {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
         {"Validar C100", window<TfrmValidarC100>()},
         {"Importar C100", window<TfrmImportarC100>()},

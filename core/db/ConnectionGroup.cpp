@@ -10,6 +10,32 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+namespace {
+
+// The status label asks for the room of the widest text it can show, so that the edits
+// beside it and the window around it stay where they are when it changes.
+class StatusLabel : public QLabel
+{
+public:
+    StatusLabel(const QString &text, const QStringList &texts, QWidget *parent) : QLabel(text, parent), m_texts(texts) {}
+    QSize sizeHint() const override { return widened(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return widened(QLabel::minimumSizeHint()); }
+
+private:
+    QSize widened(QSize s) const
+    {
+        const QFontMetrics fm = fontMetrics();
+        int widest = fm.horizontalAdvance(text());
+        for (const QString &t : m_texts) widest = qMax(widest, fm.horizontalAdvance(t));
+        const QMargins m = contentsMargins();
+        s.setWidth(qMax(s.width(), widest + m.left() + m.right() + 2 * margin() + qMax(indent(), 0)));
+        return s;
+    }
+    QStringList m_texts;
+};
+
+} // namespace
+
 ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget *parent)
     : QGroupBox(options.title, parent), m_opt(options)
 {
@@ -55,7 +81,9 @@ ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget 
         m_windows->setChecked(m_base.windowsAuth);
         grid->addWidget(m_windows, row++, 1);
     }
-    m_status = new QLabel(options.statusInitial, this);
+    QStringList statusTexts{options.statusInitial, QStringLiteral("Conectado"), QStringLiteral("Erro ao Conectar")};
+    if (options.onError == ConnectionGroupOptions::OnError::StatusLabel) statusTexts << options.errorText;
+    m_status = new StatusLabel(options.statusInitial, statusTexts, this);
     m_status->setObjectName(options.statusName.isEmpty() ? QStringLiteral("lblStatus") + options.role : options.statusName);
     grid->addWidget(m_status, row, 0);
     m_conectar = new QPushButton(QStringLiteral("Conectar"), this);
@@ -128,15 +156,15 @@ bool ConnectionGroup::conectar()
         switch (m_opt.onError) {
         case ConnectionGroupOptions::OnError::ShowText:
             m_status->setText(m_opt.statusInitial);
-            Messages::show(e.text(), window());
+            Messages::error(e.text(), window());
             break;
         case ConnectionGroupOptions::OnError::ShowPrefixed:
             m_status->setText(m_opt.statusInitial);
-            Messages::show(m_opt.errorText + e.text(), window());
+            Messages::error(m_opt.errorText + e.text(), window());
             break;
         case ConnectionGroupOptions::OnError::ShowFixed:
             m_status->setText(m_opt.statusInitial);
-            Messages::show(m_opt.errorText, window());
+            Messages::error(m_opt.errorText, window());
             break;
         case ConnectionGroupOptions::OnError::StatusLabel:
             m_status->setText(m_opt.errorText.isEmpty() ? QStringLiteral("Erro ao Conectar") : m_opt.errorText);

@@ -1,5 +1,6 @@
 #include "core/ui/Messages.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -16,6 +17,31 @@ void Messages::show(const QString &text, QWidget *parent)
         return;
     }
     QMessageBox::information(parent, QString(), text);
+}
+
+QString Messages::tidyErrorText(const QString &text)
+{
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        qsizetype i = 0;
+        while (i < line.size() && (line.at(i) == QLatin1Char(' ') || line.at(i) == QLatin1Char('\t'))) ++i;
+        QString l = line.mid(i);
+        while (!l.isEmpty() && l.back().isSpace()) l.chop(1);
+        if (!l.isEmpty()) lines << l;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void Messages::error(const QString &text, QWidget *parent)
+{
+    const QString shown = tidyErrorText(text);
+    if (g_show) {
+        g_show(shown);
+        return;
+    }
+    // A job reporting without a window still gets the caption of the window it runs in.
+    QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
+    QMessageBox::critical(owner, owner ? owner->windowTitle() : QString(), shown);
 }
 
 bool Messages::ask(const QString &text, QWidget *parent)

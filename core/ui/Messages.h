@@ -11,6 +11,12 @@ namespace Messages {
 
 // A message box with an OK button ("ShowMessage").
 void show(const QString &text, QWidget *parent = nullptr);
+// An error box: the error icon and, as its title, the caption of parent's window. A
+// driver's text keeps its lines, without their indents (see tidyErrorText).
+void error(const QString &text, QWidget *parent = nullptr);
+// The text as an error box shows it: each line without leading blanks and tabs, and no
+// blank lines (drivers indent their hint lines with tabs).
+QString tidyErrorText(const QString &text);
 // A yes/no question; returns true for yes.
 bool ask(const QString &text, QWidget *parent = nullptr);
 

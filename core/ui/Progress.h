@@ -25,6 +25,10 @@ inline Progress &noProgress()
     return p;
 }
 
+// Sets a bar to count to max (a bar holds an int: larger counts are scaled). A bar with
+// nothing to count (max 0) stands empty and still rather than animating as busy.
+void setBarMaximum(QProgressBar *bar, qint64 max);
+
 class WidgetProgress : public Progress
 {
 public:

@@ -44,7 +44,7 @@ bool ToolWindow::runGuarded(const std::function<void()> &job, const QString &err
     for (const QPointer<QPushButton> &b : disabled)
         if (b) b->setEnabled(true);
     m_running = false;
-    if (!ok) Messages::show(errorPrefix + error, this);
+    if (!ok) Messages::error(errorPrefix + error, this);
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/console/UfrmConsultasSQL.h"
 
+#include "core/ui/FontScale.h"
 #include "core/ui/Messages.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -75,7 +77,6 @@ TfrmConsultasSQL::TfrmConsultasSQL(QWidget *parent, const QString &storeFolder)
     QFont font(QStringLiteral("Segoe UI"));
     font.setPixelSize(12);
     setFont(font);
-    resize(831, 651);
 
     m_pm1 = new QMenu(this);
     m_pm1->setObjectName(QStringLiteral("pm1"));
@@ -92,30 +93,26 @@ TfrmConsultasSQL::TfrmConsultasSQL(QWidget *parent, const QString &storeFolder)
     m_scrlbx1->setObjectName(QStringLiteral("scrlbx1"));
     layout->addWidget(m_scrlbx1);
     auto *inner = new QWidget;
-    inner->setFixedSize(811 + 16, 8 + 129 * (kConsultaSlots - 1) + 123 + 8);
-    m_scrlbx1->setWidget(inner);
+    inner->setFont(font);
 
+    // The slots as drawn (groups of 811 x 123 every 129 pixels), scaled to the font here;
+    // each grid keeps room for its title row and two whole rows.
+    const FontScale scale(font, kUiFont9Cell);
     for (int i = 0; i < kConsultaSlots; ++i) {
         const QString n = QString::number(i + 1);
         Slot &s = m_slots[i];
         s.grp = new QGroupBox(QStringLiteral("Consulta ") + n, inner);
         s.grp->setObjectName(QStringLiteral("grp") + n);
-        s.grp->setGeometry(8, 8 + 129 * i, 811, 123);
         s.edtHost = new QLineEdit(Placeholder::Host, s.grp);
         s.edtHost->setObjectName(QStringLiteral("edtHost") + n);
-        s.edtHost->setGeometry(15, 17, 121, 23);
         s.edtBanco = new QLineEdit(Placeholder::Banco, s.grp);
         s.edtBanco->setObjectName(QStringLiteral("edtBanco") + n);
-        s.edtBanco->setGeometry(142, 17, 121, 23);
         s.edtSQL = new QPlainTextEdit(Placeholder::SQL, s.grp);
         s.edtSQL->setObjectName(QStringLiteral("edtSQL") + n);
-        s.edtSQL->setGeometry(269, 17, 457, 23);
         s.btnExecutar = new QPushButton(QStringLiteral("Executar"), s.grp);
         s.btnExecutar->setObjectName(QStringLiteral("btnExecutar") + n);
-        s.btnExecutar->setGeometry(732, 16, 67, 25);
         s.dbgrdResultado = new QTableView(s.grp);
         s.dbgrdResultado->setObjectName(QStringLiteral("dbgrdResultado") + n);
-        s.dbgrdResultado->setGeometry(15, 47, 784, 68);
         s.dbgrdResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
         for (QWidget *f : {static_cast<QWidget *>(s.edtHost), static_cast<QWidget *>(s.edtBanco), static_cast<QWidget *>(s.edtSQL)}) {
@@ -128,11 +125,43 @@ TfrmConsultasSQL::TfrmConsultasSQL(QWidget *parent, const QString &storeFolder)
         connect(s.btnExecutar, &QPushButton::clicked, this, [this, i] { btnExecutarClick(i + 1); });
     }
 
+    layoutSlots(inner, scale);
+    m_scrlbx1->setWidget(inner);
+
     // A right click on the window, the scroll box or the first button offers "Executar Todos".
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_scrlbx1), static_cast<QWidget *>(m_slots[0].btnExecutar)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint &pos) { popup(w, pos); });
     }
+}
+
+void TfrmConsultasSQL::layoutSlots(QWidget *inner, const FontScale &scale)
+{
+    const QTableView *grid = m_slots[0].dbgrdResultado;
+    const int editHeight = qMax(scale.y(23), m_slots[0].edtHost->sizeHint().height());
+    const int gridTop = scale.y(17) + editHeight + scale.y(7);
+    const int gridHeight = qMax(scale.y(68), grid->horizontalHeader()->sizeHint().height()
+                                                 + 2 * grid->verticalHeader()->defaultSectionSize()
+                                                 + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                                 + 2 * grid->frameWidth());
+    const int groupHeight = gridTop + gridHeight + scale.y(8);
+    const int pitch = groupHeight + scale.y(6);
+    const int button = qMax(scale.x(67), m_slots[0].btnExecutar->sizeHint().width());
+    const int groupWidth = scale.x(811) + (button - scale.x(67));
+    for (int i = 0; i < kConsultaSlots; ++i) {
+        Slot &s = m_slots[i];
+        s.grp->setGeometry(scale.x(8), scale.y(8) + pitch * i, groupWidth, groupHeight);
+        s.edtHost->setGeometry(scale.x(15), scale.y(17), scale.x(121), editHeight);
+        s.edtBanco->setGeometry(scale.x(142), scale.y(17), scale.x(121), editHeight);
+        s.edtSQL->setGeometry(scale.x(269), scale.y(17), scale.x(457), editHeight);
+        s.btnExecutar->setGeometry(scale.x(732), scale.y(16), button, editHeight + 2);
+        s.dbgrdResultado->setGeometry(scale.x(15), gridTop, groupWidth - scale.x(15) - scale.x(12), gridHeight);
+    }
+    inner->setFixedSize(scale.x(8) + groupWidth + scale.x(8), scale.y(8) + pitch * (kConsultaSlots - 1) + groupHeight + scale.y(8));
+    // The window as drawn (831 x 651), and wide enough that the slots never scroll sideways.
+    const int frame = 2 * m_scrlbx1->frameWidth();
+    resize(qMax(scale.x(831), inner->width() + frame + style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+           qMax(scale.y(651), qMin(inner->height(), 3 * pitch) + frame));
 }
 
 TfrmConsultasSQL::~TfrmConsultasSQL()
@@ -160,7 +189,7 @@ void TfrmConsultasSQL::FormShow()
         m_store->prepare();
     } catch (...) {
         // Without a store no slot is loaded.
-        Messages::show(currentExceptionText(), this);
+        Messages::error(currentExceptionText(), this);
         return;
     }
     for (int i = 0; i < kConsultaSlots; ++i) {
@@ -176,7 +205,7 @@ TRetorno TfrmConsultasSQL::CarregarConsulta(const QString &id)
     try {
         return m_store->carregar(id.toInt());
     } catch (...) {
-        Messages::show(currentExceptionText(), this);
+        Messages::error(currentExceptionText(), this);
         // A slot that cannot be read shows its placeholders, never another slot's texts.
         return TRetorno{Placeholder::Banco, Placeholder::Host, Placeholder::SQL};
     }
@@ -187,7 +216,7 @@ void TfrmConsultasSQL::GravarConsulta(const QString &id, const QString &host, co
     try {
         m_store->gravar(id.toInt(), host, banco, sql);
     } catch (...) {
-        Messages::show(currentExceptionText(), this);
+        Messages::error(currentExceptionText(), this);
     }
 }
 
@@ -204,7 +233,7 @@ void TfrmConsultasSQL::executarSlot(int slot)
         run = ConsultaRun::connect(consultaSettings(host, banco));
     } catch (...) {
         // A failed connection leaves the grid with what it showed.
-        Messages::show(currentExceptionText(), this);
+        Messages::error(currentExceptionText(), this);
         return;
     }
     // The new run replaces the earlier one: its rows, query and connection go now.
@@ -216,7 +245,7 @@ void TfrmConsultasSQL::executarSlot(int slot)
         // A failed query keeps nothing open; the grid shows nothing.
         s.dbgrdResultado->setModel(nullptr);
         s.run.reset();
-        Messages::show(currentExceptionText(), this);
+        Messages::error(currentExceptionText(), this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class FontScale;
 class QAction;
 class QGroupBox;
 class QLineEdit;
@@ -61,6 +62,7 @@ private:
     };
     void executarSlot(int slot);
     void popup(QWidget *widget, const QPoint &pos);
+    void layoutSlots(QWidget *inner, const FontScale &scale);
 
     std::unique_ptr<ConsultaStore> m_store;
     std::array<Slot, kConsultaSlots> m_slots;

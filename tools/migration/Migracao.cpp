@@ -1029,7 +1029,7 @@ private:
     void report(const QString &text)
     {
         if (m_opt.report) m_opt.report(text);
-        else Messages::show(text);
+        else Messages::error(text);
     }
 
     QSqlDatabase m_source, m_sourceWrite, m_target;

@@ -51,8 +51,7 @@ TfrmMigrarDadosFBparaPG::TfrmMigrarDadosFBparaPG(QWidget *parent) : ToolWindow(p
     lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
     pb1 = new QProgressBar(progresso);
     pb1->setObjectName(QStringLiteral("pb1"));
-    pb1->setMaximum(0);
-    pb1->setValue(0);
+    setBarMaximum(pb1, 0);
     pb1->setTextVisible(false);
 
     auto *lblUltimos = new QLabel(QStringLiteral("Últimos"), progresso);

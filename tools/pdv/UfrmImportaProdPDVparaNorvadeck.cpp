@@ -25,6 +25,8 @@ ConnectionGroup *group(QWidget *parent, const QString &title, const QString &rol
     o.applyPort = true;
     o.portDefault = QString::number(Defaults::forRole(defaults).port);
     auto *g = new ConnectionGroup(o, parent);
+    // Both databases are named by the user: the window starts with "Banco" empty.
+    g->edtBanco()->clear();
     renameWidget(g->btnConectar(), button);
     renameWidget(g->edtSenha(), g->edtSenha()->objectName(), QStringLiteral("Senha"));
     return g;

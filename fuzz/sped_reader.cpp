@@ -1,0 +1,116 @@
+// Fuzz harness of the SPED reader: any bytes read as a SPED file must end in records read
+// or in a SpedError, never in a crash, a hang or memory misuse. Along the way it checks
+// what the tools rely on: the items of a line put back together with "|" are the line,
+// no line holds a line end, and every converted field is of its kind.
+
+#include "fiscal/sped/Sped.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok)
+{
+    if (!ok) std::abort();
+}
+
+// The file the reader maps: the reader reads paths, as the tools give it. A folder in
+// memory where there is one: a disk's write-back would set the pace of the run.
+const QString &inputPath()
+{
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/sped_fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/sped_fuzz-XXXXXX"));
+    static const QString path = QDir(dir.path()).filePath(QStringLiteral("SpedFiscal_fuzz.txt"));
+    return path;
+}
+
+void walkLines(const SpedText &text)
+{
+    SpedReader r(text);
+    qsizetype total = 0;
+    while (r.next()) {
+        const QByteArrayView line = r.lineBytes();
+        check(!line.contains('\n') && !line.contains('\r'));
+        total += line.size();
+        QByteArray joined;
+        for (qsizetype k = 0; k < r.count(); ++k) {
+            if (k) joined += '|';
+            joined += r.itemBytes(k);
+            check(!r.item(k).isNull());
+        }
+        check(joined == line);
+        check(r.count() == line.count('|') + 1);
+    }
+    check(total <= text.bytes().size());
+}
+
+void walkRecords(const SpedText &text)
+{
+    SpedReader r(text);
+    // Conversions throw for most fuzzed fields, and throwing is slow under the
+    // sanitizers: the first records and items are enough to reach every conversion.
+    int records = 0;
+    try {
+        while (r.nextRecord()) {
+            check(r.recordType().size() == 4);
+            if (++records > 8) continue;
+            for (qsizetype k = 0; k < qMin<qsizetype>(r.count(), 12); ++k) {
+                const QString name = QStringLiteral("F%1").arg(k);
+                try {
+                    (void)r.integer(k, name);
+                } catch (const SpedError &) {
+                }
+                try {
+                    const QString n = r.decimal(k, name, k % 2 == 0);
+                    bool ok = false;
+                    QLocale::c().toDouble(n, &ok);
+                    check(ok);
+                } catch (const SpedError &) {
+                }
+                try {
+                    const QVariant d = r.date(k, name);
+                    check(d.isNull() || d.toDate().isValid());
+                } catch (const SpedError &) {
+                }
+                try {
+                    check(r.text(k, name, 60).size() <= 60);
+                } catch (const SpedError &) {
+                }
+            }
+            try {
+                r.requireFields(r.count() % 7);
+            } catch (const SpedError &) {
+            }
+        }
+    } catch (const SpedError &) {
+        // A line that is not a record ends the walk, as it ends a tool's run.
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    {
+        QFile f(inputPath());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+        if (size) f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    try {
+        const SpedText text(inputPath());
+        walkLines(text);
+        walkRecords(text);
+    } catch (const SpedError &) {
+    }
+    return 0;
+}

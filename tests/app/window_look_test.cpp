@@ -1,0 +1,231 @@
+// How the windows look, read from the widgets offscreen: every text whole at the font
+// found here, progress bars that stand still with nothing to count, connection groups
+// that keep their place whatever the status says, and error boxes that look like errors.
+#include "QtApp.h"
+
+#include "app/UfrmPrincipal.h"
+#include "app/tooltable/ToolTable.h"
+#include "core/db/ConnectionGroup.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Progress.h"
+#include "tools/console/UfrmConsultasSQL.h"
+#include "tools/migration/UfrmMigrarDadosFBparaPG.h"
+#include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+void settle(QWidget *w)
+{
+    w->show();
+    QApplication::processEvents();
+    if (w->layout()) w->layout()->activate();
+    QApplication::processEvents();
+}
+
+// The texts of the window's visible labels, buttons and group titles that do not fit
+// their widgets, as "objectName: text".
+QStringList cutTexts(QWidget *window)
+{
+    QStringList cut;
+    auto name = [](const QWidget *w, const QString &text) {
+        return (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName())
+               + QStringLiteral(": ") + text;
+    };
+    for (QLabel *l : window->findChildren<QLabel *>()) {
+        if (!l->isVisibleTo(window) || l->text().isEmpty() || l->wordWrap()) continue;
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width()) cut << name(l, l->text());
+    }
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (!b->isVisibleTo(window) || b->text().isEmpty()) continue;
+        if (b->fontMetrics().horizontalAdvance(b->text()) + 4 > b->width()) cut << name(b, b->text());
+    }
+    for (QCheckBox *c : window->findChildren<QCheckBox *>()) {
+        if (c->isVisibleTo(window) && c->width() < c->sizeHint().width()) cut << name(c, c->text());
+    }
+    for (QGroupBox *g : window->findChildren<QGroupBox *>()) {
+        if (!g->isVisibleTo(window) || g->title().isEmpty()) continue;
+        if (g->fontMetrics().horizontalAdvance(g->title()) + 8 > g->width()) cut << name(g, g->title());
+    }
+    return cut;
+}
+
+bool stillAndEmpty(const QProgressBar *bar)
+{
+    // A range of 0..0 is Qt's busy animation.
+    return !(bar->minimum() == 0 && bar->maximum() == 0) && bar->value() <= bar->minimum();
+}
+
+} // namespace
+
+TEST(WindowLook, MainListShowsEveryEntryWholeWithoutScrolling)
+{
+    ts::qtApp();
+    TfrmPrincipal w(toolTable());
+    settle(&w);
+    QListWidget *list = w.lstOpcoes();
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        const int textWidth = list->fontMetrics().horizontalAdvance(list->item(i)->text());
+        EXPECT_LE(r.left() + textWidth, list->viewport()->width()) << i;
+        EXPECT_LE(r.bottom(), list->viewport()->height()) << i;
+    }
+    EXPECT_TRUE(cutTexts(&w).isEmpty()) << cutTexts(&w).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(WindowLook, EveryToolWindowShowsItsTextsWhole)
+{
+    ts::qtApp();
+    MessageRecorder rec; // a window that reports something on showing must not wait for a click
+    for (size_t i = 0; i < toolTable().size(); ++i) {
+        if (!toolTable()[i].open) continue;
+        std::unique_ptr<QDialog> window(toolTable()[i].open());
+        settle(window.get());
+        const QStringList cut = cutTexts(window.get());
+        EXPECT_TRUE(cut.isEmpty()) << "entry " << i << " " << window->windowTitle().toStdString() << ":\n"
+                                   << cut.join(QLatin1Char('\n')).toStdString();
+        window->close();
+    }
+}
+
+TEST(WindowLook, SqlConsoleGridsShowTwoWholeRowsAndTheWindowDoesNotScrollSideways)
+{
+    ts::qtApp();
+    QTemporaryDir store;
+    TfrmConsultasSQL w(nullptr, store.path());
+    settle(&w);
+    auto *scroll = w.findChild<QScrollArea *>(QStringLiteral("scrlbx1"));
+    ASSERT_TRUE(scroll);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    auto *grid = w.findChild<QTableView *>(QStringLiteral("dbgrdResultado1"));
+    ASSERT_TRUE(grid);
+    const int rows = grid->horizontalHeader()->sizeHint().height() + 2 * grid->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(grid->viewport()->height() + grid->horizontalHeader()->height(), rows);
+    // The slots do not overlap.
+    auto *g1 = w.findChild<QGroupBox *>(QStringLiteral("grp1"));
+    auto *g2 = w.findChild<QGroupBox *>(QStringLiteral("grp2"));
+    ASSERT_TRUE(g1 && g2);
+    EXPECT_LE(g1->geometry().bottom(), g2->geometry().top());
+    EXPECT_LE(grid->geometry().bottom(), g1->contentsRect().bottom());
+}
+
+TEST(WindowLook, ProgressBarsWithNothingToCountStandStill)
+{
+    ts::qtApp();
+    TfrmMigrarDadosFBparaPG w;
+    auto *pb1 = w.findChild<QProgressBar *>(QStringLiteral("pb1"));
+    ASSERT_TRUE(pb1);
+    EXPECT_TRUE(stillAndEmpty(pb1));
+
+    // A run that sets nothing to count (an empty pass, the end of one) leaves it still.
+    QProgressBar bar;
+    WidgetProgress progress(nullptr, &bar);
+    progress.setMaximum(10);
+    progress.setPosition(10);
+    EXPECT_EQ(bar.value(), 10);
+    progress.setMaximum(0);
+    progress.setPosition(0);
+    EXPECT_TRUE(stillAndEmpty(&bar));
+}
+
+TEST(WindowLook, ConnectionGroupsKeepTheirPlaceWhateverTheStatusSays)
+{
+    ts::qtApp();
+    TfrmMigrarDadosFBparaPG w;
+    settle(&w);
+    auto *status = w.findChild<QLabel *>(QStringLiteral("lblConectadoFB"));
+    auto *banco = w.findChild<QLineEdit *>(QStringLiteral("edtBancoFB"));
+    auto *bancoPG = w.findChild<QLineEdit *>(QStringLiteral("edtBancoPG"));
+    ASSERT_TRUE(status && banco && bancoPG);
+    const QSize size = w.size();
+    const QRect statusRect = status->geometry();
+    const int bancoX = banco->mapTo(&w, QPoint()).x();
+    const int bancoPGX = bancoPG->mapTo(&w, QPoint()).x();
+    for (const char *text : {"Conectado", "Erro ao Conectar", "Não Conectado"}) {
+        status->setText(QString::fromUtf8(text));
+        settle(&w);
+        EXPECT_EQ(w.size(), size) << text;
+        EXPECT_EQ(status->geometry(), statusRect) << text;
+        EXPECT_EQ(banco->mapTo(&w, QPoint()).x(), bancoX) << text;
+        EXPECT_EQ(bancoPG->mapTo(&w, QPoint()).x(), bancoPGX) << text;
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width()) << text;
+    }
+}
+
+TEST(WindowLook, AnErrorBoxShowsTheErrorIconTheWindowCaptionAndNoIndents)
+{
+    ts::qtApp();
+    TfrmImportaProdPDVparaNorvadeck w;
+    settle(&w);
+    // Nothing listens on port 1: the driver's refusal comes back at once, with its hint
+    // line indented by a tab.
+    w.findChild<QLineEdit *>(QStringLiteral("edtHostNorvadeck"))->setText(QStringLiteral("127.0.0.1"));
+    w.findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeck"))->setText(QStringLiteral("norvadeck"));
+    w.findChild<QLineEdit *>(QStringLiteral("edtPortaNorvadeck"))->setText(QStringLiteral("1"));
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        icon = box->icon();
+        title = box->windowTitle();
+        text = box->text();
+        box->close();
+    });
+    w.findChild<QPushButton *>(QStringLiteral("btnConectar1"))->click();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(title, QStringLiteral("Importar Produtos NorvadeckPDV para Norvadeck"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Erro ao conectar na base do Norvadeck - "))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << text.toStdString();
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        EXPECT_FALSE(line.isEmpty()) << text.toStdString();
+        EXPECT_FALSE(line.startsWith(QLatin1Char(' '))) << text.toStdString();
+    }
+}
+
+TEST(WindowLook, ErrorTextsLoseTheirIndentsAndKeepTheirLines)
+{
+    const struct
+    {
+        const char *in, *out;
+    } cases[] = {
+        {"falhou: recusada\n\tO servidor está no ar?\nQPSQL: Unable to connect",
+         "falhou: recusada\nO servidor está no ar?\nQPSQL: Unable to connect"},
+        {"  linha\r\n\n\t \tsegunda  \n", "linha\nsegunda"},
+        {"Erro - sem quebra", "Erro - sem quebra"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Messages::tidyErrorText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(WindowLook, PdvToProductWindowStartsWithBothDatabaseNamesEmpty)
+{
+    ts::qtApp();
+    TfrmImportaProdPDVparaNorvadeck w;
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeck"))->text(), QString());
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeckPDV"))->text(), QString());
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtHostNorvadeck"))->text(), QStringLiteral("localhost"));
+}
