@@ -14,14 +14,17 @@ ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptio
     src.title = o.sourceTitle;
     src.role = QStringLiteral("Bm");
     src.connectionName = o.sourceConnection;
-    src.defaults = Defaults::Role::FirebirdSource;
+    src.defaults = o.sourceRole;
+    src.providerName = o.sourceProvider;
     src.databaseDefault = o.sourceDatabase;
     src.databaseReadOnly = o.sourceReadOnly;
-    src.fileButton = ConnectionGroupOptions::FileButton::Browse;
-    src.fileFilter = QStringLiteral("Firebird (*.fdb *.FDB *.gdb *.GDB);;*.*");
+    if (o.sourceFileButton) {
+        src.fileButton = ConnectionGroupOptions::FileButton::Browse;
+        src.fileFilter = QStringLiteral("Firebird (*.fdb *.FDB *.gdb *.GDB);;*.*");
+    }
     src.statusName = QStringLiteral("lbl5");
     l.origem = new ConnectionGroup(src, window);
-    l.origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
+    if (l.origem->btnArquivo()) l.origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
     l.origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
 
     ConnectionGroupOptions dst;

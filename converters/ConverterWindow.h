@@ -20,6 +20,9 @@ struct ConverterLayoutOptions
     QString sourceConnection;      // "conSysPDV", "conBM", ...
     QString sourceDatabase;        // default file path
     bool sourceReadOnly = false;   // database edit read-only (chosen with "...")
+    Defaults::Role sourceRole = Defaults::Role::FirebirdSource; // prefilled login of the source
+    QString sourceProvider;        // replaces the role's provider text
+    bool sourceFileButton = true;  // "..." beside the source database edit
     QString productDatabase;       // empty: the role's default
     QString statusName;            // the run status label ("lbl99", "lbl11", ...)
     QList<QPair<QString, QString>> buttons; // objectName, caption; left to right

@@ -6,6 +6,9 @@
 #include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 #include "converters/gdoor/UfrmImportadorGDOOR.h"
+#include "converters/bm/UfrmImpFornBmQuindarel.h"
+#include "converters/bm/UfrmImportadorBM.h"
+#include "converters/germantech/UfrmImportadorGermantech.h"
 #include "converters/syspdv/UfrmImportadorSysPDV.h"
 #include "tools/stock/UfrmAnaliseEstoque.h"
 #include "tools/console/UfrmConsultasSQL.h"
@@ -33,9 +36,9 @@ const ToolTable &toolTable()
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
         {"Corrigir Preço de Compra da Saida", {}},
         {"Conversor 3A", {}},
-        {"Importar Referência de Fornecedore da BM para Quindarel", {}},
+        {"Importar Referência de Fornecedore da BM para Quindarel", window<TfrmImpFornBmQuindarel>()},
         {"Importar Planilha ZE Zidiroz", {}},
-        {"Conversor BM", {}},
+        {"Conversor BM", window<TfrmImportadorBM>()},
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
@@ -58,7 +61,7 @@ const ToolTable &toolTable()
         {"Conversor SmartPdv", {}},
         {"Validar C100", {}},
         {"Importar C100", window<TfrmImportarC100>()},
-        {"Importador Germantech", {}},
+        {"Importador Germantech", window<TfrmImportadorGermantech>()},
         {"Importar Pessoa/Pet", {}},
         {"Consultas SQL", window<TfrmConsultasSQL>()},
         {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},

@@ -1,0 +1,493 @@
+#include "converters/SaidaPasses.h"
+
+#include "converters/ConverterKit.h"
+#include "core/pass/ColumnSets.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTime>
+
+namespace Saidas {
+
+namespace {
+
+using S = QString;
+
+QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// The target column sets, in statement order.
+const QStringList &colunasSaida()
+{
+    static const QStringList c = words(
+        "numero total cancelado data id_pessoa id_mesa id_delivery troco desconto id_usuario finalizada numero_mesa "
+        "data_abertura hora_abertura data_fechamento hora_fechamento pgto_ant n_pessoas couvert id_atendente "
+        "nome_atendente servico taxa_entrega id_entregador nome_entregador terminal usuario vd valor_real "
+        "calcular_totais_automatico base_calc_pis base_calc_cofins base_calc_ipi inf_ad_fisco qtd_volume especie marca "
+        "acrescimo motivo_cancelamento cria_impressao_pdv fin_nfe numero_cc marcado importada n_nfce_importadas "
+        "protocolo_cc terminal_impressao id_grafica id_aluguel id_orcamento id_os data_cancelamento "
+        "protocolo_cancelamento id_estoque observacoes volume peso_bruto peso_liq tp_frete tp_atendimento rntrc "
+        "uf_transp placa id_transportadora numero_nfe serie valor_ipi outras_despesas valor_seguro valor_frete "
+        "valor_total_produtos valor_aprox_tributos valor_icms_subst base_calc_icms_subst valor_icms base_calc_icms "
+        "recibo protocolo chave_nfe tipo_saida hora_cancelamento id_usuario_cancelamento id_vendedor id_televendas hora "
+        "data_caixa impresso_final impresso_pdv venda valor_pis valor_cofins cpf_cliente numero_diario "
+        "lote_processamento apurado disgest nao_existe_xml dt_hr_contigencia inutilizado codigo_erro descricao_erro "
+        "erro_validacao xml_servidor duplicidade pendente_retorno tentativas_envio hora_envio_aut xml_valor_divergente "
+        "valor_total_produtos_disgest obs_disgest base_calc_icms_disgest valor_icms_disgest valor_pis_disgest "
+        "valor_cofins_disgest acrescimo_disgest cpf_cliente_disgest nome_cliente nome_cliente_disgest "
+        "logradouro_cliente logradouro_cliente_disgest numero_cliente numero_cliente_disgest complemento_cliente "
+        "complemento_cliente_disgest bairro_cliente bairro_cliente_disgest cod_cidade_cliente "
+        "cod_cidade_cliente_disgest cidade_cliente cidade_cliente_disgest uf_cliente uf_cliente_disgest cep_cliente "
+        "cep_cliente_disgest cod_pais_cliente cod_pais_cliente_disgest pais_cliente pais_cliente_disgest "
+        "dt_hr_contigencia_disgest serie_disgest numero_disgest data_disgest desconto_disgest total_disgest "
+        "troco_disgest hora_disgest obs id_pdv importacao_os id_importacao_os importacao_devolucao extornada "
+        "id_devolucao_importacao venda_salva venda_salva_importada versao_sistema");
+    return c;
+}
+
+const QStringList &colunasItem()
+{
+    static const QStringList c = words(
+        "id_saida id_produto id_mesa id_delivery qtd preco total ordem cancelado codigo preco_compra hora nome_produto "
+        "devolucao id_vendedor pct_comissao valor_comissao movimentado_negativo movimentado pct_icms_rel_fcp_uf_dest "
+        "valor_base_calc_uf_dest aliq_interna_uf_dest aliq_interestadual pct_provisorio_partilha "
+        "valor_icms_partilha_uf_dest valor_icms_partilha_uf_remetente valor_icms_fcp_uf_dest base_calc_ipi "
+        "base_calc_cofins base_calc_pis reducao_icms mva aliq_pis valor_pis aliq_cofins valor_cofins aliq_icms_subst "
+        "aliq_credito_sn codigo_ean unidade cst_ipi cod_enquadramento calculado_analise_produto cstpiscofinssaida "
+        "id_mecanico motivo_cancelamento inf_adicional tipo_desconto impresso_final obsproduto trocado id_grafica "
+        "id_orcamento id_televendas movimenta_estoque id_estoque id_os csosn cest outros frete seguro "
+        "valor_aprox_tributos valor_ipi aliq_ipi valor_icms_subst base_icms_subst valor_icms aliq_icms base_calc_icms "
+        "cfop cst ncm hora_cancelamento id_usuario_cancelamento excluido perc_desconto valor_desconto num_pedido "
+        "num_item_pedido lote cstpiscofinssaida_disgest base_calc_pis_disgest aliq_pis_disgest valor_pis_disgest "
+        "base_calc_cofins_disgest aliq_cofins_disgest valor_cofins_disgest base_calc_icms_disgest aliq_icms_disgest "
+        "valor_icms_disgest csosn_disgest cest_disgest valor_aprox_tributos_disgest cfop_disgest cst_disgest "
+        "ncm_disgest valor_icms_subst_disgest base_icms_subst_disgest outros_disgest frete_disgest seguro_disgest "
+        "qtd_disgest preco_disgest total_disgest nome_produto_disgest total_tab_1 total_tab_2 total_tab_3 total_tab_4 "
+        "total_tab_5 total_tab_6 id_atendente nome_atendente");
+    return c;
+}
+
+const QStringList &colunasPagamento()
+{
+    static const QStringList c = words(
+        "tipo valor id_mesa id_delivery id_saida hora data tipo_nome cancelado id_forma_pagamento movimento_financeiro "
+        "movimento_financeiro_cancelado controle msg_tef_cliente msg_tef_estabelecimento bandeira rede autorizacao "
+        "cnpj_credenciadora id_conta_corrente tipo_integracao conta_criada dt_vencimento cria_contas_receber "
+        "id_credito_cliente id_grafica id_aluguel id_os data_caixa permite_excluir troca");
+    return c;
+}
+
+QString insertSql(const QString &table, const QStringList &cols)
+{
+    QStringList params;
+    for (const QString &c : cols) params << QLatin1Char(':') + c;
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+}
+
+void put(Params &p, const char *list, const QVariant &v)
+{
+    for (const QString &c : words(list)) p.insert(c.toUpper(), v);
+}
+
+// The values that are the same for every row of a run; the "today" and "now" of a run
+// are taken once, at its start.
+struct Fixos
+{
+    Params saida, item, pagamento;
+};
+
+Fixos fixos(const QDate &hoje, const QTime &agora)
+{
+    const QDateTime agoraCompleto(hoje, agora);
+    Fixos f;
+    Params &s = f.saida;
+    for (const QString &c : colunasSaida()) s.insert(c.toUpper(), QVariant()); // not set: NULL
+    put(s, "data_abertura data_fechamento data_caixa", hoje);
+    put(s, "hora_abertura hora_fechamento", agora);
+    put(s, "dt_hr_contigencia dt_hr_contigencia_disgest", agoraCompleto);
+    put(s, "versao_sistema", S("IMPORT"));
+    put(s, "id_estoque", qint64(1));
+    put(s, "finalizada vd venda apurado xml_servidor", S("S"));
+    put(s, "calcular_totais_automatico cria_impressao_pdv marcado importada impresso_final impresso_pdv "
+           "lote_processamento disgest nao_existe_xml inutilizado erro_validacao duplicidade pendente_retorno "
+           "xml_valor_divergente importacao_os importacao_devolucao extornada venda_salva venda_salva_importada",
+        S("N"));
+    put(s, "id_mesa id_delivery numero_mesa n_pessoas id_atendente id_entregador qtd_volume fin_nfe numero_cc "
+           "id_grafica id_aluguel id_orcamento id_os id_transportadora id_vendedor id_televendas tentativas_envio "
+           "id_importacao_os id_devolucao_importacao",
+        qint64(0));
+    put(s, "troco pgto_ant couvert servico taxa_entrega valor_real base_calc_pis base_calc_cofins base_calc_ipi "
+           "peso_bruto peso_liq valor_aprox_tributos valor_icms_subst base_calc_icms_subst valor_pis valor_cofins "
+           "valor_pis_disgest valor_cofins_disgest",
+        0.0);
+    // VOLUME is a number in the product database: an empty text cannot go there.
+    put(s, "volume", 0.0);
+    put(s, "nome_atendente nome_entregador usuario especie marca motivo_cancelamento protocolo_cc terminal_impressao "
+           "protocolo_cancelamento tp_frete tp_atendimento rntrc uf_transp placa recibo nome_cliente logradouro_cliente "
+           "numero_cliente complemento_cliente bairro_cliente cod_cidade_cliente cidade_cliente uf_cliente cep_cliente "
+           "cod_pais_cliente pais_cliente inf_ad_fisco n_nfce_importadas observacoes descricao_erro obs obs_disgest "
+           "nome_cliente_disgest logradouro_cliente_disgest numero_cliente_disgest complemento_cliente_disgest "
+           "bairro_cliente_disgest cod_cidade_cliente_disgest cidade_cliente_disgest uf_cliente_disgest "
+           "cep_cliente_disgest cod_pais_cliente_disgest pais_cliente_disgest",
+        emptyText());
+
+    Params &i = f.item;
+    for (const QString &c : colunasItem()) i.insert(c.toUpper(), QVariant());
+    put(i, "hora", agoraCompleto);
+    put(i, "cancelado devolucao impresso_final trocado", S("N"));
+    put(i, "movimentado_negativo movimentado movimenta_estoque", S("S"));
+    put(i, "tipo_desconto", S("T"));
+    put(i, "id_estoque", qint64(1));
+    put(i, "id_mesa id_delivery id_mecanico id_grafica id_orcamento id_televendas id_os", qint64(0));
+    put(i, "pct_comissao valor_comissao pct_icms_rel_fcp_uf_dest valor_base_calc_uf_dest aliq_interna_uf_dest "
+           "aliq_interestadual pct_provisorio_partilha valor_icms_partilha_uf_dest valor_icms_partilha_uf_remetente "
+           "valor_icms_fcp_uf_dest base_calc_ipi base_calc_cofins base_calc_pis reducao_icms mva aliq_pis valor_pis "
+           "aliq_cofins valor_cofins aliq_icms_subst aliq_credito_sn outros frete seguro valor_aprox_tributos valor_ipi "
+           "aliq_ipi valor_icms_subst base_icms_subst perc_desconto",
+        0.0);
+    put(i, "codigo_ean cst_ipi cod_enquadramento calculado_analise_produto motivo_cancelamento inf_adicional "
+           "obsproduto csosn num_pedido num_item_pedido lote nome_atendente",
+        emptyText());
+
+    Params &p = f.pagamento;
+    for (const QString &c : colunasPagamento()) p.insert(c.toUpper(), QVariant());
+    put(p, "hora", agora);
+    put(p, "data dt_vencimento data_caixa", hoje);
+    put(p, "cancelado movimento_financeiro movimento_financeiro_cancelado cria_contas_receber troca", S("N"));
+    put(p, "conta_criada permite_excluir", S("S"));
+    put(p, "id_conta_corrente tipo_integracao", qint64(1));
+    put(p, "id_mesa id_delivery id_credito_cliente id_grafica id_aluguel id_os", qint64(0));
+    put(p, "controle bandeira rede autorizacao cnpj_credenciadora msg_tef_cliente msg_tef_estabelecimento", emptyText());
+    return f;
+}
+
+// The item columns whose shadow twin carries the same value.
+const QStringList &sombrasItem()
+{
+    static const QStringList c = words(
+        "cstpiscofinssaida base_calc_pis aliq_pis valor_pis base_calc_cofins aliq_cofins valor_cofins base_calc_icms "
+        "aliq_icms valor_icms csosn cest valor_aprox_tributos cfop cst ncm valor_icms_subst base_icms_subst outros "
+        "frete seguro qtd preco total nome_produto");
+    return c;
+}
+
+struct Produto
+{
+    QString codigo, nome, unidade, cest, ncm;
+    double precoCompra = 0;
+};
+
+struct Forma
+{
+    qint64 tipo = 0;
+    QString nome = QLatin1String("");
+};
+
+struct Pagamento
+{
+    qint64 idForma = 0;
+    double valor = 0;
+};
+
+QVariant keyOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) return QVariant();
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+// The sale ids of the target, drawn from its sequence in blocks.
+class IdsSaida
+{
+public:
+    explicit IdsSaida(PassEngine &e) : m_engine(e) {}
+    qint64 proximo()
+    {
+        if (m_ids.isEmpty()) {
+            QSqlQuery q = m_engine.target(S("SELECT nextval('saida_id_seq') FROM generate_series(1, :N)"),
+                                          {{S("N"), kBloco}});
+            while (q.next()) m_ids.append(q.value(0).toLongLong());
+            if (m_ids.isEmpty()) throw DbError(S("Nenhum ID de SAIDA retornado pela sequência"));
+        }
+        return m_ids.takeFirst();
+    }
+
+private:
+    static constexpr int kBloco = 1000;
+    PassEngine &m_engine;
+    QList<qint64> m_ids;
+};
+
+} // namespace
+
+QList<SourceColumns> colunasOrigem(const Origem &o)
+{
+    return {
+        {o.saida,
+         words("ID numero total eliminado data id_cliente DESCONTO_ACRESCIMO usuario terminal serie ipi outrasdespesas "
+               "seguro frete totalprodutos valoricms baseicms protocolonfe chavenfe tipo eliminadopor hora cpf_cnpj")},
+        {o.itens, words("ID ID_SAIDA ID_PRODUTO QUANT PRECO TOTAL ORDEM ID_VENDEDOR CSTPIS ALIQUOTAICMS VALORBASE CFOP "
+                        "CST CANCELADO DESCONTO")},
+        {o.produtos, words("id codigo preco_compra nome unidade cest codigoncm")},
+        {o.pagamentos, words("ID_SAIDA ID_FORMAPAG VALOR")},
+    };
+}
+
+QVariant tipoSaida(const QString &tipo)
+{
+    // A fixed-width source column comes padded with blanks.
+    QString t = tipo;
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    if (t == QLatin1String("NCE") || t == QLatin1String("CF")) return S("VNDA");
+    if (t == QLatin1String("NFE")) return S("NFE");
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+qint64 idPdv(const QString &chaveNfe)
+{
+    if (chaveNfe.trimmed().isEmpty()) return 0;
+    const QString numero = chaveNfe.mid(35, 8).trimmed();
+    bool ok = false;
+    const qint64 n = numero.toLongLong(&ok);
+    if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(numero));
+    return n;
+}
+
+QVariant serieNumerica(const QString &serie)
+{
+    bool ok = false;
+    const int n = serie.trimmed().toInt(&ok);
+    return ok ? QVariant(qint64(n)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
+{
+    Progress &progress = engine.progress();
+    progress.setCaption(o.caption);
+    progress.setPosition(0);
+
+    const Params desde{{S("DATA"), aPartirDe}};
+    const QString vendas = S("SELECT ID FROM %1 WHERE DATA >= :DATA").arg(o.saida);
+    const qint64 total = engine.countRows(vendas, desde);
+    if (total == 0) return 0;
+    progress.setMaximum(total);
+
+    const QSqlDatabase src = engine.sourceDb();
+
+    // Read once: the source products, the target payment forms, the sales' payments.
+    QHash<qint64, Produto> produtos;
+    {
+        QSqlQuery q = execSql(src, S("SELECT * FROM %1").arg(o.produtos));
+        forEachRecord(q, [&](const QSqlRecord &rec) {
+            const SourceRow r(rec);
+            const QVariant id = keyOf(r.value(S("id")));
+            if (id.isNull() || produtos.contains(id.toLongLong())) return;
+            Produto p;
+            p.codigo = r.text(S("codigo"));
+            p.precoCompra = r.number(S("preco_compra"));
+            p.nome = r.text(S("nome"));
+            p.unidade = r.text(S("unidade"));
+            p.cest = r.text(S("cest"));
+            p.ncm = r.text(S("codigoncm"));
+            produtos.insert(id.toLongLong(), p);
+        });
+    }
+    QHash<qint64, Forma> formas;
+    {
+        QSqlQuery q = engine.target(S("SELECT ID, TIPO, NOME FROM FORMA_PAGAMENTO"));
+        while (q.next()) {
+            const QVariant id = keyOf(q.value(0));
+            if (id.isNull() || formas.contains(id.toLongLong())) continue;
+            Forma f;
+            f.tipo = q.value(1).toLongLong();
+            f.nome = q.value(2).isNull() ? QLatin1String("") : q.value(2).toString();
+            formas.insert(id.toLongLong(), f);
+        }
+    }
+    QHash<qint64, QList<Pagamento>> pagamentos;
+    {
+        QSqlQuery q = execSql(src, S("SELECT * FROM %1 WHERE ID_SAIDA IN (%2)").arg(o.pagamentos, vendas), desde);
+        forEachRecord(q, [&](const QSqlRecord &rec) {
+            const SourceRow r(rec);
+            pagamentos[r.integer(S("ID_SAIDA"))].append({r.integer(S("ID_FORMAPAG")), r.number(S("VALOR"))});
+        });
+    }
+
+    const Fixos f = fixos(QDate::currentDate(), QTime::currentTime());
+    BatchWriter &w = engine.writer();
+    const int stSaida = w.statement(insertSql(S("saida"), colunasSaida()));
+    const int stItem = w.statement(insertSql(S("saida_produto"), colunasItem()));
+    const int stPagamento = w.statement(insertSql(S("tp_finalizacao"), colunasPagamento()));
+    IdsSaida ids(engine);
+
+    // The items, in sale order, walked beside the sales.
+    QSqlQuery itens = execSql(
+        src, S("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas), desde);
+    QSqlRecord itemRec = itens.record();
+    bool haItem = false;
+    auto proximoItem = [&] {
+        haItem = itens.next();
+        if (haItem) {
+            for (int k = 0; k < itemRec.count(); ++k) itemRec.setValue(k, itens.value(k));
+        } else if (itens.lastError().type() != QSqlError::NoError) {
+            throw DbError(itens.lastError().text());
+        }
+    };
+    proximoItem();
+    QVariant idItens;            // the source sale whose items are in itensDaVenda
+    QList<QSqlRecord> itensDaVenda;
+
+    QSqlQuery vendasQ = execSql(src, S("SELECT * FROM %1 WHERE DATA >= :DATA ORDER BY ID").arg(o.saida), desde);
+    qint64 n = 0;
+    try {
+        forEachRecord(vendasQ, [&](const QSqlRecord &rec) {
+            const SourceRow v(rec);
+            const QVariant idOrigem = keyOf(v.value(S("ID")));
+
+            // Items of this sale (a sale id seen twice gets the same items again).
+            if (idOrigem.isNull()) {
+                itensDaVenda.clear();
+            } else if (idItens != idOrigem) {
+                itensDaVenda.clear();
+                const qint64 id = idOrigem.toLongLong();
+                while (haItem && SourceRow(itemRec).integer(S("ID_SAIDA")) < id) proximoItem();
+                while (haItem && SourceRow(itemRec).integer(S("ID_SAIDA")) == id) {
+                    itensDaVenda.append(itemRec);
+                    proximoItem();
+                }
+            }
+            idItens = idOrigem;
+
+            const QList<Pagamento> pags = idOrigem.isNull() ? QList<Pagamento>() : pagamentos.value(idOrigem.toLongLong());
+            double troco = 0; // the last change row of the sale
+            for (const Pagamento &p : pags)
+                if (p.idForma == -1) troco = p.valor;
+
+            const QString chave = v.text(S("chavenfe"));
+            const qint64 pdv = idPdv(chave); // before the sale's insert, as a bad key ends the run
+            const double descAcresc = v.number(S("DESCONTO_ACRESCIMO"));
+            const double desconto = descAcresc < 0 ? descAcresc : 0.0;
+            const double acrescimo = descAcresc > 0 ? descAcresc : 0.0;
+            const QVariant data = v.date(S("data"));
+            const QVariant hora = v.isNull(S("hora")) || data.isNull()
+                                      ? nullDateTime()
+                                      : QVariant(QDateTime(data.toDate(), v.time(S("hora")).toTime()));
+            const qint64 numero = v.integer(S("numero"));
+            const double totalVenda = v.number(S("total"));
+            const double totalProdutos = v.number(S("totalprodutos"));
+            const double valorIcms = v.number(S("valoricms"));
+            const double baseIcms = v.number(S("baseicms"));
+            const QString serie = v.text(S("serie"));
+            const QString cpf = v.text(S("cpf_cnpj"));
+
+            const qint64 idSaida = ids.proximo();
+            Params s = f.saida;
+            s.insert(S("ID"), idSaida);
+            s.insert(S("NUMERO"), numero);
+            s.insert(S("NUMERO_DIARIO"), numero);
+            s.insert(S("NUMERO_NFE"), v.text(S("numero")));
+            s.insert(S("TOTAL"), totalVenda);
+            s.insert(S("CANCELADO"), v.text(S("eliminado")));
+            s.insert(S("DATA"), data);
+            s.insert(S("ID_PESSOA"), v.integer(S("id_cliente")));
+            s.insert(S("DESCONTO"), desconto);
+            s.insert(S("ACRESCIMO"), acrescimo);
+            s.insert(S("ID_USUARIO"), v.integer(S("usuario")));
+            s.insert(S("TERMINAL"), v.text(S("terminal")));
+            s.insert(S("SERIE"), serie);
+            s.insert(S("VALOR_IPI"), v.number(S("ipi")));
+            s.insert(S("OUTRAS_DESPESAS"), v.number(S("outrasdespesas")));
+            s.insert(S("VALOR_SEGURO"), v.number(S("seguro")));
+            s.insert(S("VALOR_FRETE"), v.number(S("frete")));
+            s.insert(S("VALOR_TOTAL_PRODUTOS"), totalProdutos);
+            s.insert(S("VALOR_ICMS"), valorIcms);
+            s.insert(S("BASE_CALC_ICMS"), baseIcms);
+            s.insert(S("PROTOCOLO"), v.text(S("protocolonfe")));
+            s.insert(S("CHAVE_NFE"), chave);
+            s.insert(S("TIPO_SAIDA"), tipoSaida(v.text(S("tipo"))));
+            s.insert(S("ID_USUARIO_CANCELAMENTO"), v.integer(S("eliminadopor")));
+            s.insert(S("HORA"), hora);
+            s.insert(S("CPF_CLIENTE"), cpf);
+            s.insert(S("ID_PDV"), pdv);
+            s.insert(S("TROCO"), troco);
+            // The fiscal shadows carry the header's own values, the change included.
+            s.insert(S("VALOR_TOTAL_PRODUTOS_DISGEST"), totalProdutos);
+            s.insert(S("BASE_CALC_ICMS_DISGEST"), baseIcms);
+            s.insert(S("VALOR_ICMS_DISGEST"), valorIcms);
+            s.insert(S("ACRESCIMO_DISGEST"), acrescimo);
+            s.insert(S("CPF_CLIENTE_DISGEST"), cpf);
+            s.insert(S("SERIE_DISGEST"), serieNumerica(serie));
+            s.insert(S("NUMERO_DISGEST"), numero);
+            s.insert(S("DATA_DISGEST"), data);
+            s.insert(S("DESCONTO_DISGEST"), desconto);
+            s.insert(S("TOTAL_DISGEST"), totalVenda);
+            s.insert(S("TROCO_DISGEST"), troco);
+            s.insert(S("HORA_DISGEST"), hora);
+            w.add(stSaida, s);
+
+            for (const QSqlRecord &ir : std::as_const(itensDaVenda)) {
+                const SourceRow it(ir);
+                const QVariant idProduto = keyOf(it.value(S("ID_PRODUTO")));
+                const Produto prod = idProduto.isNull() ? Produto() : produtos.value(idProduto.toLongLong());
+                const double totalItem = it.number(S("TOTAL"));
+                const double base = it.number(S("VALORBASE"));
+                const double aliq = it.number(S("ALIQUOTAICMS"));
+                const qint64 vendedor = it.integer(S("ID_VENDEDOR"));
+                Params p = f.item;
+                p.insert(S("ID_SAIDA"), idSaida);
+                p.insert(S("ID_PRODUTO"), it.integer(S("ID_PRODUTO")));
+                p.insert(S("QTD"), it.number(S("QUANT")));
+                p.insert(S("PRECO"), it.number(S("PRECO")));
+                for (const char *c : {"TOTAL", "TOTAL_TAB_1", "TOTAL_TAB_2", "TOTAL_TAB_3", "TOTAL_TAB_4", "TOTAL_TAB_5",
+                                      "TOTAL_TAB_6"})
+                    p.insert(S::fromLatin1(c), totalItem);
+                p.insert(S("ORDEM"), it.integer(S("ORDEM")));
+                p.insert(S("ID_VENDEDOR"), vendedor);
+                p.insert(S("ID_ATENDENTE"), vendedor);
+                p.insert(S("CSTPISCOFINSSAIDA"), it.text(S("CSTPIS")));
+                p.insert(S("ALIQ_ICMS"), aliq);
+                p.insert(S("BASE_CALC_ICMS"), base);
+                p.insert(S("VALOR_ICMS"), base * (aliq / 100.0));
+                p.insert(S("CFOP"), it.text(S("CFOP")));
+                p.insert(S("CST"), it.text(S("CST")));
+                p.insert(S("EXCLUIDO"), it.text(S("CANCELADO")));
+                p.insert(S("VALOR_DESCONTO"), it.number(S("DESCONTO")));
+                p.insert(S("CODIGO"), prod.codigo.isNull() ? emptyText() : QVariant(prod.codigo));
+                p.insert(S("PRECO_COMPRA"), prod.precoCompra);
+                p.insert(S("NOME_PRODUTO"), prod.nome.isNull() ? emptyText() : QVariant(prod.nome));
+                p.insert(S("UNIDADE"), prod.unidade.isNull() ? emptyText() : QVariant(prod.unidade));
+                p.insert(S("CEST"), prod.cest.isNull() ? emptyText() : QVariant(prod.cest));
+                p.insert(S("NCM"), prod.ncm.isNull() ? emptyText() : QVariant(prod.ncm));
+                for (const QString &c : sombrasItem()) {
+                    const QString col = c.toUpper();
+                    p.insert(col + S("_DISGEST"), p.value(col));
+                }
+                w.add(stItem, p);
+            }
+
+            for (const Pagamento &pg : pags) {
+                if (pg.idForma == -1) continue;
+                const Forma forma = formas.value(pg.idForma);
+                Params p = f.pagamento;
+                p.insert(S("TIPO"), forma.tipo);
+                p.insert(S("TIPO_NOME"), forma.nome);
+                p.insert(S("VALOR"), pg.valor);
+                p.insert(S("ID_SAIDA"), idSaida);
+                p.insert(S("ID_FORMA_PAGAMENTO"), pg.idForma);
+                w.add(stPagamento, p);
+            }
+            w.endRow();
+            progress.setPosition(++n);
+        });
+        w.flush();
+    } catch (...) {
+        // The rows queued before the failing one stay, as if each had committed alone.
+        std::exception_ptr first = std::current_exception();
+        w.flush();
+        std::rethrow_exception(first);
+    }
+    return n;
+}
+
+} // namespace Saidas
