@@ -1,6 +1,7 @@
 #include "converters/SaidaPasses.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SourceText.h"
 #include "core/pass/ColumnSets.h"
 
 #include <QDateTime>
@@ -284,12 +285,12 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             const QVariant id = keyOf(r.value(S("id")));
             if (id.isNull() || produtos.contains(id.toLongLong())) return;
             Produto p;
-            p.codigo = r.text(S("codigo"));
+            p.codigo = sourceText(r, S("codigo"));
             p.precoCompra = r.number(S("preco_compra"));
-            p.nome = r.text(S("nome"));
-            p.unidade = r.text(S("unidade"));
-            p.cest = r.text(S("cest"));
-            p.ncm = r.text(S("codigoncm"));
+            p.nome = sourceText(r, S("nome"));
+            p.unidade = sourceText(r, S("unidade"));
+            p.cest = sourceText(r, S("cest"));
+            p.ncm = sourceText(r, S("codigoncm"));
             produtos.insert(id.toLongLong(), p);
         });
     }
@@ -316,7 +317,9 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
 
     const Fixos f = fixos(QDate::currentDate(), QTime::currentTime());
     BatchWriter &w = engine.writer();
-    const int stSaida = w.statement(insertSql(S("saida"), colunasSaida()));
+    // The header carries the id drawn for it, so its items and payments can follow it
+    // in the same batch.
+    const int stSaida = w.statement(insertSql(S("saida"), QStringList{S("id")} + colunasSaida()));
     const int stItem = w.statement(insertSql(S("saida_produto"), colunasItem()));
     const int stPagamento = w.statement(insertSql(S("tp_finalizacao"), colunasPagamento()));
     IdsSaida ids(engine);
@@ -364,7 +367,7 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             for (const Pagamento &p : pags)
                 if (p.idForma == -1) troco = p.valor;
 
-            const QString chave = v.text(S("chavenfe"));
+            const QString chave = sourceText(v, S("chavenfe"));
             const qint64 pdv = idPdv(chave); // before the sale's insert, as a bad key ends the run
             const double descAcresc = v.number(S("DESCONTO_ACRESCIMO"));
             const double desconto = descAcresc < 0 ? descAcresc : 0.0;
@@ -378,23 +381,23 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             const double totalProdutos = v.number(S("totalprodutos"));
             const double valorIcms = v.number(S("valoricms"));
             const double baseIcms = v.number(S("baseicms"));
-            const QString serie = v.text(S("serie"));
-            const QString cpf = v.text(S("cpf_cnpj"));
+            const QString serie = sourceText(v, S("serie"));
+            const QString cpf = sourceText(v, S("cpf_cnpj"));
 
             const qint64 idSaida = ids.proximo();
             Params s = f.saida;
             s.insert(S("ID"), idSaida);
             s.insert(S("NUMERO"), numero);
             s.insert(S("NUMERO_DIARIO"), numero);
-            s.insert(S("NUMERO_NFE"), v.text(S("numero")));
+            s.insert(S("NUMERO_NFE"), sourceText(v, S("numero")));
             s.insert(S("TOTAL"), totalVenda);
-            s.insert(S("CANCELADO"), v.text(S("eliminado")));
+            s.insert(S("CANCELADO"), sourceText(v, S("eliminado")));
             s.insert(S("DATA"), data);
             s.insert(S("ID_PESSOA"), v.integer(S("id_cliente")));
             s.insert(S("DESCONTO"), desconto);
             s.insert(S("ACRESCIMO"), acrescimo);
             s.insert(S("ID_USUARIO"), v.integer(S("usuario")));
-            s.insert(S("TERMINAL"), v.text(S("terminal")));
+            s.insert(S("TERMINAL"), sourceText(v, S("terminal")));
             s.insert(S("SERIE"), serie);
             s.insert(S("VALOR_IPI"), v.number(S("ipi")));
             s.insert(S("OUTRAS_DESPESAS"), v.number(S("outrasdespesas")));
@@ -403,9 +406,9 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             s.insert(S("VALOR_TOTAL_PRODUTOS"), totalProdutos);
             s.insert(S("VALOR_ICMS"), valorIcms);
             s.insert(S("BASE_CALC_ICMS"), baseIcms);
-            s.insert(S("PROTOCOLO"), v.text(S("protocolonfe")));
+            s.insert(S("PROTOCOLO"), sourceText(v, S("protocolonfe")));
             s.insert(S("CHAVE_NFE"), chave);
-            s.insert(S("TIPO_SAIDA"), tipoSaida(v.text(S("tipo"))));
+            s.insert(S("TIPO_SAIDA"), tipoSaida(sourceText(v, S("tipo"))));
             s.insert(S("ID_USUARIO_CANCELAMENTO"), v.integer(S("eliminadopor")));
             s.insert(S("HORA"), hora);
             s.insert(S("CPF_CLIENTE"), cpf);
@@ -445,13 +448,13 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
                 p.insert(S("ORDEM"), it.integer(S("ORDEM")));
                 p.insert(S("ID_VENDEDOR"), vendedor);
                 p.insert(S("ID_ATENDENTE"), vendedor);
-                p.insert(S("CSTPISCOFINSSAIDA"), it.text(S("CSTPIS")));
+                p.insert(S("CSTPISCOFINSSAIDA"), sourceText(it, S("CSTPIS")));
                 p.insert(S("ALIQ_ICMS"), aliq);
                 p.insert(S("BASE_CALC_ICMS"), base);
                 p.insert(S("VALOR_ICMS"), base * (aliq / 100.0));
-                p.insert(S("CFOP"), it.text(S("CFOP")));
-                p.insert(S("CST"), it.text(S("CST")));
-                p.insert(S("EXCLUIDO"), it.text(S("CANCELADO")));
+                p.insert(S("CFOP"), sourceText(it, S("CFOP")));
+                p.insert(S("CST"), sourceText(it, S("CST")));
+                p.insert(S("EXCLUIDO"), sourceText(it, S("CANCELADO")));
                 p.insert(S("VALOR_DESCONTO"), it.number(S("DESCONTO")));
                 p.insert(S("CODIGO"), prod.codigo.isNull() ? emptyText() : QVariant(prod.codigo));
                 p.insert(S("PRECO_COMPRA"), prod.precoCompra);

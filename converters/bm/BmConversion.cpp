@@ -1,6 +1,7 @@
 #include "converters/bm/BmConversion.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SourceText.h"
 #include "converters/SaidaPasses.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
@@ -84,20 +85,20 @@ EntityPass cfop()
                                              "cancelado id_conta_contabil cst csosn atualiza_custo utiliza_preco "
                                              "atualiza_preco_compra");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, {{S("natureza"), r.text(S("natureza"))},
-                     {S("objetivo"), r.text(S("tipo"))},
-                     {S("tipo"), r.text(S("subtipo"))},
-                     {S("cfop"), r.text(S("cfop"))},
-                     {S("cst_pis_cofins"), r.text(S("cstpiscofins"))},
-                     {S("destaca_imposto"), r.text(S("destacaimposto"))},
-                     {S("movimenta_estoque"), r.text(S("movestoque"))},
-                     {S("cancelado"), r.text(S("eliminado"))},
+        w.exec(sql, {{S("natureza"), sourceText(r, S("natureza"))},
+                     {S("objetivo"), sourceText(r, S("tipo"))},
+                     {S("tipo"), sourceText(r, S("subtipo"))},
+                     {S("cfop"), sourceText(r, S("cfop"))},
+                     {S("cst_pis_cofins"), sourceText(r, S("cstpiscofins"))},
+                     {S("destaca_imposto"), sourceText(r, S("destacaimposto"))},
+                     {S("movimenta_estoque"), sourceText(r, S("movestoque"))},
+                     {S("cancelado"), sourceText(r, S("eliminado"))},
                      {S("id_conta_contabil"), 0},
-                     {S("cst"), r.text(S("cst"))},
+                     {S("cst"), sourceText(r, S("cst"))},
                      {S("csosn"), emptyText()},
-                     {S("atualiza_custo"), r.text(S("atualizacusto"))},
+                     {S("atualiza_custo"), sourceText(r, S("atualizacusto"))},
                      {S("utiliza_preco"), S("VENDA")},
-                     {S("atualiza_preco_compra"), r.text(S("precocompra"))}});
+                     {S("atualiza_preco_compra"), sourceText(r, S("precocompra"))}});
     };
     return p;
 }
@@ -111,9 +112,9 @@ EntityPass atendente()
     const QString sql = insertSql(S("ATENDENTE"), "ID NOME COMISSAO CANCELADO SENHA");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         w.exec(sql, {{S("ID"), r.integer(S("ID"))},
-                     {S("NOME"), r.text(S("NOME"))},
+                     {S("NOME"), sourceText(r, S("NOME"))},
                      {S("COMISSAO"), r.number(S("COMISSAO"))},
-                     {S("CANCELADO"), r.text(S("ELIMINADO"))},
+                     {S("CANCELADO"), sourceText(r, S("ELIMINADO"))},
                      {S("SENHA"), emptyText()}});
     };
     return p;
@@ -127,9 +128,9 @@ EntityPass usuario()
     const QString sql = insertSql(S("USUARIO"), "ID NOME SENHA CANCELADO ADMINISTRADOR ID_PERFIL ID_VENDEDOR");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         w.exec(sql, {{S("ID"), r.integer(S("ID"))},
-                     {S("NOME"), r.text(S("LOGIN"))},
+                     {S("NOME"), sourceText(r, S("LOGIN"))},
                      {S("SENHA"), emptyText()},
-                     {S("CANCELADO"), r.text(S("ELIMINADO"))},
+                     {S("CANCELADO"), sourceText(r, S("ELIMINADO"))},
                      {S("ADMINISTRADOR"), S("N")},
                      {S("ID_PERFIL"), 0},
                      {S("ID_VENDEDOR"), r.integer(S("ID_VENDEDOR"))}});
@@ -153,9 +154,9 @@ EntityPass formaPagamento()
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         const TipoPagamento t = tipoPagamento(r.integer(S("TIPO")));
         Params v{{S("ID"), r.integer(S("ID"))},
-                 {S("NOME"), r.text(S("FORMAPAG"))},
+                 {S("NOME"), sourceText(r, S("FORMAPAG"))},
                  {S("TIPO"), t.tipo},
-                 {S("ELIMINADO"), r.text(S("ELIMINADO"))},
+                 {S("ELIMINADO"), sourceText(r, S("ELIMINADO"))},
                  {S("GERA_CONTAS_RECEBER"), S("N")},
                  {S("DESCONTO"), r.number(S("PERCDESCPADRAO"))},
                  {S("TIPO_DATA_FIXA"), 1},
@@ -164,7 +165,7 @@ EntityPass formaPagamento()
                  {S("DIA_FIXO"), 1},
                  {S("LANCA_QTD_PARC_VALOR_PARC"), S("N")},
                  {S("PERMITE_ALTERAR_DATA"), S("N")},
-                 {S("CNPJ_CREDENCIADORA"), r.text(S("CNPJINTEGRA"))},
+                 {S("CNPJ_CREDENCIADORA"), sourceText(r, S("CNPJINTEGRA"))},
                  {S("TEF"), t.tef},
                  {S("TIPO_TRANSACAO"), 0},
                  {S("PERMITE_PARCELAMENTO"), S("N")},
@@ -191,9 +192,9 @@ EntityPass vendedor()
         const qint64 id = r.integer(S("ID"));
         w.exec(sql, {{S("ID"), id},
                      {S("CODIGO"), QString::number(id)},
-                     {S("NOME"), r.text(S("NOME"))},
+                     {S("NOME"), sourceText(r, S("NOME"))},
                      {S("COMISSAO"), r.number(S("COMISSAO"))},
-                     {S("STATUS"), r.text(S("ELIMINADO")) == QLatin1String("S") ? S("C") : S("A")},
+                     {S("STATUS"), sourceText(r, S("ELIMINADO")) == QLatin1String("S") ? S("C") : S("A")},
                      {S("SENHA"), emptyText()},
                      {S("FONE1"), emptyText()},
                      {S("FONE2"), emptyText()}});
@@ -208,7 +209,7 @@ EntityPass secao()
     p.sourceSql = S("SELECT * FROM SECAO");
     const QString sql = insertSql(S("SECAO"), "ID DESCRICAO ELIMINADO");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, {{S("ID"), r.integer(S("ID"))}, {S("DESCRICAO"), r.text(S("SECAO"))}, {S("ELIMINADO"), r.text(S("ELIMINADO"))}});
+        w.exec(sql, {{S("ID"), r.integer(S("ID"))}, {S("DESCRICAO"), sourceText(r, S("SECAO"))}, {S("ELIMINADO"), sourceText(r, S("ELIMINADO"))}});
     };
     return p;
 }
@@ -221,8 +222,8 @@ EntityPass grupo()
     const QString sql = insertSql(S("GRUPO"), "ID DESCRICAO CANCELADO ID_SECAO ID_IMPRESSORA");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         w.exec(sql, {{S("ID"), r.integer(S("ID"))},
-                     {S("DESCRICAO"), r.text(S("GRUPO"))},
-                     {S("CANCELADO"), r.text(S("ELIMINADO"))},
+                     {S("DESCRICAO"), sourceText(r, S("GRUPO"))},
+                     {S("CANCELADO"), sourceText(r, S("ELIMINADO"))},
                      {S("ID_SECAO"), r.integer(S("ID_SECAO"))},
                      {S("ID_IMPRESSORA"), 0}});
     };
@@ -236,7 +237,7 @@ EntityPass fabricante()
     p.sourceSql = S("SELECT * FROM FABRICANTE WHERE ID > 0");
     const QString sql = insertSql(S("FABRICANTE"), "ID NOME STATUS");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, {{S("ID"), r.integer(S("ID"))}, {S("NOME"), r.text(S("FABRICANTE"))}, {S("STATUS"), S("A")}});
+        w.exec(sql, {{S("ID"), r.integer(S("ID"))}, {S("NOME"), sourceText(r, S("FABRICANTE"))}, {S("STATUS"), S("A")}});
     };
     return p;
 }
@@ -251,8 +252,8 @@ EntityPass pessoa()
     cols.prepend(S("ID"));
     const QString sql = S("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), valuesOf(cols));
     p.write = [sql](const SourceRow &r, RowWriter &w) {
-        const auto t = [&r](const char *c) { return r.text(S::fromLatin1(c)); };
-        const auto t50 = [&r](const char *c) { return r.text(S::fromLatin1(c)).left(50); };
+        const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
+        const auto t50 = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)).left(50); };
         const auto n = [&r](const char *c) { return r.number(S::fromLatin1(c)); };
         w.exec(sql, pessoaColumns().bind({
                         {S("ID"), r.integer(S("ID"))},
@@ -340,7 +341,7 @@ EntityPass produto(const Estoques &e)
     const QString fornecedor = insertSql(S("PRODUTO_FORNECEDOR"), "ID_PESSOA ID_PRODUTO REFERENCIA PRECO_COMPRA MULTIPLICADOR DIVISOR");
     const QString semMovimento = S("UPDATE PRODUTOS SET SEM_MOVIMENTO='S' WHERE ID=:ID_PRODUTO");
     p.write = [&e, sql, fornecedor, semMovimento](const SourceRow &r, RowWriter &w) {
-        const auto t = [&r](const char *c) { return r.text(S::fromLatin1(c)); };
+        const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
         const auto n = [&r](const char *c) { return r.number(S::fromLatin1(c)); };
         const auto i = [&r](const char *c) { return r.integer(S::fromLatin1(c)); };
         const qint64 id = i("ID");

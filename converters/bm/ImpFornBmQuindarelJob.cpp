@@ -1,6 +1,7 @@
 #include "converters/bm/ImpFornBmQuindarelJob.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SourceText.h"
 #include "core/pass/Pass.h"
 
 #include <QSet>
@@ -49,7 +50,9 @@ qint64 importar(const QSqlDatabase &bm, const QSqlDatabase &destino, Progress &p
         const qint64 produto = produtos.value(keyText(r.value(S("codigo"))), 0);
         const qint64 pessoa = pessoas.value(keyText(r.value(S("cnpj_cpf"))), 0);
         if (produto <= 0 || pessoa <= 0) return;
-        const QVariant referencia = r.value(S("referencia_fornecedor"));
+        const QVariant referencia = r.isNull(S("referencia_fornecedor"))
+                                        ? r.value(S("referencia_fornecedor"))
+                                        : QVariant(sourceText(r, S("referencia_fornecedor")));
         const QString chave = chaveVinculo(pessoa, produto, referencia);
         if (vinculos.contains(chave)) return;
         vinculos.insert(chave);

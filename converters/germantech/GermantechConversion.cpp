@@ -1,6 +1,7 @@
 #include "converters/germantech/GermantechConversion.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SourceText.h"
 #include "converters/SaidaPasses.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
@@ -49,7 +50,7 @@ EntityPass grupo()
                           "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         w.exec(sql, {{S("ID"), r.integer(S("ID"))},
-                     {S("DESCRICAO"), r.text(S("DESCRICAO"))},
+                     {S("DESCRICAO"), sourceText(r, S("DESCRICAO"))},
                      {S("CANCELADO"), S("N")},
                      {S("ID_SECAO"), 0},
                      {S("ID_IMPRESSORA"), 0}});
@@ -67,7 +68,7 @@ EntityPass pessoa()
     cols.prepend(S("ID"));
     const QString sql = S("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), valuesOf(cols));
     p.write = [sql](const SourceRow &r, RowWriter &w) {
-        const auto t = [&r](const char *c) { return r.text(S::fromLatin1(c)); };
+        const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
         QVariant cadastro = r.date(S("DATACADASTRO"));
         if (!cadastro.isNull() && cadastro.toDate() == QDate(1899, 12, 30)) cadastro = nullDate();
         w.exec(sql, pessoaColumns().bind({
@@ -118,8 +119,8 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
         w.exec(sql, produtosColumns().bind({
                         {S("ID"), id},
                         {S("ID_GRUPO"), r.integer(S("MARCA_ID"))},
-                        {S("CODIGO"), r.text(S("EANCOMERCIAL"))},
-                        {S("NOME"), RemoveAcento(r.text(S("DESCRICAO")))},
+                        {S("CODIGO"), sourceText(r, S("EANCOMERCIAL"))},
+                        {S("NOME"), RemoveAcento(sourceText(r, S("DESCRICAO")))},
                         {S("PRECO_VENDA"), r.number(S("VALORUNITARIOCOMERCIAL"))},
                         {S("PRECO_COMPRA"), compra},
                         {S("ELIMINADO"), estaAtivo ? S("N") : S("S")},
@@ -128,8 +129,8 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
                         {S("PRECO_VENDA3"), compra},
                         {S("PRECO_VENDA4"), compra},
                         {S("PRECO_VENDA5"), compra},
-                        {S("NCM"), r.text(S("NCM"))},
-                        {S("CEST"), r.text(S("CEST"))},
+                        {S("NCM"), sourceText(r, S("NCM"))},
+                        {S("CEST"), sourceText(r, S("CEST"))},
                         {S("LOJA"), minima},
                         {S("ESTOQUE"), minima},
                         {S("UNIDADE"), S("UN")},
@@ -143,7 +144,7 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
         const SourceRow f(fornecedores.value(keyText(r.value(S("ID")))));
         w.exec(link, {{S("ID_PESSOA"), f.integer(S("CLIENTEFORNECEDOR_ID"))},
                       {S("ID_PRODUTO"), id},
-                      {S("REFERENCIA"), f.text(S("CODIGOINTERNOFORNECEDOR"))},
+                      {S("REFERENCIA"), sourceText(f, S("CODIGOINTERNOFORNECEDOR"))},
                       {S("PRECO_COMPRA"), 0.0},
                       {S("MULTIPLICADOR"), 0.0},
                       {S("DIVISOR"), 0.0}});
