@@ -325,8 +325,11 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     IdsSaida ids(engine);
 
     // The items, in sale order, walked beside the sales.
-    QSqlQuery itens = execSql(
-        src, S("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas), desde);
+    // PostgreSQL's driver streams one result per connection at a time, so there the
+    // items are read whole before the sales stream; Firebird streams both side by side.
+    PreparedSql itensSql(src, S("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas));
+    itensSql.query().setForwardOnly(!isPostgres(src));
+    QSqlQuery &itens = itensSql.exec(desde);
     QSqlRecord itemRec = itens.record();
     bool haItem = false;
     auto proximoItem = [&] {
