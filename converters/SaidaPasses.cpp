@@ -78,98 +78,138 @@ const QStringList &colunasPagamento()
     return c;
 }
 
-QString insertSql(const QString &table, const QStringList &cols)
+// How a statement fills each column (upper case): a constant of the program written
+// into the text, or a parameter named after the column. Constants are never outside
+// input; every value from the source or the target goes as a parameter. A column that
+// takes another column's value (a shadow, a copy) gets its own parameter all the same,
+// as the two may differ in type.
+struct Colunas
 {
-    QStringList params;
-    for (const QString &c : cols) params << QLatin1Char(':') + c;
-    return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-}
-
-void put(Params &p, const char *list, const QVariant &v)
-{
-    for (const QString &c : words(list)) p.insert(c.toUpper(), v);
-}
-
-// The values that are the same for every row of a run; the "today" and "now" of a run
-// are taken once, at its start.
-struct Fixos
-{
-    Params saida, item, pagamento;
+    QHash<QString, QString> constantes;        // column -> SQL literal
+    QList<QPair<QString, QString>> copias;     // column <- the value bound to another column
+    Params execucao;                           // the run's date and times, per column
 };
 
-Fixos fixos(const QDate &hoje, const QTime &agora)
+QString insertSql(const QString &table, const QStringList &cols, const Colunas &c)
 {
-    const QDateTime agoraCompleto(hoje, agora);
-    Fixos f;
-    Params &s = f.saida;
-    for (const QString &c : colunasSaida()) s.insert(c.toUpper(), QVariant()); // not set: NULL
-    put(s, "data_abertura data_fechamento data_caixa", hoje);
-    put(s, "hora_abertura hora_fechamento", agora);
-    put(s, "dt_hr_contigencia dt_hr_contigencia_disgest", agoraCompleto);
-    put(s, "versao_sistema", S("IMPORT"));
-    put(s, "id_estoque", qint64(1));
-    put(s, "finalizada vd venda apurado xml_servidor", S("S"));
+    QStringList values;
+    for (const QString &col : cols) {
+        const QString u = col.toUpper();
+        values << c.constantes.value(u, QLatin1Char(':') + u);
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+}
+
+void put(Colunas &c, const char *list, const char *sql)
+{
+    for (const QString &col : words(list)) c.constantes.insert(col.toUpper(), QString::fromLatin1(sql));
+}
+
+void copia(Colunas &c, const char *list, const char *origem)
+{
+    for (const QString &col : words(list)) c.copias.append({col.toUpper(), QString::fromLatin1(origem).toUpper()});
+}
+
+void execucao(Colunas &c, const char *list, const QVariant &v)
+{
+    for (const QString &col : words(list)) c.execucao.insert(col.toUpper(), v);
+}
+
+// Each shadow column takes its column's value: the same constant, or a copy of the
+// value bound to it.
+void sombras(Colunas &c, const QStringList &colunas)
+{
+    for (const QString &col : colunas) {
+        const QString u = col.toUpper();
+        const QString sombra = u + QStringLiteral("_DISGEST");
+        if (c.constantes.contains(u)) c.constantes.insert(sombra, c.constantes.value(u));
+        else c.copias.append({sombra, u});
+    }
+}
+
+// Fills the copied columns of a row's parameters.
+void completar(Params &p, const Colunas &c)
+{
+    for (const auto &[destino, origem] : c.copias) p.insert(destino, p.value(origem));
+}
+
+Colunas colunasSaidaRun(const QDate &hoje, const QTime &agora)
+{
+    Colunas s;
+    execucao(s, "data_abertura data_fechamento data_caixa", hoje);
+    execucao(s, "hora_abertura hora_fechamento", agora);
+    execucao(s, "dt_hr_contigencia", QDateTime(hoje, agora));
+    copia(s, "numero_diario", "numero");
+    put(s, "versao_sistema", "'IMPORT'");
+    put(s, "id_estoque", "1");
+    put(s, "finalizada vd venda apurado xml_servidor", "'S'");
     put(s, "calcular_totais_automatico cria_impressao_pdv marcado importada impresso_final impresso_pdv "
            "lote_processamento disgest nao_existe_xml inutilizado erro_validacao duplicidade pendente_retorno "
            "xml_valor_divergente importacao_os importacao_devolucao extornada venda_salva venda_salva_importada",
-        S("N"));
+        "'N'");
     put(s, "id_mesa id_delivery numero_mesa n_pessoas id_atendente id_entregador qtd_volume fin_nfe numero_cc "
            "id_grafica id_aluguel id_orcamento id_os id_transportadora id_vendedor id_televendas tentativas_envio "
            "id_importacao_os id_devolucao_importacao",
-        qint64(0));
-    put(s, "troco pgto_ant couvert servico taxa_entrega valor_real base_calc_pis base_calc_cofins base_calc_ipi "
-           "peso_bruto peso_liq valor_aprox_tributos valor_icms_subst base_calc_icms_subst valor_pis valor_cofins "
-           "valor_pis_disgest valor_cofins_disgest",
-        0.0);
+        "0");
+    put(s, "pgto_ant couvert servico taxa_entrega valor_real base_calc_pis base_calc_cofins base_calc_ipi "
+           "peso_bruto peso_liq valor_aprox_tributos valor_icms_subst base_calc_icms_subst valor_pis valor_cofins",
+        "0");
     // VOLUME is a number in the product database: an empty text cannot go there.
-    put(s, "volume", 0.0);
+    put(s, "volume", "0");
     put(s, "nome_atendente nome_entregador usuario especie marca motivo_cancelamento protocolo_cc terminal_impressao "
            "protocolo_cancelamento tp_frete tp_atendimento rntrc uf_transp placa recibo nome_cliente logradouro_cliente "
            "numero_cliente complemento_cliente bairro_cliente cod_cidade_cliente cidade_cliente uf_cliente cep_cliente "
-           "cod_pais_cliente pais_cliente inf_ad_fisco n_nfce_importadas observacoes descricao_erro obs obs_disgest "
-           "nome_cliente_disgest logradouro_cliente_disgest numero_cliente_disgest complemento_cliente_disgest "
-           "bairro_cliente_disgest cod_cidade_cliente_disgest cidade_cliente_disgest uf_cliente_disgest "
-           "cep_cliente_disgest cod_pais_cliente_disgest pais_cliente_disgest",
-        emptyText());
+           "cod_pais_cliente pais_cliente inf_ad_fisco n_nfce_importadas observacoes descricao_erro obs",
+        "''");
+    put(s, "data_cancelamento hora_cancelamento codigo_erro hora_envio_aut", "NULL");
+    // The fiscal shadows carry the header's own values, the change included; the
+    // series is bound as the whole number it spells.
+    sombras(s, words("valor_total_produtos obs base_calc_icms valor_icms valor_pis valor_cofins acrescimo cpf_cliente "
+                     "nome_cliente logradouro_cliente numero_cliente complemento_cliente bairro_cliente "
+                     "cod_cidade_cliente cidade_cliente uf_cliente cep_cliente cod_pais_cliente pais_cliente "
+                     "dt_hr_contigencia numero data desconto total troco hora"));
+    return s;
+}
 
-    Params &i = f.item;
-    for (const QString &c : colunasItem()) i.insert(c.toUpper(), QVariant());
-    put(i, "hora", agoraCompleto);
-    put(i, "cancelado devolucao impresso_final trocado", S("N"));
-    put(i, "movimentado_negativo movimentado movimenta_estoque", S("S"));
-    put(i, "tipo_desconto", S("T"));
-    put(i, "id_estoque", qint64(1));
-    put(i, "id_mesa id_delivery id_mecanico id_grafica id_orcamento id_televendas id_os", qint64(0));
+Colunas colunasItemRun(const QDate &hoje, const QTime &agora)
+{
+    Colunas i;
+    execucao(i, "hora", QDateTime(hoje, agora));
+    copia(i, "total_tab_1 total_tab_2 total_tab_3 total_tab_4 total_tab_5 total_tab_6", "total");
+    copia(i, "id_atendente", "id_vendedor");
+    put(i, "cancelado devolucao impresso_final trocado", "'N'");
+    put(i, "movimentado_negativo movimentado movimenta_estoque", "'S'");
+    put(i, "tipo_desconto", "'T'");
+    put(i, "id_estoque", "1");
+    put(i, "id_mesa id_delivery id_mecanico id_grafica id_orcamento id_televendas id_os", "0");
     put(i, "pct_comissao valor_comissao pct_icms_rel_fcp_uf_dest valor_base_calc_uf_dest aliq_interna_uf_dest "
            "aliq_interestadual pct_provisorio_partilha valor_icms_partilha_uf_dest valor_icms_partilha_uf_remetente "
            "valor_icms_fcp_uf_dest base_calc_ipi base_calc_cofins base_calc_pis reducao_icms mva aliq_pis valor_pis "
            "aliq_cofins valor_cofins aliq_icms_subst aliq_credito_sn outros frete seguro valor_aprox_tributos valor_ipi "
            "aliq_ipi valor_icms_subst base_icms_subst perc_desconto",
-        0.0);
+        "0");
     put(i, "codigo_ean cst_ipi cod_enquadramento calculado_analise_produto motivo_cancelamento inf_adicional "
            "obsproduto csosn num_pedido num_item_pedido lote nome_atendente",
-        emptyText());
-
-    Params &p = f.pagamento;
-    for (const QString &c : colunasPagamento()) p.insert(c.toUpper(), QVariant());
-    put(p, "hora", agora);
-    put(p, "data dt_vencimento data_caixa", hoje);
-    put(p, "cancelado movimento_financeiro movimento_financeiro_cancelado cria_contas_receber troca", S("N"));
-    put(p, "conta_criada permite_excluir", S("S"));
-    put(p, "id_conta_corrente tipo_integracao", qint64(1));
-    put(p, "id_mesa id_delivery id_credito_cliente id_grafica id_aluguel id_os", qint64(0));
-    put(p, "controle bandeira rede autorizacao cnpj_credenciadora msg_tef_cliente msg_tef_estabelecimento", emptyText());
-    return f;
+        "''");
+    put(i, "hora_cancelamento id_usuario_cancelamento", "NULL");
+    // Each item's shadows equal its own values.
+    sombras(i, words("cstpiscofinssaida base_calc_pis aliq_pis valor_pis base_calc_cofins aliq_cofins valor_cofins "
+                     "base_calc_icms aliq_icms valor_icms csosn cest valor_aprox_tributos cfop cst ncm valor_icms_subst "
+                     "base_icms_subst outros frete seguro qtd preco total nome_produto"));
+    return i;
 }
 
-// The item columns whose shadow twin carries the same value.
-const QStringList &sombrasItem()
+Colunas colunasPagamentoRun(const QDate &hoje, const QTime &agora)
 {
-    static const QStringList c = words(
-        "cstpiscofinssaida base_calc_pis aliq_pis valor_pis base_calc_cofins aliq_cofins valor_cofins base_calc_icms "
-        "aliq_icms valor_icms csosn cest valor_aprox_tributos cfop cst ncm valor_icms_subst base_icms_subst outros "
-        "frete seguro qtd preco total nome_produto");
-    return c;
+    Colunas p;
+    execucao(p, "hora", agora);
+    execucao(p, "data dt_vencimento data_caixa", hoje);
+    put(p, "cancelado movimento_financeiro movimento_financeiro_cancelado cria_contas_receber troca", "'N'");
+    put(p, "conta_criada permite_excluir", "'S'");
+    put(p, "id_conta_corrente tipo_integracao", "1");
+    put(p, "id_mesa id_delivery id_credito_cliente id_grafica id_aluguel id_os", "0");
+    put(p, "controle bandeira rede autorizacao cnpj_credenciadora msg_tef_cliente msg_tef_estabelecimento", "''");
+    return p;
 }
 
 struct Produto
@@ -315,13 +355,17 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
         });
     }
 
-    const Fixos f = fixos(QDate::currentDate(), QTime::currentTime());
+    const QDate hoje = QDate::currentDate();
+    const QTime agora = QTime::currentTime();
+    const Colunas cSaida = colunasSaidaRun(hoje, agora);
+    const Colunas cItem = colunasItemRun(hoje, agora);
+    const Colunas cPagamento = colunasPagamentoRun(hoje, agora);
     BatchWriter &w = engine.writer();
     // The header carries the id drawn for it, so its items and payments can follow it
     // in the same batch.
-    const int stSaida = w.statement(insertSql(S("saida"), QStringList{S("id")} + colunasSaida()));
-    const int stItem = w.statement(insertSql(S("saida_produto"), colunasItem()));
-    const int stPagamento = w.statement(insertSql(S("tp_finalizacao"), colunasPagamento()));
+    const int stSaida = w.statement(insertSql(S("saida"), QStringList{S("id")} + colunasSaida(), cSaida));
+    const int stItem = w.statement(insertSql(S("saida_produto"), colunasItem(), cItem));
+    const int stPagamento = w.statement(insertSql(S("tp_finalizacao"), colunasPagamento(), cPagamento));
     IdsSaida ids(engine);
 
     // The items, in sale order, walked beside the sales.
@@ -388,10 +432,9 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             const QString cpf = sourceText(v, S("cpf_cnpj"));
 
             const qint64 idSaida = ids.proximo();
-            Params s = f.saida;
+            Params s = cSaida.execucao;
             s.insert(S("ID"), idSaida);
             s.insert(S("NUMERO"), numero);
-            s.insert(S("NUMERO_DIARIO"), numero);
             s.insert(S("NUMERO_NFE"), sourceText(v, S("numero")));
             s.insert(S("TOTAL"), totalVenda);
             s.insert(S("CANCELADO"), sourceText(v, S("eliminado")));
@@ -417,19 +460,8 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             s.insert(S("CPF_CLIENTE"), cpf);
             s.insert(S("ID_PDV"), pdv);
             s.insert(S("TROCO"), troco);
-            // The fiscal shadows carry the header's own values, the change included.
-            s.insert(S("VALOR_TOTAL_PRODUTOS_DISGEST"), totalProdutos);
-            s.insert(S("BASE_CALC_ICMS_DISGEST"), baseIcms);
-            s.insert(S("VALOR_ICMS_DISGEST"), valorIcms);
-            s.insert(S("ACRESCIMO_DISGEST"), acrescimo);
-            s.insert(S("CPF_CLIENTE_DISGEST"), cpf);
             s.insert(S("SERIE_DISGEST"), serieNumerica(serie));
-            s.insert(S("NUMERO_DISGEST"), numero);
-            s.insert(S("DATA_DISGEST"), data);
-            s.insert(S("DESCONTO_DISGEST"), desconto);
-            s.insert(S("TOTAL_DISGEST"), totalVenda);
-            s.insert(S("TROCO_DISGEST"), troco);
-            s.insert(S("HORA_DISGEST"), hora);
+            completar(s, cSaida);
             w.add(stSaida, s);
 
             for (const QSqlRecord &ir : std::as_const(itensDaVenda)) {
@@ -440,17 +472,14 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
                 const double base = it.number(S("VALORBASE"));
                 const double aliq = it.number(S("ALIQUOTAICMS"));
                 const qint64 vendedor = it.integer(S("ID_VENDEDOR"));
-                Params p = f.item;
+                Params p = cItem.execucao;
                 p.insert(S("ID_SAIDA"), idSaida);
                 p.insert(S("ID_PRODUTO"), it.integer(S("ID_PRODUTO")));
                 p.insert(S("QTD"), it.number(S("QUANT")));
                 p.insert(S("PRECO"), it.number(S("PRECO")));
-                for (const char *c : {"TOTAL", "TOTAL_TAB_1", "TOTAL_TAB_2", "TOTAL_TAB_3", "TOTAL_TAB_4", "TOTAL_TAB_5",
-                                      "TOTAL_TAB_6"})
-                    p.insert(S::fromLatin1(c), totalItem);
+                p.insert(S("TOTAL"), totalItem);
                 p.insert(S("ORDEM"), it.integer(S("ORDEM")));
                 p.insert(S("ID_VENDEDOR"), vendedor);
-                p.insert(S("ID_ATENDENTE"), vendedor);
                 p.insert(S("CSTPISCOFINSSAIDA"), sourceText(it, S("CSTPIS")));
                 p.insert(S("ALIQ_ICMS"), aliq);
                 p.insert(S("BASE_CALC_ICMS"), base);
@@ -465,17 +494,14 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
                 p.insert(S("UNIDADE"), prod.unidade.isNull() ? emptyText() : QVariant(prod.unidade));
                 p.insert(S("CEST"), prod.cest.isNull() ? emptyText() : QVariant(prod.cest));
                 p.insert(S("NCM"), prod.ncm.isNull() ? emptyText() : QVariant(prod.ncm));
-                for (const QString &c : sombrasItem()) {
-                    const QString col = c.toUpper();
-                    p.insert(col + S("_DISGEST"), p.value(col));
-                }
+                completar(p, cItem);
                 w.add(stItem, p);
             }
 
             for (const Pagamento &pg : pags) {
                 if (pg.idForma == -1) continue;
                 const Forma forma = formas.value(pg.idForma);
-                Params p = f.pagamento;
+                Params p = cPagamento.execucao;
                 p.insert(S("TIPO"), forma.tipo);
                 p.insert(S("TIPO_NOME"), forma.nome);
                 p.insert(S("VALOR"), pg.valor);
