@@ -100,6 +100,10 @@ QString insertSql(const QString &table, const QStringList &cols, const Colunas &
     return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
 }
 
+// A date and time as a wall-clock value: kept out of the machine's time zone, so a
+// time inside a daylight-saving gap reaches the target as it was written.
+QDateTime relogio(const QDate &d, const QTime &t) { return QDateTime(d, t, Qt::UTC); }
+
 void put(Colunas &c, const char *list, const char *sql)
 {
     for (const QString &col : words(list)) c.constantes.insert(col.toUpper(), QString::fromLatin1(sql));
@@ -138,7 +142,7 @@ Colunas colunasSaidaRun(const QDate &hoje, const QTime &agora)
     Colunas s;
     execucao(s, "data_abertura data_fechamento data_caixa", hoje);
     execucao(s, "hora_abertura hora_fechamento", agora);
-    execucao(s, "dt_hr_contigencia", QDateTime(hoje, agora));
+    execucao(s, "dt_hr_contigencia", relogio(hoje, agora));
     copia(s, "numero_diario", "numero");
     put(s, "versao_sistema", "'IMPORT'");
     put(s, "id_estoque", "1");
@@ -174,7 +178,7 @@ Colunas colunasSaidaRun(const QDate &hoje, const QTime &agora)
 Colunas colunasItemRun(const QDate &hoje, const QTime &agora)
 {
     Colunas i;
-    execucao(i, "hora", QDateTime(hoje, agora));
+    execucao(i, "hora", relogio(hoje, agora));
     copia(i, "total_tab_1 total_tab_2 total_tab_3 total_tab_4 total_tab_5 total_tab_6", "total");
     copia(i, "id_atendente", "id_vendedor");
     put(i, "cancelado devolucao impresso_final trocado", "'N'");
@@ -422,7 +426,7 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             const QVariant data = v.date(S("data"));
             const QVariant hora = v.isNull(S("hora")) || data.isNull()
                                       ? nullDateTime()
-                                      : QVariant(QDateTime(data.toDate(), v.time(S("hora")).toTime()));
+                                      : QVariant(relogio(data.toDate(), v.time(S("hora")).toTime()));
             const qint64 numero = v.integer(S("numero"));
             const double totalVenda = v.number(S("total"));
             const double totalProdutos = v.number(S("totalprodutos"));

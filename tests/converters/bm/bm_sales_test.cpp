@@ -155,6 +155,16 @@ TEST_F(BmSales, ABadAccessKeyEndsTheRunBeforeItsSaleAndKeepsTheSalesBefore)
     EXPECT_EQ(ts::count(chk, S("SAIDA_PRODUTO")), 1);
 }
 
+TEST_F(BmSales, ASaleTimeInADaylightSavingGapIsWrittenAsItStands)
+{
+    // 2018-11-04 00:30 did not exist on the shops' clocks (the clocks jumped to 01:00).
+    fx::bmSaida(src, {1, QDate(2018, 11, 4), 1, 1.0, 0, S("CF"), S("1"), QVariant(), QTime(0, 30)});
+    opcoes.aPartirDe = QDate(2018, 1, 1);
+    Bm::converter(src, tgt, opcoes, noProgress());
+    EXPECT_EQ(ts::scalar(chk, S("SELECT CAST(HORA AS TEXT) || ' ' || CAST(HORA_DISGEST AS TEXT) FROM SAIDA")).toString(),
+              S("2018-11-04 00:30:00 2018-11-04 00:30:00"));
+}
+
 TEST_F(BmSales, NothingOnOrAfterTheDateWritesNothing)
 {
     fx::bmSaida(src, {1, QDate(2023, 1, 1), 1});
