@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,16 +15,34 @@ ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptio
     src.title = o.sourceTitle;
     src.role = QStringLiteral("Bm");
     src.connectionName = o.sourceConnection;
-    src.defaults = o.sourceRole;
-    src.providerName = o.sourceProvider;
+    src.defaults = Defaults::Role::FirebirdSource;
     src.databaseDefault = o.sourceDatabase;
     src.databaseReadOnly = o.sourceReadOnly;
-    if (o.sourceFileButton) {
-        src.fileButton = ConnectionGroupOptions::FileButton::Browse;
-        src.fileFilter = QStringLiteral("Firebird (*.fdb *.FDB *.gdb *.GDB);;*.*");
-    }
+    src.fileButton = ConnectionGroupOptions::FileButton::Browse;
+    src.fileFilter = QStringLiteral("Firebird (*.fdb *.FDB *.gdb *.GDB);;*.*");
     src.statusName = QStringLiteral("lbl5");
+    if (o.source != ConverterLayoutOptions::Source::FirebirdFile)
+        src.fileButton = ConnectionGroupOptions::FileButton::Inert;
+    if (o.source == ConverterLayoutOptions::Source::SqlServerWindows) {
+        src.defaults = Defaults::Role::SqlServerSource;
+        src.applyLogin = false;
+        src.fileFilter.clear();
+    }
+    if (o.source == ConverterLayoutOptions::Source::PostgresDatabase) {
+        src.defaults = Defaults::Role::PostgresSource;
+        src.providerName = QStringLiteral("postgreSQL"); // as the one such window writes it
+        src.fileButton = ConnectionGroupOptions::FileButton::None;
+        src.fileFilter.clear();
+    }
     l.origem = new ConnectionGroup(src, window);
+    if (o.source == ConverterLayoutOptions::Source::SqlServerWindows) {
+        // Windows login: the group has no user or password to type.
+        for (QLineEdit *e : {l.origem->edtUsuario(), l.origem->edtSenha()}) {
+            e->hide();
+            for (QLabel *label : l.origem->findChildren<QLabel *>())
+                if (label->buddy() == e) label->hide();
+        }
+    }
     if (l.origem->btnArquivo()) l.origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
     l.origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
 

@@ -9,7 +9,8 @@ packages=(
   libpq-dev postgresql
   firebird3.0-server-core firebird3.0-utils firebird-dev
   unixodbc tdsodbc
-  libfreexl-dev
+  libfreexl-dev libquazip1-qt6-dev
+  python3-xlwt python3-openpyxl
   googletest libgtest-dev
   locales
 )

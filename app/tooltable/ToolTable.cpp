@@ -10,6 +10,12 @@
 #include "converters/bm/UfrmImportadorBM.h"
 #include "converters/germantech/UfrmImportadorGermantech.h"
 #include "converters/syspdv/UfrmImportadorSysPDV.h"
+#include "converters/workshop/UfrmConversorBlindagem.h"
+#include "converters/softcom/UfrmImportadorSoftCom.h"
+#include "converters/host/UfrmConversorHost.h"
+#include "converters/getway/UfrmImportadorProFit.h"
+#include "converters/sricash/UfrmImportadorSRICash.h"
+#include "converters/smartpdv/UfrmImportadorSmartPdv.h"
 #include "tools/stock/UfrmAnaliseEstoque.h"
 #include "tools/console/UfrmConsultasSQL.h"
 #include "tools/stock/UfrmRefazerMovProduto.h"
@@ -17,6 +23,13 @@
 #include "fiscal/xml/UfrmBuscaXML.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"
+#include "tools/copy/UfrmImportarDevevu.h"
+#include "tools/copy/UfrmImportarNorvadeckparaNorvadeck.h"
+#include "tools/copy/UfrmImportarSaidaNorvadeck.h"
+#include "converters/issuer/UfrmImportarXmlNfe.h"
+#include "converters/wholesale/UfrmImportaPlanilhaRcAtacado.h"
+#include "tools/check/UfrmAnalisePlanGetNet.h"
+#include "converters/excel/UfrmImportadorExcel.h"
 
 namespace {
 
@@ -32,22 +45,22 @@ const ToolTable &toolTable()
 {
     static const ToolTable table = {{
         {"Importar Dados de Venda de PDV para PDV", window<TfrmImportaDadosPdvParaPdv>()},
-        {"Importa XML do Emissor Gratuito NF-e", {}},
+        {"Importa XML do Emissor Gratuito NF-e", window<TfrmImportaXmlNfe>()},
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
         {"Corrigir Preço de Compra da Saida", {}},
         {"Conversor 3A", {}},
         {"Importar Referência de Fornecedore da BM para Quindarel", window<TfrmImpFornBmQuindarel>()},
-        {"Importar Planilha ZE Zidiroz", {}},
+        {"Importar Planilha ZE Zidiroz", window<TfrmImportaPlanilhaRcAtacado>()},
         {"Conversor BM", window<TfrmImportadorBM>()},
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
-        {"Conversor GetWay", {}},
+        {"Conversor GetWay", window<TfrmImportadorProFit>()},
         {"Importar Produtos dos XMLs (NFC-e)", {}},
-        {"Conversor SRICash", {}},
+        {"Conversor SRICash", window<TfrmImportadorSRICash>()},
         {"Importar Planilha Clientes", {}},
-        {"Analisar Planilha GerNet/Contas Receber", {}},
-        {"Importar Rotina Saida Norvadeck", {}},
+        {"Analisar Planilha GerNet/Contas Receber", window<TfrmAnalisePlanGetNet>()},
+        {"Importar Rotina Saida Norvadeck", window<TfrmImportaSaidaNorvadeck>()},
         {"Analise Estoque (Ruz Udaze)", window<TfrmAnaliseEstoque>()},
         {"Refazer Movimentação Estoque a Partir da saida_produto", window<TfrmRefazerMovProdutoDaSaidaProduto>()},
         {"Refazer MOV_PRODUTO de 2 Estoques a partir da SAIDA_PRODUTO", window<TfrmRefazerMovProduto>()},
@@ -56,20 +69,20 @@ const ToolTable &toolTable()
         {"Corrigir Nome do Contas a Receber de Acordo a NF-e", {}},
         {"Importar XML para SAIDA_XML", {}},
         {"Conversor GDOOR", window<TfrmImportadorGDOOR>()},
-        {"Importar Planilha Excel Produtos", {}},
+        {"Importar Planilha Excel Produtos", window<TfrmImportadorExcel>()},
         {"Corrigir SP e TP do delivery da ZOR", {}},
-        {"Conversor SmartPdv", {}},
+        {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
         {"Validar C100", {}},
         {"Importar C100", window<TfrmImportarC100>()},
         {"Importador Germantech", window<TfrmImportadorGermantech>()},
-        {"Importar Pessoa/Pet", {}},
+        {"Importar Pessoa/Pet", window<TfrmImportarDevevu>()},
         {"Consultas SQL", window<TfrmConsultasSQL>()},
         {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", {}},
-        {"Importar dados do Norvadeck para o Norvadeck", {}},
-        {"Conversor Blindagem", {}},
-        {"Conversor SoftCom", {}},
+        {"Importar dados do Norvadeck para o Norvadeck", window<TfrmImportarNorvadeckParaNorvadeck>()},
+        {"Conversor Blindagem", window<TfrmConversorBlindagem>()},
+        {"Conversor SoftCom", window<TfrmImportadorSoftCom>()},
         {"Busca XML", window<TfrmBuscaXML>()},
-        {"Conversor Host", {}},
+        {"Conversor Host", window<TfrmConversorHost>()},
         {"Ler arquivo H010", window<TfrmLerArquivoH010>()},
     }};
     return table;

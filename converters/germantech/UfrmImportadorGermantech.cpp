@@ -19,11 +19,9 @@ TfrmImportadorGermantech::TfrmImportadorGermantech(QWidget *parent) : ToolWindow
     ConverterLayoutOptions o;
     o.sourceTitle = QStringLiteral("BM");
     o.sourceConnection = QStringLiteral("conBM");
-    o.sourceRole = Defaults::Role::PostgresSource;
-    o.sourceProvider = QStringLiteral("postgreSQL");
+    o.source = ConverterLayoutOptions::Source::PostgresDatabase;
     o.sourceDatabase = QStringLiteral("atacado");
     o.sourceReadOnly = true;
-    o.sourceFileButton = false;
     o.productDatabase = QStringLiteral("norvadeck");
     o.statusName = QStringLiteral("lbl11");
     o.buttons = {{QStringLiteral("btn3"), QStringLiteral("Iniciar")}};

@@ -5,60 +5,6 @@
 #include <QSqlDriver>
 #include <QSqlField>
 
-QList<TypedColumn> typedColumns(const char *columns)
-{
-    QList<TypedColumn> out;
-    const QStringList items = QString::fromLatin1(columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &item : items) {
-        const int colon = item.indexOf(QLatin1Char(':'));
-        const QString name = colon < 0 ? item : item.left(colon);
-        const QString mark = colon < 0 ? QString() : item.mid(colon + 1);
-        ColumnKind kind = ColumnKind::Text;
-        if (mark == QLatin1String("i")) kind = ColumnKind::Integer;
-        else if (mark == QLatin1String("n")) kind = ColumnKind::Number;
-        else if (mark == QLatin1String("d")) kind = ColumnKind::Date;
-        else if (mark == QLatin1String("t")) kind = ColumnKind::Time;
-        else if (mark == QLatin1String("dt")) kind = ColumnKind::DateTime;
-        else if (mark == QLatin1String("v")) kind = ColumnKind::Value;
-        else Q_ASSERT(mark.isEmpty());
-        out.append({name, kind});
-    }
-    return out;
-}
-
-QVariant typedValue(const SourceRow &row, const TypedColumn &c)
-{
-    switch (c.kind) {
-    case ColumnKind::Text: return row.text(c.name);
-    case ColumnKind::Integer: return row.integer(c.name);
-    case ColumnKind::Number: return row.number(c.name);
-    case ColumnKind::Date: return row.date(c.name);
-    case ColumnKind::Time: return row.time(c.name);
-    case ColumnKind::DateTime: return row.dateTime(c.name);
-    case ColumnKind::Value: break;
-    }
-    const QVariant v = row.value(c.name);
-    return v.isValid() ? v : QVariant();
-}
-
-Params typedParams(const SourceRow &row, const QList<TypedColumn> &columns)
-{
-    Params p;
-    for (const TypedColumn &c : columns) p.insert(c.name, typedValue(row, c));
-    return p;
-}
-
-QString insertSql(const QString &table, const QList<TypedColumn> &columns)
-{
-    QStringList names, params;
-    for (const TypedColumn &c : columns) {
-        names << c.name;
-        params << QLatin1Char(':') + c.name;
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
-}
-
 void requireLayout(const QSqlDatabase &db, const QString &which, const QList<RequiredTable> &tables)
 {
     const QStringList present = db.tables();
@@ -72,30 +18,4 @@ void requireLayout(const QSqlDatabase &db, const QString &which, const QList<Req
                                   .arg(which, c, t.table));
         }
     }
-}
-
-ChildRows::ChildRows(const QSqlDatabase &db, const QString &sql, const QString &parentColumn)
-    : m_query(execSql(db, sql)), m_column(parentColumn)
-{
-    advance();
-}
-
-void ChildRows::advance()
-{
-    m_has = m_query.next();
-    if (!m_has) return;
-    const QVariant v = fieldValue(m_query.record(), m_column);
-    m_keyNull = v.isNull();
-    m_key = v.toLongLong();
-}
-
-QList<QSqlRecord> ChildRows::of(qint64 parentKey)
-{
-    QList<QSqlRecord> out;
-    while (m_has && (m_keyNull || m_key < parentKey)) advance();
-    while (m_has && !m_keyNull && m_key == parentKey) {
-        out.append(m_query.record());
-        advance();
-    }
-    return out;
 }

@@ -1,0 +1,55 @@
+#include "converters/SharedSteps.h"
+
+#include "converters/ConverterKit.h"
+
+const QStringList &esvaziarVendasTelevendasPessoas()
+{
+    static const QStringList statements = {
+        QStringLiteral("DELETE FROM SAIDA_PRODUTO WHERE ID_SAIDA IN (SELECT ID FROM SAIDA WHERE ID > 0)"),
+        QStringLiteral("DELETE FROM TP_FINALIZACAO WHERE ID_SAIDA IN (SELECT ID FROM SAIDA WHERE ID > 0)"),
+        QStringLiteral("DELETE FROM SAIDA WHERE ID > 0"),
+        QStringLiteral("DELETE FROM TELEVENDAS_PRODUTOS WHERE ID_TELEVENDAS IN (SELECT ID FROM TELEVENDAS WHERE ID > 0)"),
+        QStringLiteral("DELETE FROM TELEVENDAS_FORMA_PAGAMENTO WHERE ID_TELEVENDAS IN (SELECT ID FROM TELEVENDAS WHERE ID > 0)"),
+        QStringLiteral("DELETE FROM TELEVENDAS_ENTREGA WHERE ID_TELEVENDAS IN (SELECT ID FROM TELEVENDAS WHERE ID > 0)"),
+        QStringLiteral("DELETE FROM CARGA_TELEVENDAS WHERE ID_TELEVENDAS IN (SELECT ID FROM TELEVENDAS WHERE ID > 0)"),
+        QStringLiteral("DELETE FROM TELEVENDAS WHERE ID > 0"),
+        QStringLiteral("DELETE FROM PESSOA WHERE ID > 0"),
+    };
+    return statements;
+}
+
+PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &target)
+    : m_anteriores(idsByKey(target, QStringLiteral("SELECT CNPJ, ID FROM PESSOA ORDER BY ID")))
+{
+}
+
+QString PessoasPorDocumento::chave(const QString &documento) { return documento.trimmed(); }
+
+std::optional<qint64> PessoasPorDocumento::idAnterior(const QString &documento) const
+{
+    const QString k = chave(documento);
+    if (k.isEmpty()) return std::nullopt;
+    const auto it = m_anteriores.constFind(k);
+    if (it == m_anteriores.cend()) return std::nullopt;
+    return *it;
+}
+
+bool PessoasPorDocumento::existe(const QString &documento) const
+{
+    const QString k = chave(documento);
+    return !k.isEmpty() && (m_anteriores.contains(k) || m_escritos.contains(k));
+}
+
+void PessoasPorDocumento::anotar(const QString &documento)
+{
+    const QString k = chave(documento);
+    if (!k.isEmpty()) m_escritos.insert(k);
+}
+
+QStringList colunasCom(QStringList columns, const QString &after, const QStringList &extra)
+{
+    const qsizetype i = columns.indexOf(after);
+    const qsizetype at = i < 0 ? columns.size() : i + 1;
+    for (qsizetype k = 0; k < extra.size(); ++k) columns.insert(at + k, extra.at(k));
+    return columns;
+}

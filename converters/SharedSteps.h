@@ -1,0 +1,42 @@
+#pragma once
+// Steps several converters share around their passes: emptying the target's sales,
+// telesales and persons (children first), finding the persons already on the target
+// by document number, and the column lists of statements that add a few columns to the
+// shared PESSOA and PRODUTOS sets.
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <optional>
+
+// Sales whose ID > 0 with their items and payments, telesales whose ID > 0 with their
+// items, payments, deliveries and load links, then persons whose ID > 0; each child
+// before its parent so that nothing is left pointing at a deleted row.
+const QStringList &esvaziarVendasTelevendasPessoas();
+
+// The persons of the target by document number (CNPJ), read once, plus the documents a
+// pass writes as it goes. A blank document never matches: persons without a document
+// are always written.
+class PessoasPorDocumento
+{
+public:
+    // Reads "SELECT CNPJ, ID FROM PESSOA" ordered by ID: a document held by several
+    // persons finds the lowest id.
+    explicit PessoasPorDocumento(const QSqlDatabase &target);
+
+    // The person that held the document before the pass.
+    std::optional<qint64> idAnterior(const QString &documento) const;
+    // True when the document is on the target, whether before the pass or written by it.
+    bool existe(const QString &documento) const;
+    // Notes a document the pass has just written.
+    void anotar(const QString &documento);
+
+private:
+    static QString chave(const QString &documento);
+    QHash<QString, qint64> m_anteriores;
+    QSet<QString> m_escritos;
+};
+
+// A statement's column list: columns with extra inserted right after the column named
+// after (at the end when after is not in the list).
+QStringList colunasCom(QStringList columns, const QString &after, const QStringList &extra);

@@ -1,0 +1,370 @@
+#include "converters/getway/GetWayJob.h"
+
+#include "converters/ConverterKit.h"
+#include "converters/FormaPagamento.h"
+#include "core/pass/ColumnSets.h"
+#include "core/pass/Pass.h"
+#include "core/text/lib.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace GetWay {
+
+namespace {
+
+using S = QString;
+
+// ---- What the run reads from the GetWay database ---------------------------------------
+
+const QStringList kPessoa = {S("CNPJ_CPF"), S("RAZAO"), S("FANTASIA"), S("TELEFONE"), S("FONE1"), S("FAX"),
+                             S("ENDERECO"), S("NUMERO"), S("COMPLEMENTO"), S("CEP"), S("BAIRRO"), S("CIDADE"),
+                             S("ESTADO"), S("DTCAD"), S("IE"), S("CODIBGE"), S("EMAIL"), S("CONTATO"), S("END_COB"),
+                             S("NUM_COB"), S("CEP_COB"), S("BAIRRO_COB"), S("CID_COB"), S("COMP_COB"), S("EST_COB"),
+                             S("PESSOA")};
+
+const QList<SourceColumns> kOrigem = {
+    {S("USUARIOS"), {S("CODUSUARIO"), S("NOME")}},
+    {S("FORMAPG"), {S("CODFORMAPG"), S("DESCRICAO")}},
+    {S("CRECEITA"), {S("CODCRECEITA"), S("DESCRICAO")}},
+    {S("GRUPO"), {S("CODGRUPO"), S("DESCRICAO"), S("CODCRECEITA")}},
+    {S("FABRICANTE"), {S("CODFABRICANTE"), S("FANTASIA")}},
+    {S("FORNECEDORES"), kPessoa + QStringList{S("CODFORNEC"), S("OBS"), S("SIMPLES"), S("CONTAB_CONTRIBICMS")}},
+    {S("CLIENTES"), kPessoa + QStringList{S("CODCLIE"), S("OBS1")}},
+    {S("PRODUTOS"),
+     {S("CODPROD"), S("CODGRUPO"), S("BARRA"), S("DESCRICAO"), S("PRECO_UNIT"), S("PRECO_CUST"), S("MARGEM_BRUTA"),
+      S("ATIVO"), S("UNIDADE"), S("VALIDADE"), S("MIN_DEP"), S("MIN_GOND"), S("OBS"), S("CODNCM"), S("CODTRIB"),
+      S("CODALIQ"), S("CST_PISSAIDA"), S("CST_PISENTRADA"), S("ALIQUOTA_IBPT"), S("CODCEST"), S("ESTOQUE"),
+      S("DTINCLUI")}},
+    {S("ALIQUOTA_ICMS"), {S("CODALIQ"), S("VALORTRIB")}},
+    {S("TABELA_IBPT"), {S("CODNCM"), S("ESTADO"), S("ALIQ_NACIONAL"), S("ALIQ_ESTADUAL"), S("ALIQ_MUNICIPAL")}},
+    {S("PRODREF"), {S("ID"), S("CODFORNEC"), S("CODPROD")}},
+    {S("PRODREF_CODREF"), {S("IDPRODREF"), S("CODREF"), S("QTD_EMB")}},
+    {S("ALTERNATIVO"), {S("CODPROD"), S("BARRA")}},
+};
+
+// A NULL text, for the columns a row leaves without a value.
+const QVariant kNulo{QMetaType::fromType<QString>()};
+
+// Text without the blanks a fixed-width column pads it with.
+QString semPreenchimento(const QString &s)
+{
+    QString t = s;
+    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
+    return t;
+}
+
+// Runs a pass and, when it read rows, moves the table's sequence past the ids written.
+void executar(PassEngine &engine, const EntityPass &pass, const QString &tabela)
+{
+    if (engine.run(pass) > 0) advanceSequence(engine.targetDb(), tabela);
+}
+
+EntityPass usuarioPass()
+{
+    EntityPass p;
+    p.caption = S("USUARIO");
+    p.sourceSql = S("SELECT * FROM USUARIOS WHERE CODUSUARIO > 0");
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        w.exec(S("INSERT INTO USUARIO (ID,NOME,SENHA,CANCELADO,ADMINISTRADOR,ID_PERFIL,ID_VENDEDOR) "
+                 "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR,:ID_PERFIL,:ID_VENDEDOR)"),
+               {{S("ID"), r.integer(S("CODUSUARIO"))},
+                {S("NOME"), r.text(S("NOME")).toUpper()},
+                {S("SENHA"), emptyText()},
+                {S("CANCELADO"), S("N")},
+                {S("ADMINISTRADOR"), S("N")},
+                {S("ID_PERFIL"), 0},
+                {S("ID_VENDEDOR"), 0}});
+    };
+    return p;
+}
+
+EntityPass formaPagamentoPass()
+{
+    EntityPass p;
+    p.caption = S("FORMA_PAGAMENTO");
+    p.sourceSql = S("SELECT * FROM FORMAPG ORDER BY CODFORMAPG");
+    p.clearing = esvaziarFormasPagamento();
+    const QString sql = formaPagamentoInsertSql();
+    p.write = [sql](const SourceRow &r, RowWriter &w) {
+        w.exec(sql, formaPagamentoParams(r.integer(S("CODFORMAPG")), r.text(S("DESCRICAO"))));
+    };
+    return p;
+}
+
+// Sections, groups and manufacturers keep the GetWay code as id and skip ids already there.
+EntityPass secaoPass()
+{
+    EntityPass p;
+    p.caption = S("SEÇÃO");
+    p.sourceSql = S("SELECT * FROM CRECEITA ORDER BY CODCRECEITA");
+    p.existingKeysSql = S("SELECT ID FROM SECAO");
+    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODCRECEITA"))); };
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        w.exec(S("INSERT INTO SECAO (ID,DESCRICAO,ELIMINADO) VALUES(:ID,:DESCRICAO,:ELIMINADO)"),
+               {{S("ID"), r.integer(S("CODCRECEITA"))}, {S("DESCRICAO"), r.text(S("DESCRICAO"))}, {S("ELIMINADO"), S("N")}});
+    };
+    return p;
+}
+
+EntityPass grupoPass()
+{
+    EntityPass p;
+    p.caption = S("GRUPO");
+    p.sourceSql = S("SELECT * FROM GRUPO ORDER BY CODGRUPO");
+    p.existingKeysSql = S("SELECT ID FROM GRUPO");
+    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODGRUPO"))); };
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        w.exec(S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
+                 "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
+               {{S("ID"), r.integer(S("CODGRUPO"))},
+                {S("DESCRICAO"), r.text(S("DESCRICAO"))},
+                {S("CANCELADO"), S("N")},
+                {S("ID_SECAO"), r.integer(S("CODCRECEITA"))},
+                {S("ID_IMPRESSORA"), 0}});
+    };
+    return p;
+}
+
+EntityPass fabricantePass()
+{
+    EntityPass p;
+    p.caption = S("FABRICANTE");
+    p.sourceSql = S("SELECT * FROM FABRICANTE");
+    p.existingKeysSql = S("SELECT ID FROM FABRICANTE");
+    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODFABRICANTE"))); };
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        w.exec(S("INSERT INTO FABRICANTE (ID,NOME,STATUS) VALUES(:ID,:NOME,:STATUS)"),
+               {{S("ID"), r.integer(S("CODFABRICANTE"))}, {S("NOME"), r.text(S("FANTASIA"))}, {S("STATUS"), S("A")}});
+    };
+    return p;
+}
+
+// The person columns suppliers and customers take alike.
+Params pessoa(const SourceRow &r)
+{
+    const QString contato = r.text(S("CONTATO"));
+    return {
+        {S("CNPJ"), r.text(S("CNPJ_CPF"))},
+        {S("NOME"), r.text(S("RAZAO"))},
+        {S("FANTASIA"), r.text(S("FANTASIA"))},
+        {S("CEL1"), telefone(r.text(S("TELEFONE")))},
+        {S("CEL2"), telefone(r.text(S("FONE1")))},
+        {S("CEL3"), telefone(r.text(S("FAX")))},
+        {S("LOGRADOURO"), r.text(S("ENDERECO"))},
+        {S("NUMERO"), r.text(S("NUMERO"))},
+        {S("COMPLEMENTO"), r.text(S("COMPLEMENTO"))},
+        {S("CEP"), r.text(S("CEP"))},
+        {S("BAIRRO"), r.text(S("BAIRRO")).left(50)},
+        {S("CIDADE"), r.text(S("CIDADE")).left(50)},
+        {S("UF"), r.text(S("ESTADO"))},
+        {S("DT_CADASTRO"), r.date(S("DTCAD"))},
+        {S("DT_NASCIMENTO"), nullDate()},
+        {S("INSCRICAO_ESTADUAL"), r.text(S("IE"))},
+        {S("COD_MUNICIPIO"), r.text(S("CODIBGE"))},
+        {S("EMAIL"), r.text(S("EMAIL"))},
+        {S("CONTATO"), contato.left(50)},
+        {S("LOGRADOURO_COB"), r.text(S("END_COB"))},
+        {S("NUMERO_COB"), r.text(S("NUM_COB"))},
+        {S("CEP_COB"), r.text(S("CEP_COB"))},
+        {S("BAIRRO_COB"), r.text(S("BAIRRO_COB"))},
+        {S("CIDADE_COB"), r.text(S("CID_COB"))},
+        {S("COMPLEMENTO_COB"), r.text(S("COMP_COB"))},
+        {S("UF_COB"), r.text(S("EST_COB"))},
+        {S("TIPO_PESSOA"), semPreenchimento(r.text(S("PESSOA"))) == QLatin1String("F") ? 1 : 2},
+    };
+}
+
+EntityPass fornecedorPass()
+{
+    EntityPass p;
+    p.caption = S("FORNECEDOR");
+    p.sourceSql = S("SELECT * FROM FORNECEDORES ORDER BY CODFORNEC");
+    const QString sql = pessoaColumns().insertSql({S("ID")});
+    p.write = [sql](const SourceRow &r, RowWriter &w) {
+        Params v = pessoa(r);
+        v.insert(S("ID"), r.integer(S("CODFORNEC")));
+        v.insert(S("OBS"), r.text(S("OBS")).left(50));
+        v.insert(S("C"), S("N"));
+        v.insert(S("T"), S("N"));
+        v.insert(S("F"), S("S"));
+        // Copied as the source holds them.
+        v.insert(S("OPTANTE_SIMPLES"), r.value(S("SIMPLES")));
+        v.insert(S("CONTRIBUINTE"), r.value(S("CONTAB_CONTRIBICMS")));
+        v.insert(S("CONTATO_COB"), r.text(S("CONTATO")).left(50));
+        w.exec(sql, pessoaColumns().bind(v));
+    };
+    return p;
+}
+
+// A customer whose document is already on the target (a supplier, or a customer met
+// earlier in the pass) only becomes a customer there; a blank document matches nobody.
+EntityPass clientePass(QSet<QString> &documentos)
+{
+    EntityPass p;
+    p.caption = S("CLIENTES");
+    p.sourceSql = S("SELECT * FROM CLIENTES ORDER BY CODCLIE");
+    const QString sql = pessoaColumns().insertSql();
+    p.write = [sql, &documentos](const SourceRow &r, RowWriter &w) {
+        const QString cnpj = r.text(S("CNPJ_CPF"));
+        const bool temDocumento = !cnpj.trimmed().isEmpty();
+        if (temDocumento && documentos.contains(cnpj)) {
+            w.exec(S("UPDATE PESSOA SET C='S' WHERE CNPJ=:CNPJ"), {{S("CNPJ"), cnpj}});
+            return;
+        }
+        Params v = pessoa(r);
+        v.insert(S("OBS"), r.text(S("OBS1")).left(50));
+        v.insert(S("C"), S("S"));
+        v.insert(S("T"), S("N"));
+        v.insert(S("F"), S("N"));
+        v.insert(S("OPTANTE_SIMPLES"), S("N"));
+        v.insert(S("CONTRIBUINTE"), S("N"));
+        v.insert(S("CONTATO_COB"), r.text(S("CONTATO")));
+        w.exec(sql, pessoaColumns().bind(v));
+        if (temDocumento) documentos.insert(cnpj);
+    };
+    return p;
+}
+
+QSet<QString> documentosNoDestino(PassEngine &engine)
+{
+    QSet<QString> out;
+    QSqlQuery q = engine.target(S("SELECT CNPJ FROM PESSOA"));
+    while (q.next()) {
+        const QString cnpj = q.value(0).toString();
+        if (!cnpj.trimmed().isEmpty()) out.insert(cnpj);
+    }
+    return out;
+}
+
+// What a product row needs from other GetWay tables, read once before the pass.
+struct ProdutoLookups
+{
+    QHash<QString, QSqlRecord> aliquota, ibpt;
+    QHash<QString, QList<QSqlRecord>> referencias, alternativos;
+};
+
+ProdutoLookups carregarLookups(const QSqlDatabase &source)
+{
+    ProdutoLookups l;
+    l.aliquota = firstRowByKey(source, S("SELECT * FROM ALIQUOTA_ICMS"), S("CODALIQ"));
+    l.ibpt = firstRowByKey(source,
+                           S("SELECT CODNCM,ALIQ_NACIONAL,ALIQ_ESTADUAL,ALIQ_MUNICIPAL FROM TABELA_IBPT WHERE ESTADO='PE'"),
+                           S("CODNCM"));
+    l.referencias = rowsByKey(source,
+                              S("SELECT P.CODPROD, P.CODFORNEC, PC.CODREF, PC.QTD_EMB "
+                                "FROM PRODREF_CODREF PC, PRODREF P WHERE PC.IDPRODREF = P.ID"),
+                              S("CODPROD"));
+    l.alternativos = rowsByKey(source, S("SELECT * FROM ALTERNATIVO"), S("CODPROD"));
+    return l;
+}
+
+EntityPass produtoPass(const ProdutoLookups &l)
+{
+    EntityPass p;
+    p.caption = S("PRODUTO");
+    p.sourceSql = S("SELECT * FROM PRODUTOS ORDER BY CODPROD");
+    // Every product goes, with its supplier links, codes and stock rows first.
+    p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_ESTOQUE"),
+                  S("DELETE FROM PRODUTOS")};
+    const QString sql = produtosColumns().insertSql({S("ID")}, {S("DT_CADASTRO")});
+    p.write = [&l, sql](const SourceRow &r, RowWriter &w) {
+        const qint64 id = r.integer(S("CODPROD"));
+        const QString codprod = keyText(r.value(S("CODPROD")));
+        const SourceRow aliquota(l.aliquota.value(keyText(r.value(S("CODALIQ")))));
+        const SourceRow ibpt(l.ibpt.value(keyText(r.value(S("CODNCM")))));
+        const QString unidade = semPreenchimento(r.text(S("UNIDADE")));
+        const QString codtrib = r.text(S("CODTRIB"));
+        const bool cst = codtrib.size() <= 3;
+        const double preco = r.number(S("PRECO_UNIT"));
+        const double custo = r.number(S("PRECO_CUST"));
+        w.exec(sql, produtosColumns().bind({
+                        {S("ID"), id},
+                        {S("ID_GRUPO"), r.integer(S("CODGRUPO"))},
+                        {S("CODIGO"), codigoProduto(r.text(S("BARRA")))},
+                        {S("NOME"), r.text(S("DESCRICAO")).left(50)},
+                        {S("PRECO_VENDA"), preco},
+                        {S("PRECO_SUGERIDO"), preco},
+                        {S("PRECO_COMPRA"), custo},
+                        {S("CUSTO_TOTAL"), custo},
+                        {S("CUSTO_LIQUIDO"), custo},
+                        {S("CUSTO_MEDIO"), custo},
+                        {S("CUSTO_MEDIO_NOVO"), custo},
+                        {S("MARKUP"), r.number(S("MARGEM_BRUTA"))},
+                        {S("ELIMINADO"), semPreenchimento(r.text(S("ATIVO"))) == QLatin1String("S") ? S("N") : S("S")},
+                        {S("ATIVO"), S("S")},
+                        {S("UNIDADE"), r.text(S("UNIDADE")).left(2)},
+                        {S("PRODBALANCA"), unidade == QLatin1String("UN") ? S("N") : S("S")},
+                        {S("VENCIMENTO"), r.integer(S("VALIDADE"))},
+                        {S("ESTOQUE_MINIMO"), r.integer(S("MIN_DEP"))},
+                        {S("PONTO_REP"), r.integer(S("MIN_GOND"))},
+                        {S("PALAVRA_CHAVE"), r.text(S("OBS"))},
+                        {S("NCM"), r.text(S("CODNCM"))},
+                        {S("CST"), cst ? QVariant(codtrib) : kNulo},
+                        {S("CSOSN"), cst ? kNulo : QVariant(codtrib)},
+                        {S("CFOP_NFCE"), emptyText()},
+                        {S("ICMSSAIDA"), aliquota.number(S("VALORTRIB"))},
+                        {S("CSTPISCOFINSSAIDA"), r.text(S("CST_PISSAIDA"))},
+                        {S("CSTPISCOFINSENTRADA"), r.text(S("CST_PISENTRADA"))},
+                        {S("PCTTRIBUTOS"), r.number(S("ALIQUOTA_IBPT"))},
+                        {S("FEDERAL"), ibpt.number(S("ALIQ_NACIONAL"))},
+                        {S("ESTADUAL"), ibpt.number(S("ALIQ_ESTADUAL"))},
+                        {S("MUNICIPAL"), ibpt.number(S("ALIQ_MUNICIPAL"))},
+                        {S("CEST"), r.text(S("CODCEST"))},
+                        {S("ESTOQUE"), r.number(S("ESTOQUE"))},
+                        {S("DT_CADASTRO"), r.date(S("DTINCLUI"))},
+                        {S("RENDIMENTO"), 1.0},
+                        {S("DESCRICAO"), emptyText()},
+                    }));
+
+        for (const QSqlRecord &rec : l.referencias.value(codprod)) {
+            const SourceRow ref(rec);
+            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
+                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
+                   {{S("ID_PESSOA"), ref.integer(S("CODFORNEC"))},
+                    {S("ID_PRODUTO"), id},
+                    {S("REFERENCIA"), ref.text(S("CODREF"))},
+                    {S("PRECO_COMPRA"), 0.0},
+                    {S("MULTIPLICADOR"), ref.number(S("QTD_EMB"))},
+                    {S("DIVISOR"), 0.0}});
+        }
+        for (const QSqlRecord &rec : l.alternativos.value(codprod)) {
+            const SourceRow alt(rec);
+            w.exec(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
+                     "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
+                   {{S("ID_PRODUTO"), id},
+                    {S("CODIGO"), cut(alt.text(S("BARRA")), 2, 14)},
+                    {S("NOME"), emptyText()},
+                    {S("MULTIPLICADOR"), 1.0}});
+        }
+        // The GetWay stock is the shop's: stock place 1.
+        w.exec(S("UPDATE PRODUTO_ESTOQUE SET QUANTIDADE=:QUANTIDADE WHERE ID_PRODUTO=:ID_PRODUTO AND ID_ESTOQUE = 1"),
+               {{S("QUANTIDADE"), r.number(S("ESTOQUE"))}, {S("ID_PRODUTO"), id}});
+    };
+    return p;
+}
+
+} // namespace
+
+QString telefone(const QString &fone) { return fone.size() < 13 ? fone : fone.mid(1, 12); }
+
+QString codigoProduto(const QString &barra) { return StrZeroEan(barra.left(14), 13); }
+
+void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
+{
+    // Everything the run reads is checked before payment forms or products are deleted.
+    requireSourceColumns(source, kOrigem);
+    PassEngine engine(source, target, progress);
+    executar(engine, usuarioPass(), S("USUARIO"));
+    executar(engine, formaPagamentoPass(), S("FORMA_PAGAMENTO"));
+    executar(engine, secaoPass(), S("SECAO"));
+    executar(engine, grupoPass(), S("GRUPO"));
+    executar(engine, fabricantePass(), S("FABRICANTE"));
+    executar(engine, fornecedorPass(), S("PESSOA"));
+    QSet<QString> documentos = documentosNoDestino(engine);
+    executar(engine, clientePass(documentos), S("PESSOA"));
+    const ProdutoLookups lookups = carregarLookups(source);
+    executar(engine, produtoPass(lookups), S("PRODUTOS"));
+}
+
+} // namespace GetWay

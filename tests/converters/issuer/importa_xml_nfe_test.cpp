@@ -1,0 +1,241 @@
+// The free NF-e issuer's registration exports into a product database on Firebird
+// (embedded engine), with export files written by the test; and the window offscreen.
+#include "QtApp.h"
+#include "TestSettings.h"
+#include "TestSupport.h"
+#include "converters/issuer/ImportaXmlNfeJob.h"
+#include "converters/issuer/UfrmImportarXmlNfe.h"
+#include "core/ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = QString;
+
+int g_pasta = 0;
+
+QString novaPasta()
+{
+    const QString p = QDir(ts::tempDir()).filePath(S("exportacoes%1").arg(++g_pasta));
+    QDir().mkpath(p);
+    return p;
+}
+
+void escrever(const QString &pasta, const QString &nome, const QByteArray &xml)
+{
+    QFile f(QDir(pasta).filePath(nome));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+}
+
+QByteArray cliente(const QByteArray &documento, const QByteArray &nome)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sistema><dest>" + documento + "<xNome>" + nome
+           + "</xNome><enderDest><xLgr>Rua A</xLgr><nro>10</nro><xBairro>Centro</xBairro><cMun>3550308</cMun>"
+             "<xMun>São Paulo</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais></enderDest>"
+             "<IE>ISENTO</IE><email>a@b.com</email></dest></sistema>";
+}
+
+QByteArray produto(const QByteArray &prod, const QByteArray &icms)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sistema><det nItem=\"1\"><prod>" + prod + "</prod>" + icms
+           + "</det></sistema>";
+}
+
+QStringList arquivos(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+TEST(ImportaXmlNfe, ImportsCustomersAndProductsAndMovesTheirFiles)
+{
+    const QString banco = ts::newProductDbFirebird();
+    QSqlDatabase db = ts::firebird(banco);
+    const QString pasta = novaPasta();
+    escrever(pasta, S("CLIENTE0001.xml"), cliente("<CPF>12345678909</CPF>", "Zé da Silva"));
+    escrever(pasta, S("CLIENTE0003.xml"), cliente("<CNPJ>11222333000181</CNPJ>", "Loja &amp; Cia"));
+    escrever(pasta, S("CLIENTE0004.xml"), "<sistema><dest><xNome>Sem Documento</xNome></dest></sistema>");
+    escrever(pasta, S("cliente0002.xml"), cliente("<CPF>99999999999</CPF>", "Minúsculo"));
+    escrever(pasta, S("PRODUTO0001.xml"),
+             produto("<cProd>789</cProd><xProd>  " + QByteArray("N").repeated(60) + "</xProd><vUnCom>12.349</vUnCom>"
+                     "<NCM>220210001</NCM>",
+                     "<imposto><ICMS><orig>0</orig><CST>60</CST><pICMS>18.00</pICMS></ICMS></imposto>"));
+    escrever(pasta, S("PRODUTO0002.xml"),
+             produto("<cProd>ABC</cProd><xProd>Pão</xProd><vUnCom>15</vUnCom><uCom>UNID</uCom>",
+                     "<imposto><ICMS><orig>1</orig><CST>500</CST></ICMS></imposto>"));
+    escrever(pasta, S("PRODUTO0003.xml"), produto("<cProd>1</cProd><xProd>Sem ICMS</xProd><vUnCom>abc</vUnCom>", ""));
+    escrever(pasta, S("PRODUTO0004.xml"),
+             produto("<cProd>2</cProd><xProd>Origem</xProd>", "<imposto><ICMS><orig>1</orig><CST>20</CST></ICMS></imposto>"));
+    escrever(pasta, S("leiame.txt"), "CLIENTE");
+
+    ImportaXmlNfe::importar(pasta, db, noProgress());
+
+    QSqlDatabase chk = ts::firebird(banco);
+    const auto pessoas = ts::rows(chk, S("SELECT CNPJ, TIPO_PESSOA, NOME, LOGRADOURO, NUMERO, BAIRRO, COD_MUNICIPIO, CIDADE, UF, CEP, "
+                                         "COD_PAIS, PAIS, INSCRICAO_ESTADUAL, EMAIL, CANCELADO, F, T, C FROM PESSOA ORDER BY ID"));
+    ASSERT_EQ(pessoas.size(), 3);
+    EXPECT_EQ(pessoas[0][0].toString(), S("12345678909"));
+    EXPECT_EQ(pessoas[0][1].toInt(), 1);
+    EXPECT_EQ(pessoas[0][2].toString(), S("Zé da Silva"));
+    EXPECT_EQ(pessoas[0][7].toString(), S("São Paulo"));
+    EXPECT_EQ(pessoas[0][12].toString(), S("ISENTO"));
+    // CHAR(1) columns come back padded from this engine.
+    EXPECT_EQ((QStringList{pessoas[0][14].toString().trimmed(), pessoas[0][15].toString().trimmed(),
+                           pessoas[0][16].toString().trimmed(), pessoas[0][17].toString().trimmed()}),
+              (QStringList{S("N"), S("N"), S("N"), S("S")}));
+    EXPECT_EQ(pessoas[1][0].toString(), S("11222333000181"));
+    EXPECT_EQ(pessoas[1][1].toInt(), 2);
+    EXPECT_EQ(pessoas[1][2].toString(), S("Loja & Cia"));
+    EXPECT_EQ(pessoas[2][0].toString(), S(""));
+    EXPECT_FALSE(pessoas[2][0].isNull());
+    EXPECT_EQ(pessoas[2][1].toInt(), 2);
+    EXPECT_EQ(pessoas[2][3].toString(), S("")); // no enderDest: the fallbacks
+
+    const auto produtos = ts::rows(chk, S("SELECT CODIGO, NOME, PRECO_VENDA, UNIDADE, NCM, ICMSSAIDA, CST, ID_GRUPO, ELIMINADO, "
+                                          "CSOSN, PRECO_COMPRA FROM PRODUTOS ORDER BY ID"));
+    ASSERT_EQ(produtos.size(), 4);
+    EXPECT_EQ(produtos[0][0].toString(), S("0000000000789"));
+    EXPECT_EQ(produtos[0][1].toString(), S("N").repeated(45));
+    EXPECT_DOUBLE_EQ(produtos[0][2].toDouble(), 12.34);
+    EXPECT_EQ(produtos[0][3].toString(), S("UN"));
+    EXPECT_EQ(produtos[0][4].toString(), S("22021000"));
+    EXPECT_DOUBLE_EQ(produtos[0][5].toDouble(), 18.0);
+    EXPECT_EQ(produtos[0][6].toString(), S("060"));
+    EXPECT_EQ(produtos[0][7].toInt(), 0);
+    EXPECT_EQ(produtos[0][8].toString().trimmed(), S("N"));
+    EXPECT_EQ(produtos[1][1].toString(), S("Pão"));
+    EXPECT_DOUBLE_EQ(produtos[1][2].toDouble(), 15.0); // a value without a point is the number it holds
+    EXPECT_EQ(produtos[1][3].toString(), S("UN"));     // first two characters of UNID
+    EXPECT_EQ(produtos[1][6].toString(), S("500"));
+    EXPECT_DOUBLE_EQ(produtos[2][2].toDouble(), 0.0);  // unreadable price
+    EXPECT_EQ(produtos[2][6].toString(), S("000"));
+    EXPECT_DOUBLE_EQ(produtos[2][5].toDouble(), 0.0);
+    EXPECT_EQ(produtos[3][6].toString(), S("120"));
+
+    // Every imported export moved; the lower-case one and the other file stay.
+    EXPECT_EQ(arquivos(pasta), (QStringList{S("cliente0002.xml"), S("leiame.txt")}));
+    EXPECT_EQ(arquivos(QDir(pasta).filePath(S("Processado"))).size(), 7);
+}
+
+TEST(ImportaXmlNfe, AnExportAlreadyProcessedIsMovedUnderAFreeName)
+{
+    const QString banco = ts::newProductDbFirebird();
+    QSqlDatabase db = ts::firebird(banco);
+    const QString pasta = novaPasta();
+    QDir().mkpath(QDir(pasta).filePath(S("Processado")));
+    escrever(QDir(pasta).filePath(S("Processado")), S("CLIENTE0001.xml"), "antigo");
+    escrever(QDir(pasta).filePath(S("Processado")), S("CLIENTE0001 (2).xml"), "antigo");
+    escrever(pasta, S("CLIENTE0001.xml"), cliente("<CPF>12345678909</CPF>", "Novo"));
+
+    ImportaXmlNfe::importar(pasta, db, noProgress());
+    EXPECT_TRUE(arquivos(pasta).isEmpty());
+    EXPECT_EQ(arquivos(QDir(pasta).filePath(S("Processado"))),
+              (QStringList{S("CLIENTE0001 (2).xml"), S("CLIENTE0001 (3).xml"), S("CLIENTE0001.xml")}));
+    QFile antigo(QDir(pasta).filePath(S("Processado/CLIENTE0001.xml")));
+    ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antigo.readAll(), QByteArray("antigo"));
+
+    // A second run finds nothing to import again.
+    ImportaXmlNfe::importar(pasta, db, noProgress());
+    EXPECT_EQ(ts::count(ts::firebird(banco), S("PESSOA")), 1);
+}
+
+TEST(ImportaXmlNfe, ABadFileEndsTheRunAndStays)
+{
+    const QString banco = ts::newProductDbFirebird();
+    QSqlDatabase db = ts::firebird(banco);
+    const QString segredo = QDir(ts::tempDir()).filePath(S("segredo.txt"));
+    {
+        QFile f(segredo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SEGREDO");
+    }
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+        const char *expected;
+    };
+    const QList<Case> cases = {
+        {"malformed", "<sistema><dest><xNome>A</dest></sistema>", "não é um XML válido"},
+        {"external entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [<!ENTITY x SYSTEM \"file://" + segredo.toUtf8()
+             + "\">]><sistema><dest><xNome>&x;</xNome></dest></sistema>",
+         "Entidade externa"},
+        {"no dest", "<sistema><outro/></sistema>", "dest"},
+        {"other root", "<nfeProc><dest/></nfeProc>", "sistema"},
+    };
+    for (const Case &c : cases) {
+        const QString pasta = novaPasta();
+        escrever(pasta, S("CLIENTE0001.xml"), cliente("<CPF>1</CPF>", "Antes"));
+        escrever(pasta, S("CLIENTE0002.xml"), c.xml);
+        escrever(pasta, S("CLIENTE0003.xml"), cliente("<CPF>3</CPF>", "Depois"));
+        const int antes = ts::count(db, S("PESSOA"));
+        try {
+            ImportaXmlNfe::importar(pasta, db, noProgress());
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const ImportaXmlNfe::ArquivoInvalido &e) {
+            const QString m = QString::fromUtf8(e.what());
+            EXPECT_TRUE(m.contains(S("CLIENTE0002.xml")) && m.contains(QString::fromUtf8(c.expected))) << c.what << ": " << m.toStdString();
+        }
+        EXPECT_EQ(ts::count(db, S("PESSOA")), antes + 1) << c.what;
+        EXPECT_EQ(arquivos(pasta), (QStringList{S("CLIENTE0002.xml"), S("CLIENTE0003.xml")})) << c.what;
+    }
+    EXPECT_EQ(ts::scalar(db, S("SELECT COUNT(*) FROM PESSOA WHERE NOME CONTAINING 'SEGREDO'")).toInt(), 0);
+}
+
+TEST(ImportaXmlNfeWindow, ChecksTheEditsConnectsAndRuns)
+{
+    ts::qtApp();
+    ts::useTestSettings();
+    const QString banco = ts::newProductDbFirebird();
+    const QString pasta = novaPasta();
+    escrever(pasta, S("PRODUTO0001.xml"), produto("<cProd>1</cProd><xProd>A</xProd><vUnCom>1.5</vUnCom>", ""));
+
+    MessageRecorder rec;
+    TfrmImportaXmlNfe w;
+    EXPECT_EQ(w.windowTitle(), S("Importar XML do Emisso Gratuíto"));
+    auto *dirBanco = w.findChild<QLineEdit *>(S("edtDirBanco"));
+    auto *senha = w.findChild<QLineEdit *>(S("edtSenhaOrigem"));
+    auto *dirArquivos = w.findChild<QLineEdit *>(S("edtDirArquivos"));
+    ASSERT_TRUE(dirBanco && senha && dirArquivos && w.findChild<QLineEdit *>(S("edtHostOrigem"))
+                && w.findChild<QLineEdit *>(S("edtUsuarioOrigem")));
+    EXPECT_TRUE(dirBanco->isReadOnly());
+    EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.findChild<QLabel *>(S("lblConexaoOrigem"))->text(), S("Desconectado"));
+    EXPECT_EQ(w.findChild<QLabel *>(S("lblStatus"))->text(), S("Importação.."));
+
+    // Not connected.
+    w.findChild<QPushButton *>(S("btnIniciar"))->click();
+    EXPECT_EQ(rec.last(), S("Diretório do Banco Está em Branco!"));
+
+    rec.fileAnswers = {banco};
+    w.findChild<QPushButton *>(S("btnDirBancoOrigem"))->click();
+    EXPECT_EQ(QDir::fromNativeSeparators(dirBanco->text()), banco);
+    // Each edit must be filled, in order: database, host, user, password.
+    auto *host = w.findChild<QLineEdit *>(S("edtHostOrigem"));
+    host->setText(S(""));
+    senha->setText(S("  "));
+    w.findChild<QPushButton *>(S("btnConectarOrigem"))->click();
+    EXPECT_EQ(rec.last(), S("Informar o Host do Banco de Dados!"));
+    host->setText(S("localhost"));
+    w.findChild<QPushButton *>(S("btnConectarOrigem"))->click();
+    EXPECT_EQ(rec.last(), S("Informar a Senha do Banco de Dados!"));
+    senha->setText(S("masterkey"));
+
+    // The embedded engine has no host; a wrong file shows the prefixed error.
+    w.findChild<QLineEdit *>(S("edtHostOrigem"))->setText(S("localhost"));
+    dirBanco->setText(banco + S(".nao"));
+    rec.messages.clear();
+    w.findChild<QPushButton *>(S("btnConectarOrigem"))->click();
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(rec.messages[0].startsWith(S("Erro ao Conectar na Base de Dados! - "))) << rec.messages[0].toStdString();
+}

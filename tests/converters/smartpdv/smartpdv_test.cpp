@@ -1,0 +1,227 @@
+// The SmartPdv run against a real SQLite file and a product database on PostgreSQL,
+// and its window offscreen.
+#include "QtApp.h"
+#include "TestSettings.h"
+#include "TestSupport.h"
+#include "converters/smartpdv/SmartPdvJob.h"
+#include "converters/smartpdv/UfrmImportadorSmartPdv.h"
+#include "core/db/Connection.h"
+#include "core/ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <ostream>
+
+// Readable values in failure messages.
+void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isNull() ? "NULL" : ("'" + v.toString().toStdString() + "'"));
+}
+
+namespace {
+
+using S = QString;
+using Rows = QList<QVariantList>;
+
+void insert(QSqlDatabase db, const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i) marks << S("?");
+    ts::exec(db, S("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+             values);
+}
+
+// A SmartPdv database file with the tables the converter reads, and a connection to it.
+QSqlDatabase newSmartPdv(QString *pathOut = nullptr)
+{
+    static int n = 0;
+    const QString path = QDir(ts::tempDir()).filePath(S("smartpdv-%1.db").arg(++n));
+    QSqlDatabase db = QSqlDatabase::addDatabase(S("QSQLITE"), S("smartpdv-fixture-%1").arg(n));
+    db.setDatabaseName(path);
+    if (!db.open()) throw std::runtime_error("sqlite");
+    ts::execAll(db, {
+        S("CREATE TABLE PRODUTO (CODIGO INTEGER PRIMARY KEY, codAlfa TEXT, DESCRICAO TEXT, valorVenda REAL, "
+          "valorCusto REAL, oculto BOOLEAN, estoqueMinimo INTEGER)"),
+        S("CREATE TABLE ESTOQUE (CODPRODUTO INTEGER, QUANTIDADE REAL)"),
+        S("CREATE TABLE CUSTOMER (CODIGO INTEGER PRIMARY KEY, cpfCnpj TEXT, razaoSocial TEXT, FANTASIA TEXT, celular TEXT, "
+          "fone TEXT, TIPOCUSTOMER INTEGER, TIPOPESSOA INTEGER, oculto BOOLEAN)"),
+        S("CREATE TABLE ENDERECO (CODIGO INTEGER PRIMARY KEY, ENDERECO TEXT, NUMERO TEXT, COMPLEMENTO TEXT, CEP TEXT, "
+          "BAIRRO TEXT, CODMUNICIPIO TEXT, CODPAIS TEXT)"),
+        S("CREATE TABLE ADRESSOWNER (codAdress INTEGER, codOwnerAdress INTEGER)"),
+    });
+    if (pathOut) *pathOut = path;
+    return db;
+}
+
+void seedSource(QSqlDatabase db)
+{
+    const QStringList p = {S("CODIGO"), S("codAlfa"), S("DESCRICAO"), S("valorVenda"), S("valorCusto"), S("oculto"),
+                           S("estoqueMinimo")};
+    insert(db, S("PRODUTO"), p, {2, S("12345678901234567"), S("item oculto"), 1.1, 0.55, 1, 0});
+    insert(db, S("PRODUTO"), p, {1, S("12345"), S("Pão de queijo"), 5.5, 2.2575, 0, 3});
+    insert(db, S("ESTOQUE"), {S("CODPRODUTO"), S("QUANTIDADE")}, {1, 7.5});
+
+    const QStringList c = {S("CODIGO"), S("cpfCnpj"), S("razaoSocial"), S("FANTASIA"), S("celular"), S("fone"),
+                           S("TIPOCUSTOMER"), S("TIPOPESSOA"), S("oculto")};
+    insert(db, S("CUSTOMER"), c,
+           {1, S("12345678901"), S("maria josé"), S("loja da maria"), S("81999990000"), S("8133330000"), 1, 0, 0});
+    insert(db, S("CUSTOMER"), c, {2, S("11222333000181"), S("empresa"), QVariant(), QVariant(), QVariant(), 2, 1, 1});
+    insert(db, S("ENDERECO"),
+           {S("CODIGO"), S("ENDERECO"), S("NUMERO"), S("COMPLEMENTO"), S("CEP"), S("BAIRRO"), S("CODMUNICIPIO"), S("CODPAIS")},
+           {10, S("rua das flores"), S("12"), S("apto 1"), S("50000-000"), S("boa viagem").repeated(6), S("2611606"),
+            S("1058")});
+    insert(db, S("ADRESSOWNER"), {S("codAdress"), S("codOwnerAdress")}, {10, 1});
+}
+
+class SmartPdvRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        src = newSmartPdv();
+        const QString name = ts::newProductDbPg();
+        tgt = ts::pg(name);
+        chk = ts::pg(name);
+        chk.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        ts::execAll(tgt, {
+            S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '0', 'PRODUTO ZERO')"),
+            S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '500', 'VELHO')"),
+            S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
+            S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
+            S("INSERT INTO PESSOA (ID, NOME) VALUES (40, 'JA EXISTE')"),
+            S("SELECT setval('pessoa_id_seq', 40)"),
+        });
+    }
+
+    QSqlDatabase src, tgt, chk;
+};
+
+} // namespace
+
+TEST_F(SmartPdvRun, ConvertsProductsAndCustomersColumnByColumn)
+{
+    seedSource(src);
+    SmartPdv::converter(src, tgt, noProgress());
+
+    // Products replaced (row 0 stays), with new ids from the sequence.
+    EXPECT_EQ(ts::rows(chk, S("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID")),
+              (Rows{{0, S("0")}, {1, S("0000000012345")}, {2, S("12345678901234567")}}));
+    EXPECT_EQ(ts::rows(chk, S("SELECT ID_GRUPO, NOME, PRECO_VENDA, PRECO_VENDA1, PRECO_VENDA6, PRECO_COMPRA, CUSTO_TOTAL, "
+                              "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, ELIMINADO, ATIVO, UNIDADE, ESTOQUE_MINIMO, CST, "
+                              "CSOSN, CFOP_NFCE, LOJA, TEMPORARIO, ESTOQUE, PRODBALANCA, MARKUP, PRECO_SUGERIDO, RENDIMENTO, "
+                              "PCTTRIBUTOS, NCM, CSTPISCOFINSENTRADA, CSTPISCOFINSSAIDA, CEST, VENCIMENTO, DT_CADASTRO IS NULL "
+                              "FROM PRODUTOS WHERE ID = 1")),
+              (Rows{{0, S("PAO DE QUEIJO"), 5.5, 5.5, 5.5, 2.2575, 2.2575, 2.2575, 2.2575, 2.2575, S("N"), S("S"), S("UN"),
+                     3, S("000"), S("102"), S("5102"), 7.5, 0.0, 7.5, S("N"), 0.0, 0.0, 0.0, 0.0, S(""), S(""), S(""),
+                     S(""), 0, true}}));
+    // Hidden, without a stock row.
+    EXPECT_EQ(ts::rows(chk, S("SELECT NOME, ELIMINADO, ATIVO, LOJA, ESTOQUE FROM PRODUTOS WHERE ID = 2")),
+              (Rows{{S("ITEM OCULTO"), S("S"), S("S"), 0.0, 0.0}}));
+    // The earlier products went with their codes, links and stock rows.
+    EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 0);
+    EXPECT_EQ(ts::count(tgt, S("PRODUTO_FORNECEDOR")), 0);
+    EXPECT_EQ(ts::rows(chk, S("SELECT DISTINCT ID_PRODUTO FROM PRODUTO_ESTOQUE ORDER BY 1")), (Rows{{0}, {1}, {2}}));
+
+    // Customers added after the persons already there.
+    EXPECT_EQ(ts::rows(chk, S("SELECT ID, CNPJ, NOME, FANTASIA, CEL1, CEL2, CEL3, LOGRADOURO, NUMERO, REFERENCIA, CEP, BAIRRO, "
+                              "COD_MUNICIPIO, COD_PAIS, PAIS, UF, C, T, F, CANCELADO, TIPO_PESSOA, OPTANTE_SIMPLES, "
+                              "CONTRIBUINTE, SALDO, DT_CADASTRO IS NULL, DT_NASCIMENTO IS NULL, ID_FORMA_PAGAMENTO, CIDADE, "
+                              "COMPLEMENTO, OBS, CEP_COB, CONTATO_COB FROM PESSOA WHERE ID > 40 ORDER BY ID")),
+              (Rows{{41, S("12345678901"), S("MARIA JOSÉ"), S("LOJA DA MARIA"), S("81999990000"), S("8133330000"), S(""),
+                     S("RUA DAS FLORES"), S("12"), S("APTO 1"), S("50000-000"), S("BOA VIAGEM").repeated(5),
+                     S("2611606"), S("1058"), S("BRASIL"), S("PE"), S("S"), S("N"), S("S"), S("N"), 1, S("S"), S("N"),
+                     0.0, true, true, 1, S(""), S(""), S(""), S(""), S("")},
+                    {42, S("11222333000181"), S("EMPRESA"), S(""), S(""), S(""), S(""), S(""), S(""), S(""), S(""), S(""),
+                     S(""), S(""), S("BRASIL"), S("PE"), S("S"), S("N"), S("N"), S("S"), 2, S("S"), S("N"), 0.0, true,
+                     true, 1, S(""), S(""), S(""), S(""), S("")}}));
+
+    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('produtos_id_seq')")).toInt(), 3);
+    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('pessoa_id_seq')")).toInt(), 43);
+}
+
+TEST_F(SmartPdvRun, EmptyProductsLeaveTheTargetsProductsAndStillConvertCustomers)
+{
+    seedSource(src);
+    ts::exec(src, S("DELETE FROM PRODUTO"));
+    SmartPdv::converter(src, tgt, noProgress());
+    EXPECT_EQ(ts::rows(chk, S("SELECT ID FROM PRODUTOS ORDER BY ID")), (Rows{{0}, {500}}));
+    EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 1);
+    EXPECT_EQ(ts::count(tgt, S("PESSOA")), 3);
+}
+
+TEST_F(SmartPdvRun, MissingSourceColumnIsReportedBeforeAnythingChanges)
+{
+    seedSource(src);
+    ts::exec(src, S("ALTER TABLE ESTOQUE RENAME COLUMN QUANTIDADE TO QTD"));
+    EXPECT_THROW(SmartPdv::converter(src, tgt, noProgress()), DbError);
+    EXPECT_EQ(ts::rows(chk, S("SELECT ID FROM PRODUTOS ORDER BY ID")), (Rows{{0}, {500}}));
+    EXPECT_EQ(ts::count(tgt, S("PESSOA")), 1);
+}
+
+TEST(SmartPdvWindow, ConnectsRunsAndReportsFailures)
+{
+    ts::qtApp();
+    ts::useTestSettings();
+    QString path;
+    QSqlDatabase src = newSmartPdv(&path);
+    seedSource(src);
+    const QString productDb = ts::newProductDbPg();
+
+    MessageRecorder rec;
+    TfrmImportadorSmartPdv w;
+    EXPECT_EQ(w.windowTitle(), S("Importador SmartPdv"));
+    auto *banco = w.findChild<QLineEdit *>(S("edtBancoBm"));
+    ASSERT_NE(banco, nullptr);
+    EXPECT_TRUE(banco->isReadOnly());
+    EXPECT_EQ(banco->text(), S(""));
+    EXPECT_EQ(w.findChild<QLineEdit *>(S("edtHostBm"))->text(), S("localhost"));
+    EXPECT_EQ(w.findChild<QLineEdit *>(S("edtBancoNorvadeck"))->text(), S("norvadeck"));
+    auto click = [&](const char *name) { w.findChild<QPushButton *>(QLatin1String(name))->click(); };
+    auto label = [&](const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); };
+
+    // A file that does not exist is reported, not created.
+    const QString missing = QDir(ts::tempDir()).filePath(S("nao-existe.db"));
+    rec.fileAnswers = {missing};
+    click("btn1");
+    EXPECT_EQ(banco->text(), missing);
+    click("btn2");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(rec.messages[0].contains(missing)) << rec.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(label("lbl5"), S("Não Conectado"));
+    click("btn3"); // closed source: nothing happens
+    EXPECT_EQ(rec.messages.size(), 1);
+
+    rec.messages.clear();
+    rec.fileAnswers = {path};
+    click("btn1");
+    click("btn2");
+    w.findChild<QLineEdit *>(S("edtBancoNorvadeck"))->setText(productDb);
+    click("btn4");
+    EXPECT_EQ(label("lbl5"), S("Conectado"));
+    EXPECT_EQ(label("lbl10"), S("Conectado"));
+    click("btn3");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(QRegularExpression(S("^Fim! \\d\\d:\\d\\d:\\d\\d$")).match(rec.messages[0]).hasMatch())
+        << rec.messages[0].toStdString();
+    EXPECT_EQ(label("lbl11"), S("PESSOA"));
+    QSqlDatabase tgt = ts::pg(productDb);
+    EXPECT_EQ(ts::count(tgt, S("PRODUTOS")), 2);
+    EXPECT_EQ(ts::count(tgt, S("PESSOA")), 2);
+
+    // A phone too long for the product database ends the run at that customer with the
+    // driver's text alone; the products and the customer before it stay.
+    ts::exec(src, S("UPDATE CUSTOMER SET celular = '081999990000000' WHERE CODIGO = 2"));
+    rec.messages.clear();
+    click("btn3");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_FALSE(rec.messages[0].startsWith(S("Fim!"))) << rec.messages[0].toStdString();
+    EXPECT_EQ(ts::count(tgt, S("PRODUTOS")), 2);
+    EXPECT_EQ(ts::count(tgt, S("PESSOA")), 3);
+    EXPECT_TRUE(w.findChild<QPushButton *>(S("btn3"))->isEnabled());
+}

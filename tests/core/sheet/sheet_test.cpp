@@ -1,0 +1,189 @@
+// The sheet reader on workbooks written by xlwt (.xls) and openpyxl (.xlsx): titles,
+// typed cells, dates, blank rows and the refusals, the same for both kinds.
+#include "TestSupport.h"
+#include "Workbook.h"
+#include "core/sheet/Sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = QString;
+
+class SheetRead : public ::testing::TestWithParam<const char *>
+{
+protected:
+    QString file(const QString &base) const { return QDir(ts::tempDir()).filePath(base + QLatin1Char('.') + QLatin1String(GetParam())); }
+};
+
+const QList<QVariantList> kRows = {
+    {S("Documento"), S(" Preço de Venda "), S("Código"), S("Data de Vencimento"), S("Obs")},
+    {12345678000190.0, 12.5, S("7891000100103"), QDate(2024, 3, 5), S("Pão")},
+    {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    {S("123.456.789-09"), S("1.234,56"), 42.0, 45000.0, QVariant()},
+    {S("x"), S("abc"), S(""), S("05/03/2024"), QVariant()},
+    {S("y"), S(" 7,5 "), QVariant(), S("31/02/2024"), QVariant()},
+};
+
+} // namespace
+
+TEST_P(SheetRead, ReadsTitlesAndTypedCells)
+{
+    const QString path = file(S("tipos"));
+    ts::writeWorkbook(path, {{S("Outra"), {{S("A")}, {1.0}}}, {S("Plan1"), kRows}});
+
+    const Sheet sh = Sheet::read(path, S("plan1")); // Excel ignores the case of sheet names
+    EXPECT_EQ(sh.sheetName(), S("Plan1"));
+    EXPECT_EQ(sh.titles(), (QStringList{S("Documento"), S("Preço de Venda"), S("Código"), S("Data de Vencimento"), S("Obs")}));
+    ASSERT_EQ(sh.rowCount(), 4); // the blank row is not a data row
+    EXPECT_EQ(sh.sheetRow(0), 2);
+    EXPECT_EQ(sh.sheetRow(1), 4);
+
+    const int doc = sh.requireColumn(S("Documento")), preco = sh.requireColumn(S("preço de venda")),
+              cod = sh.requireColumn(S("Código")), venc = sh.requireColumn(S("Data de Vencimento"));
+    // A document stored as a number reads as its digits.
+    EXPECT_EQ(sh.text(0, doc), S("12345678000190"));
+    EXPECT_EQ(sh.text(1, doc), S("123.456.789-09"));
+    EXPECT_EQ(sh.text(0, preco), S("12.5"));
+    EXPECT_EQ(sh.text(1, cod), S("42"));
+    EXPECT_EQ(sh.text(2, cod), S(""));
+    EXPECT_EQ(sh.text(0, sh.column(S("Obs"))), S("Pão"));
+    EXPECT_DOUBLE_EQ(sh.number(0, preco), 12.5);
+    EXPECT_DOUBLE_EQ(sh.number(1, preco), 1234.56);
+    EXPECT_DOUBLE_EQ(sh.number(3, preco), 7.5);
+    EXPECT_DOUBLE_EQ(sh.number(2, cod), 0.0); // empty reads as 0
+
+    // Date cell, Excel serial and dd/mm/yyyy text.
+    EXPECT_EQ(sh.date(0, venc), QDate(2024, 3, 5));
+    EXPECT_EQ(sh.date(1, venc), QDate(2023, 3, 15));
+    EXPECT_EQ(sh.date(2, venc), QDate(2024, 3, 5));
+    EXPECT_EQ(sh.text(0, venc), S("05/03/2024"));
+
+    // Refusals name the file, the row and the column.
+    try {
+        sh.number(2, preco);
+        FAIL() << "abc read as a number";
+    } catch (const SheetError &e) {
+        EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(S("linha 5"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(S("\"Preço de Venda\""))) << e.text().toStdString();
+    }
+    try {
+        sh.date(3, venc);
+        FAIL() << "31/02 read as a date";
+    } catch (const SheetError &e) {
+        EXPECT_TRUE(e.text().contains(S("linha 6"))) << e.text().toStdString();
+    }
+    EXPECT_THROW(sh.date(1, sh.column(S("Obs"))), SheetError); // empty
+    EXPECT_EQ(sh.column(S("Estoque")), -1);
+    try {
+        sh.requireColumn(S("Estoque"));
+        FAIL();
+    } catch (const SheetError &e) {
+        EXPECT_TRUE(e.text().contains(path) && e.text().contains(S("\"Estoque\""))) << e.text().toStdString();
+    }
+}
+
+TEST_P(SheetRead, RefusesMissingSheetsFilesAndNonWorkbooks)
+{
+    const QString path = file(S("recusa"));
+    ts::writeWorkbook(path, S("Plan1"), {{S("A")}, {1.0}});
+    auto message = [](const QString &p, const QString &sheet) {
+        try {
+            Sheet::read(p, sheet);
+        } catch (const SheetError &e) {
+            return e.text();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(message(path, S("Sheet1")).contains(path));
+    EXPECT_TRUE(message(path, S("Sheet1")).contains(S("Sheet1")));
+    EXPECT_TRUE(message(path + S(".nao"), S("Plan1")).contains(S("não existe")));
+
+    const QString text = file(S("texto"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("GRUPO;Nome\nA;B\n");
+    f.close();
+    EXPECT_TRUE(message(text, S("Plan1")).contains(S("não é uma planilha"))) << message(text, S("Plan1")).toStdString();
+
+    // A sheet with only its titles has no rows.
+    const QString titles = file(S("titulos"));
+    ts::writeWorkbook(titles, S("Plan1"), {{S("GRUPO"), S("Nome")}});
+    const Sheet sh = Sheet::read(titles, S("Plan1"));
+    EXPECT_EQ(sh.rowCount(), 0);
+    EXPECT_EQ(sh.titles().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SheetRead, ::testing::Values("xls", "xlsx"));
+
+TEST(SheetValues, NumbersAndSerials)
+{
+    EXPECT_EQ(sheetNumberText(12345678901234.0), S("12345678901234"));
+    EXPECT_EQ(sheetNumberText(-3.0), S("-3"));
+    EXPECT_EQ(sheetNumberText(0.1), S("0.1"));
+    EXPECT_EQ(sheetNumberText(1e-7), S("0.0000001"));
+    EXPECT_EQ(excelSerialDate(1), QDate(1900, 1, 1));
+    EXPECT_EQ(excelSerialDate(59), QDate(1900, 2, 28));
+    EXPECT_EQ(excelSerialDate(61), QDate(1900, 3, 1));
+    EXPECT_EQ(excelSerialDate(45000.75), QDate(2023, 3, 15));
+    EXPECT_EQ(excelSerialDate(0, true), QDate(1904, 1, 1));
+    EXPECT_FALSE(excelSerialDate(-1).isValid());
+}
+
+// A workbook as the spreadsheet program itself writes it, which the test library does
+// not: rich-text and phonetic shared strings, inline strings, formula results, cells
+// without a reference, a custom date format, a sheet part named by a relationship.
+TEST(SheetXlsx, ReadsTheFormsTheSpreadsheetProgramWrites)
+{
+    const QString path = QDir(ts::tempDir()).filePath(S("feito_a_mao.xlsx"));
+    const char *script = R"PY(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
+z.writestr("[Content_Types].xml", "<Types xmlns='http://schemas.openxmlformats.org/package/2006/content-types'/>")
+z.writestr("xl/workbook.xml", """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+ xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Resumo" sheetId="1" r:id="rId1"/><sheet name="Plan1" sheetId="2" r:id="rId7"/></sheets></workbook>""")
+z.writestr("xl/_rels/workbook.xml.rels", """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="t" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId7" Type="t" Target="/xl/worksheets/dados.xml"/></Relationships>""")
+z.writestr("xl/styles.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="2"><numFmt numFmtId="164" formatCode="[$-416]dd/mm/yyyy;@"/><numFmt numFmtId="165" formatCode="&quot;R$&quot;\\ #,##0.00"/></numFmts>
+<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/></cellXfs></styleSheet>""")
+z.writestr("xl/sharedStrings.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="4" uniqueCount="4">
+<si><t>Nome</t></si><si><r><rPr><b/></rPr><t>Preço</t></r><r><t xml:space="preserve"> de Venda</t></r></si>
+<si><t>Pão</t><rPh sb="0" eb="1"><t>PHONETIC</t></rPh></si><si><t>Vencimento</t></si></sst>""")
+z.writestr("xl/worksheets/sheet1.xml", "<worksheet xmlns='http://schemas.openxmlformats.org/spreadsheetml/2006/main'><sheetData/></worksheet>")
+z.writestr("xl/worksheets/dados.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>3</v></c><c r="D1" t="inlineStr"><is><t>Total</t></is></c></row>
+<row r="3"><c t="s"><v>2</v></c><c s="2"><v>10.5</v></c><c s="1"><v>45356</v></c><c r="D3" t="str"><f>A3&amp;"!"</f><v>Pão!</v></c></row>
+<row r="4"><c r="A4" t="inlineStr"><is><t>Leite</t></is></c><c r="C4" s="3"><v>45356.5</v></c><c r="D4"><f>B4*2</f><v>8</v></c></row>
+</sheetData></worksheet>""")
+z.close()
+)PY";
+    QProcess p;
+    p.start(S("/usr/bin/python3"), {S("-c"), QString::fromUtf8(script), path});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+
+    const Sheet sh = Sheet::read(path, S("Plan1"));
+    EXPECT_EQ(sh.titles(), (QStringList{S("Nome"), S("Preço de Venda"), S("Vencimento"), S("Total")}));
+    ASSERT_EQ(sh.rowCount(), 2);
+    EXPECT_EQ(sh.sheetRow(0), 3);
+    EXPECT_EQ(sh.text(0, 0), S("Pão")); // the phonetic run is not part of the text
+    EXPECT_DOUBLE_EQ(sh.number(0, 1), 10.5); // a currency format is not a date
+    EXPECT_EQ(sh.value(0, 2).typeId(), QMetaType::QDate);
+    EXPECT_EQ(sh.date(0, 2), QDate(2024, 3, 5));
+    EXPECT_EQ(sh.text(0, 3), S("Pão!"));
+    EXPECT_EQ(sh.text(1, 0), S("Leite"));
+    EXPECT_TRUE(sh.isEmpty(1, 1));
+    EXPECT_EQ(sh.date(1, 2), QDate(2024, 3, 5)); // a date with a time of day
+    EXPECT_DOUBLE_EQ(sh.number(1, 3), 8.0);
+}

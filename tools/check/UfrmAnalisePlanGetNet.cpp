@@ -1,0 +1,91 @@
+#include "tools/check/UfrmAnalisePlanGetNet.h"
+
+#include "core/db/ConnectionGroup.h"
+#include "core/ui/Messages.h"
+#include "core/ui/Progress.h"
+#include "tools/check/AnalisePlanGetNetJob.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent) : ToolWindow(parent)
+{
+    setObjectName(QStringLiteral("frmAnalisePlanGetNet"));
+    setWindowTitle(QStringLiteral("frmAnalisePlanGetNet"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    ConnectionGroupOptions o;
+    o.title = QStringLiteral("Conexão");
+    o.role = QString();
+    o.connectionName = QStringLiteral("conNorvadeck");
+    o.defaults = Defaults::Role::ControlDb;
+    o.statusName = QStringLiteral("lbl5");
+    m_conexao = new ConnectionGroup(o, this);
+    m_conexao->setObjectName(QStringLiteral("grpConexao"));
+    m_conexao->btnConectar()->setObjectName(QStringLiteral("btn3"));
+
+    auto *planilha = new QGroupBox(QStringLiteral("Diretorio Planilha"), this);
+    auto *grid = new QGridLayout(planilha);
+    m_edtDir = new QLineEdit(planilha);
+    m_edtDir->setObjectName(QStringLiteral("edtDir"));
+    m_edtDir->setReadOnly(true);
+    auto *btn1 = new QPushButton(QStringLiteral("..."), planilha);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setAutoDefault(false);
+    auto *lblPlan = new QLabel(QStringLiteral("Nome Planilha"), planilha);
+    m_edtCampoPlan = new QLineEdit(QStringLiteral("Sheet1"), planilha);
+    m_edtCampoPlan->setObjectName(QStringLiteral("edtCampoPlan"));
+    lblPlan->setBuddy(m_edtCampoPlan);
+    grid->addWidget(m_edtDir, 0, 0, 1, 2);
+    grid->addWidget(btn1, 0, 2);
+    grid->addWidget(lblPlan, 1, 0);
+    grid->addWidget(m_edtCampoPlan, 1, 1, 1, 2);
+
+    m_mmo1 = new QPlainTextEdit(this);
+    m_mmo1->setObjectName(QStringLiteral("mmo1"));
+    m_pb1 = new QProgressBar(this);
+    m_pb1->setObjectName(QStringLiteral("pb1"));
+    m_pb1->setValue(0);
+    auto *btn2 = new QPushButton(QStringLiteral("Iniciar"), this);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    btn2->setAutoDefault(false);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(m_conexao);
+    main->addWidget(planilha);
+    main->addWidget(btn2);
+    main->addWidget(m_mmo1, 1);
+    main->addWidget(m_pb1);
+
+    connect(btn1, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn2Click);
+    setFixedSize(sizeHint().expandedTo(QSize(450, 435)));
+}
+
+void TfrmAnalisePlanGetNet::btn1Click()
+{
+    const QString f = FileDialogs::openFile(this, QString(), QStringLiteral("Excel (*.xlsx *.xls);;*.*"));
+    if (!f.isEmpty()) m_edtDir->setText(f);
+}
+
+void TfrmAnalisePlanGetNet::btn3Click() { m_conexao->conectar(); }
+
+void TfrmAnalisePlanGetNet::btn2Click()
+{
+    if (!startGuard({{m_conexao, QString()}}) || m_edtDir->text().trimmed().isEmpty()
+        || !QFileInfo(m_edtDir->text()).isFile())
+        return;
+    WidgetProgress progress(nullptr, m_pb1);
+    // Earlier runs' lines stay; each document is shown as it is found.
+    runGuarded([&] {
+        AnalisePlanGetNet::analisar(m_edtDir->text(), m_edtCampoPlan->text(), m_conexao->database(), progress,
+                                    [this](const QString &doc) { m_mmo1->appendPlainText(doc); });
+    });
+}

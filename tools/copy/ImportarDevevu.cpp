@@ -1,0 +1,303 @@
+#include "tools/copy/ImportarDevevu.h"
+
+#include "core/db/Sql.h"
+#include "core/pass/TypedColumns.h"
+#include "tools/copy/CopyCommon.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+const QList<TypedColumn> &pessoaColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "NOME FANTASIA CEL1 LOGRADOURO NUMERO REFERENCIA OBS CEP BAIRRO CIDADE CANCELADO C F T CNPJ UF");
+    return c;
+}
+
+const QList<TypedColumn> &petColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "NOME DT_NASCIMENTO:d ESPECIE RACA ID_PESSOA:i COR OBSERVACAO STATUS ID_USUARIO_CANCELAMENTO:i SEXO "
+        "DT_CANCELAMENTO:d HR_CANCELAMENTO:t");
+    return c;
+}
+
+// Copied as they are, NULL included.
+const QList<TypedColumn> &statusColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "NOME:v CANCELADO:v TIPO:v COR:v PERMITE_FINALIZAR:v ID_USUARIO_CANCELAMENTO:v DT_CANCELAMENTO:v "
+        "HR_CANCELAMENTO:v GRUPO:v");
+    return c;
+}
+
+const QList<TypedColumn> &atendenteColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "NOME:v COMISSAO:v CANCELADO:v MESA_PADRAO_DE:v MESA_PADRAO_ATE:v SENHA:v CODIGO:v ID_USUARIO_CANCELAMENTO:v "
+        "DT_CANCELAMENTO:v HR_CANCELAMENTO:v INSERT:v UPDATE:v SINCRONIZACAO_PENDENTE:v MESA_PADRAO_POR:v");
+    return c;
+}
+
+const QList<TypedColumn> &osColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "ID_STATUS:i ID_ATENDENTE:i ID_TECNICO:i DT_ENTRADA:d HORA:t DT_STATUS:d DT_ENTREGA:d ID_PESSOA:i LAUDO "
+        "TERMINAL ID_USUARIO:i ID_VEICULO:i ID_PET:i ID_FABRICANTE:i COM_GARANTIA SEM_GARANTIA RETORNO ORDEM:i "
+        "CANCELADO TOTAL:n TROCO:n FINALIZADA DT_FINALIZACAO:d ID_USUARIO_CANCELAMENTO:i ID_USUARIO_FINALIZACAO:i");
+    return c;
+}
+
+const QList<TypedColumn> &itemColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "ID_OS:i ID_PRODUTO:i QUANTIDADE:n VALOR:n DESCONTO:n TOTAL:n CANCELADO SERVICO PRECO_COMPRA:n CODIGO "
+        "DATA:d HORA:t TIPO");
+    return c;
+}
+
+// Field values as they are; the unit falls back to "UN" as for every new product.
+const QList<TypedColumn> &produtoColumns()
+{
+    static const QList<TypedColumn> c = typedColumns(
+        "CODIGO:v NOME:v PRECO_COMPRA:v PRECO_VENDA:v ELIMINADO:v ID_FAMILIA:v ID_FORNECEDOR:v ID_GRUPO:v ID_SECAO:v "
+        "ID_FABRICANTE:v SERVICO:v NCM:v UNIDADE");
+    return c;
+}
+
+qint64 intOf(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
+QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+QString field(const QSqlRecord &r, const char *name) { return textOf(fieldValue(r, QLatin1String(name))); }
+qint64 idOf(const QSqlRecord &r, const char *name = "ID") { return intOf(fieldValue(r, QLatin1String(name))); }
+
+QString petKey(qint64 pessoa, const QString &nome) { return QString::number(pessoa) + QLatin1Char('\x1f') + nome; }
+
+// "INSERT ... RETURNING ID", reading the new row's id.
+qint64 insertReturning(PreparedSql &insert, const Params &params)
+{
+    QSqlQuery &q = insert.exec(params);
+    if (!q.next()) throw DbError(QStringLiteral("O banco de destino não devolveu o id da linha inserida"));
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    return id;
+}
+
+} // namespace
+
+QString codigoOrigem(const QString &codigo)
+{
+    if (codigo.isNull()) return codigo;
+    return QStringLiteral("99") + codigo.mid(2, 15);
+}
+
+DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &destino, Progress &progress)
+{
+    QSqlDatabase alvo = destino; // transactions need a handle of its own
+    qint64 osAtual = 0;
+    try {
+        const QList<CopyTable> tabelas = {
+            {QStringLiteral("PESSOA"), QStringList{QStringLiteral("ID")} + namesOf(pessoaColumns())},
+            {QStringLiteral("PET"), QStringList{QStringLiteral("ID")} + namesOf(petColumns())},
+            {QStringLiteral("STATUS"), QStringList{QStringLiteral("ID")} + namesOf(statusColumns())},
+            {QStringLiteral("ATENDENTE"), QStringList{QStringLiteral("ID")} + namesOf(atendenteColumns())},
+            {QStringLiteral("OS"), QStringList{QStringLiteral("ID")} + namesOf(osColumns())},
+            {QStringLiteral("OS_PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(itemColumns())},
+            {QStringLiteral("PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(produtoColumns())}};
+        requireCopyLayout(origem, tabelas, destino,
+                          tabelas + QList<CopyTable>{{QStringLiteral("TP_FINALIZACAO"), {QStringLiteral("ID_OS")}}});
+
+        // The origin, read once.
+        const QList<QSqlRecord> pessoas =
+            readRows(origem, QStringLiteral("SELECT * FROM PESSOA WHERE CANCELADO = 'N' ORDER BY ID"));
+        QHash<qint64, QList<QSqlRecord>> petsDe, ordensDe, itensDe;
+        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM PET ORDER BY ID")))
+            petsDe[idOf(r, "ID_PESSOA")].append(r);
+        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM OS ORDER BY ID")))
+            ordensDe[idOf(r, "ID_PESSOA")].append(r);
+        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM OS_PRODUTOS ORDER BY ID")))
+            itensDe[idOf(r, "ID_OS")].append(r);
+        QHash<qint64, QSqlRecord> statusOrigem, atendenteOrigem;
+        QHash<qint64, QString> petNomeOrigem;
+        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM STATUS ORDER BY ID")))
+            statusOrigem.insert(idOf(r), r);
+        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM ATENDENTE ORDER BY ID")))
+            atendenteOrigem.insert(idOf(r), r);
+        for (const auto &lista : std::as_const(petsDe))
+            for (const QSqlRecord &r : lista) petNomeOrigem.insert(idOf(r), field(r, "NOME"));
+        QHash<QString, QSqlRecord> produtoOrigem;
+        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM PRODUTOS ORDER BY ID"))) {
+            const QString codigo = codigoOrigem(field(r, "CODIGO"));
+            if (!codigo.isEmpty() && !produtoOrigem.contains(codigo)) produtoOrigem.insert(codigo, r);
+        }
+
+        // The destination's keys, read once; the first row of a key (lowest id) wins.
+        auto firstIds = [&](const QString &sql, const std::function<QString(const QSqlRecord &)> &keyOf) {
+            QHash<QString, qint64> out;
+            for (const QSqlRecord &r : readRows(destino, sql)) {
+                const QString k = keyOf(r);
+                if (!k.trimmed().isEmpty() && !out.contains(k)) out.insert(k, idOf(r));
+            }
+            return out;
+        };
+        QHash<QString, qint64> pessoaPorCel =
+            firstIds(QStringLiteral("SELECT ID, CEL1 FROM PESSOA ORDER BY ID"),
+                     [](const QSqlRecord &r) { return field(r, "CEL1"); });
+        QHash<QString, qint64> petPorNome =
+            firstIds(QStringLiteral("SELECT ID, ID_PESSOA, NOME FROM PET ORDER BY ID"), [](const QSqlRecord &r) {
+                return fieldValue(r, QStringLiteral("NOME")).isNull() ? QString()
+                                                                       : petKey(idOf(r, "ID_PESSOA"), field(r, "NOME"));
+            });
+        QHash<QString, qint64> statusPorNome =
+            firstIds(QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM STATUS ORDER BY ID"),
+                     [](const QSqlRecord &r) { return field(r, "NOME"); });
+        QHash<QString, qint64> atendentePorNome =
+            firstIds(QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM ATENDENTE ORDER BY ID"),
+                     [](const QSqlRecord &r) { return field(r, "NOME"); });
+        QHash<QString, qint64> produtoPorCodigo =
+            firstIds(QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID"),
+                     [](const QSqlRecord &r) { return field(r, "CODIGO"); });
+
+        // The destination's service orders go, payments of orders and items first.
+        if (!alvo.transaction()) throw DbError(destino.lastError().text());
+        try {
+            execSql(destino, QStringLiteral("DELETE FROM TP_FINALIZACAO WHERE ID_OS <> 0"));
+            execSql(destino, QStringLiteral("DELETE FROM OS_PRODUTOS"));
+            execSql(destino, QStringLiteral("DELETE FROM OS"));
+            if (!alvo.commit()) throw DbError(destino.lastError().text());
+        } catch (...) {
+            alvo.rollback();
+            throw;
+        }
+
+        PreparedSql pessoaInsert(destino, insertSql(QStringLiteral("PESSOA"), pessoaColumns()) + QStringLiteral(" RETURNING ID"));
+        PreparedSql petInsert(destino, insertSql(QStringLiteral("PET"), petColumns()) + QStringLiteral(" RETURNING ID"));
+        PreparedSql statusInsert(destino, insertSql(QStringLiteral("STATUS"), statusColumns()) + QStringLiteral(" RETURNING ID"));
+        PreparedSql atendenteInsert(destino,
+                                    insertSql(QStringLiteral("ATENDENTE"), atendenteColumns()) + QStringLiteral(" RETURNING ID"));
+        PreparedSql osInsert(destino, insertSql(QStringLiteral("OS"), osColumns()) + QStringLiteral(" RETURNING ID"));
+        PreparedSql itemInsert(destino, insertSql(QStringLiteral("OS_PRODUTOS"), itemColumns()));
+        PreparedSql produtoInsert(destino,
+                                  insertSql(QStringLiteral("PRODUTOS"), produtoColumns()) + QStringLiteral(" RETURNING ID"));
+
+        DevevuResult result;
+        progress.setMaximum(pessoas.size());
+        qint64 feitas = 0;
+        for (const QSqlRecord &pessoa : pessoas) {
+            // New keys join the look-ups only once their person is committed.
+            QHash<QString, qint64> novasPessoas, novosPets, novosStatus, novosAtendentes, novosProdutos;
+            DevevuResult agora;
+            auto lookup = [](const QHash<QString, qint64> &a, const QHash<QString, qint64> &b, const QString &k,
+                             qint64 &id) {
+                if (k.trimmed().isEmpty()) return false; // a blank key never matches
+                auto it = b.constFind(k);
+                if (it != b.constEnd()) { id = *it; return true; }
+                it = a.constFind(k);
+                if (it != a.constEnd()) { id = *it; return true; }
+                return false;
+            };
+            if (!alvo.transaction()) throw DbError(destino.lastError().text());
+            try {
+                const QString cel = field(pessoa, "CEL1");
+                qint64 p = 0;
+                if (!lookup(pessoaPorCel, novasPessoas, cel, p)) {
+                    p = insertReturning(pessoaInsert, copyParams(pessoa, pessoaColumns()));
+                    if (!cel.trimmed().isEmpty()) novasPessoas.insert(cel, p);
+                    ++agora.pessoas;
+                }
+                const qint64 origemId = idOf(pessoa);
+                for (const QSqlRecord &pet : petsDe.value(origemId)) {
+                    const QString nome = field(pet, "NOME");
+                    qint64 existente = 0;
+                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()
+                        && lookup(petPorNome, novosPets, petKey(p, nome), existente))
+                        continue;
+                    Params params = copyParams(pet, petColumns());
+                    params.insert(QStringLiteral("ID_PESSOA"), p);
+                    const qint64 novo = insertReturning(petInsert, params);
+                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()) novosPets.insert(petKey(p, nome), novo);
+                    ++agora.pets;
+                }
+                for (const QSqlRecord &os : ordensDe.value(origemId)) {
+                    osAtual = idOf(os);
+                    Params params = copyParams(os, osColumns());
+                    // A status or attendant the origin does not hold is none (0), never an empty new row.
+                    auto resolve = [&](const QHash<qint64, QSqlRecord> &origemRows, qint64 ref,
+                                       const QHash<QString, qint64> &porNome, QHash<QString, qint64> &novos,
+                                       PreparedSql &insert, const QList<TypedColumn> &columns, int &criados) -> qint64 {
+                        const auto o = origemRows.constFind(ref);
+                        if (ref == 0 || o == origemRows.constEnd()) return 0;
+                        const QString nome = field(*o, "NOME").trimmed();
+                        qint64 id = 0;
+                        if (lookup(porNome, novos, nome, id)) return id;
+                        id = insertReturning(insert, copyParams(*o, columns));
+                        if (!nome.isEmpty()) novos.insert(nome, id);
+                        ++criados;
+                        return id;
+                    };
+                    params.insert(QStringLiteral("ID_STATUS"),
+                                  resolve(statusOrigem, idOf(os, "ID_STATUS"), statusPorNome, novosStatus, statusInsert,
+                                          statusColumns(), agora.status));
+                    params.insert(QStringLiteral("ID_ATENDENTE"),
+                                  resolve(atendenteOrigem, idOf(os, "ID_ATENDENTE"), atendentePorNome, novosAtendentes,
+                                          atendenteInsert, atendenteColumns(), agora.atendentes));
+                    params.insert(QStringLiteral("ID_PESSOA"), p);
+                    qint64 pet = 0;
+                    const auto petNome = petNomeOrigem.constFind(idOf(os, "ID_PET"));
+                    if (petNome != petNomeOrigem.constEnd()) lookup(petPorNome, novosPets, petKey(p, *petNome), pet);
+                    params.insert(QStringLiteral("ID_PET"), pet);
+                    const qint64 n = insertReturning(osInsert, params);
+                    ++agora.ordens;
+
+                    for (const QSqlRecord &item : itensDe.value(osAtual)) {
+                        Params ip = copyParams(item, itemColumns());
+                        const QString codigo = codigoOrigem(field(item, "CODIGO"));
+                        ip.insert(QStringLiteral("CODIGO"), fieldValue(item, QStringLiteral("CODIGO")).isNull()
+                                                                ? QVariant(QLatin1String(""))
+                                                                : QVariant(codigo));
+                        ip.insert(QStringLiteral("ID_OS"), n);
+                        qint64 produto = 0;
+                        if (!lookup(produtoPorCodigo, novosProdutos, codigo, produto)) {
+                            const auto o = produtoOrigem.constFind(codigo);
+                            if (o != produtoOrigem.constEnd()) {
+                                Params pp = copyParams(*o, produtoColumns());
+                                pp.insert(QStringLiteral("CODIGO"), codigo);
+                                if (field(*o, "UNIDADE").trimmed().isEmpty()) pp.insert(QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+                                produto = insertReturning(produtoInsert, pp);
+                                novosProdutos.insert(codigo, produto);
+                                ++agora.produtos;
+                            } else {
+                                lookup(produtoPorCodigo, novosProdutos, QStringLiteral("0000TXENTREGA"), produto);
+                            }
+                        }
+                        ip.insert(QStringLiteral("ID_PRODUTO"), produto);
+                        itemInsert.exec(ip);
+                        ++agora.itens;
+                    }
+                }
+                if (!alvo.commit()) throw DbError(destino.lastError().text());
+            } catch (...) {
+                alvo.rollback();
+                throw;
+            }
+            pessoaPorCel.insert(novasPessoas);
+            petPorNome.insert(novosPets);
+            statusPorNome.insert(novosStatus);
+            atendentePorNome.insert(novosAtendentes);
+            produtoPorCodigo.insert(novosProdutos);
+            result.pessoas += agora.pessoas;
+            result.pets += agora.pets;
+            result.ordens += agora.ordens;
+            result.itens += agora.itens;
+            result.status += agora.status;
+            result.atendentes += agora.atendentes;
+            result.produtos += agora.produtos;
+            progress.setPosition(++feitas);
+        }
+        return result;
+    } catch (const std::exception &e) {
+        throw DbError(QStringLiteral("OS com erro: %1 - %2").arg(osAtual).arg(QString::fromUtf8(e.what())));
+    }
+}
