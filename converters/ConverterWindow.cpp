@@ -28,6 +28,12 @@ ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptio
         src.applyLogin = false;
         src.fileFilter.clear();
     }
+    if (o.source == ConverterLayoutOptions::Source::PostgresDatabase) {
+        src.defaults = Defaults::Role::PostgresSource;
+        src.providerName = QStringLiteral("postgreSQL"); // as the one such window writes it
+        src.fileButton = ConnectionGroupOptions::FileButton::None;
+        src.fileFilter.clear();
+    }
     l.origem = new ConnectionGroup(src, window);
     if (o.source == ConverterLayoutOptions::Source::SqlServerWindows) {
         // Windows login: the group has no user or password to type.
@@ -37,7 +43,7 @@ ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptio
                 if (label->buddy() == e) label->hide();
         }
     }
-    l.origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
+    if (l.origem->btnArquivo()) l.origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
     l.origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
 
     ConnectionGroupOptions dst;

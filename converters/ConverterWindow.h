@@ -26,8 +26,9 @@ struct ConverterLayoutOptions
 
     // The source group's family: a Firebird file chosen with "..." (the default), a
     // Firebird file whose path is typed ("..." does nothing), or a SQL Server database
-    // with Windows login (server and database only, no login edits; "..." does nothing).
-    enum class Source { FirebirdFile, FirebirdTypedPath, SqlServerWindows };
+    // with Windows login (server and database only, no login edits; "..." does nothing),
+    // or a database on a PostgreSQL server (no "..." at all).
+    enum class Source { FirebirdFile, FirebirdTypedPath, SqlServerWindows, PostgresDatabase };
     Source source = Source::FirebirdFile;
 };
 

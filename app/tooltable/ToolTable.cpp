@@ -6,6 +6,9 @@
 #include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 #include "converters/gdoor/UfrmImportadorGDOOR.h"
+#include "converters/bm/UfrmImpFornBmQuindarel.h"
+#include "converters/bm/UfrmImportadorBM.h"
+#include "converters/germantech/UfrmImportadorGermantech.h"
 #include "converters/syspdv/UfrmImportadorSysPDV.h"
 #include "converters/workshop/UfrmConversorBlindagem.h"
 #include "converters/softcom/UfrmImportadorSoftCom.h"
@@ -53,9 +56,9 @@ const ToolTable &toolTable()
         {"Migrar Dados do FireBird para o PostGre", window<TfrmMigrarDadosFBparaPG>()},
         {"Corrigir Preço de Compra da Saida", window<TfrmCorrecaoPrecoCompra>()},
         {"Conversor 3A", {}},
-        {"Importar Referência de Fornecedore da BM para Quindarel", {}},
+        {"Importar Referência de Fornecedore da BM para Quindarel", window<TfrmImpFornBmQuindarel>()},
         {"Importar Planilha ZE Zidiroz", window<TfrmImportaPlanilhaRcAtacado>()},
-        {"Conversor BM", {}},
+        {"Conversor BM", window<TfrmImportadorBM>()},
         {"Importa Produtos PDV->Norvadeck(Cod;Nome,PrComp,PrVenda);", window<TfrmImportaProdPDVparaNorvadeck>()},
         {"Importa Produtos NFCe->Norvadeck(Cod;Nome,PrComp,PrVenda,Fiscal);", {}},
         {"Conversor SysPDV", window<TfrmImportadorSysPDV>()},
@@ -78,7 +81,7 @@ const ToolTable &toolTable()
         {"Conversor SmartPdv", window<TfrmImportadorSmartPdv>()},
         {"Validar C100", window<TfrmValidarC100>()},
         {"Importar C100", window<TfrmImportarC100>()},
-        {"Importador Germantech", {}},
+        {"Importador Germantech", window<TfrmImportadorGermantech>()},
         {"Importar Pessoa/Pet", window<TfrmImportarDevevu>()},
         {"Consultas SQL", window<TfrmConsultasSQL>()},
         {"Importar XMLs para Saida / Saida Produtos / Tp Finalizacao", window<TfrmImportarXmlSaida>()},

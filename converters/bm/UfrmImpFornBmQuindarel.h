@@ -1,0 +1,28 @@
+#pragma once
+// "Importação": adds the supplier references of a BM database to the products already
+// in the product database.
+#include "core/ui/ToolWindow.h"
+
+class ConnectionGroup;
+class QProgressBar;
+
+class TfrmImpFornBmQuindarel : public ToolWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmImpFornBmQuindarel(QWidget *parent = nullptr);
+
+    ConnectionGroup *grpBm() const { return m_bm; }
+    ConnectionGroup *grpQuindarel() const { return m_quindarel; }
+
+public slots:
+    void btn1Click();
+    void btn2Click();
+    void btn3Click();
+    void btn4Click();
+
+private:
+    ConnectionGroup *m_bm = nullptr;
+    ConnectionGroup *m_quindarel = nullptr;
+    QProgressBar *m_pb1 = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "converters/germantech/GermantechConversion.h"
+
+#include "converters/ConverterKit.h"
+#include "converters/SourceText.h"
+#include "converters/SaidaPasses.h"
+#include "core/pass/ColumnSets.h"
+#include "core/pass/Pass.h"
+#include "core/text/lib.h"
+
+namespace Germantech {
+
+namespace {
+
+using S = QString;
+
+QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+const QList<SourceColumns> &colunasCadastro()
+{
+    static const QList<SourceColumns> c = {
+        {S("MARCA"), words("ID DESCRICAO")},
+        {S("clientefornecedor"),
+         words("ID CPFCNPJ RAZAOSOCIAL CELULAR TELEFONE ENDERECO NUMERO REFERENCIA CEP BAIRRO DATACADASTRO "
+               "INSCRICAOESTADUAL MUNICIPIO_ID EMAIL COMPLEMENTO NOMEFANTASIA")},
+        {S("PRODUTO"), words("ID MARCA_ID DESCRICAO EANCOMERCIAL VALORUNITARIOCOMERCIAL VALORCOMPRA ATIVO "
+                             "PERCENTUALLUCRO NCM CEST QUANTIDADEMINIMA")},
+        {S("PRODUTOFORNECEDOR"), words("PRODUTO_ID CLIENTEFORNECEDOR_ID CODIGOINTERNOFORNECEDOR")},
+    };
+    return c;
+}
+
+QString valuesOf(const QStringList &cols)
+{
+    QStringList p;
+    for (const QString &c : cols) p << QLatin1Char(':') + c;
+    return p.join(QLatin1Char(','));
+}
+
+void passo(PassEngine &engine, const EntityPass &p, const QString &tabela)
+{
+    if (engine.run(p) > 0) advanceSequence(engine.targetDb(), tabela);
+}
+
+EntityPass grupo()
+{
+    EntityPass p;
+    p.caption = S("GRUPO");
+    p.sourceSql = S("SELECT * FROM MARCA");
+    const QString sql = S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
+                          "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)");
+    p.write = [sql](const SourceRow &r, RowWriter &w) {
+        w.exec(sql, {{S("ID"), r.integer(S("ID"))},
+                     {S("DESCRICAO"), sourceText(r, S("DESCRICAO"))},
+                     {S("CANCELADO"), S("N")},
+                     {S("ID_SECAO"), 0},
+                     {S("ID_IMPRESSORA"), 0}});
+    };
+    return p;
+}
+
+EntityPass pessoa()
+{
+    EntityPass p;
+    p.caption = S("PESSOA");
+    p.sourceSql = S("SELECT * FROM clientefornecedor WHERE ID > 0 ORDER BY ID");
+    QStringList cols = pessoaColumns().columns;
+    cols.replace(cols.indexOf(S("DT_CADASTRO")), S("SALDO"));
+    cols.prepend(S("ID"));
+    const QString sql = S("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), valuesOf(cols));
+    p.write = [sql](const SourceRow &r, RowWriter &w) {
+        const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
+        QVariant cadastro = r.date(S("DATACADASTRO"));
+        if (!cadastro.isNull() && cadastro.toDate() == QDate(1899, 12, 30)) cadastro = nullDate();
+        w.exec(sql, pessoaColumns().bind({
+                        {S("ID"), r.integer(S("ID"))},
+                        {S("CNPJ"), t("CPFCNPJ")},
+                        {S("NOME"), t("RAZAOSOCIAL")},
+                        {S("CEL1"), t("CELULAR")},
+                        {S("CEL2"), t("TELEFONE")},
+                        {S("LOGRADOURO"), t("ENDERECO")},
+                        {S("NUMERO"), t("NUMERO")},
+                        {S("REFERENCIA"), t("REFERENCIA")},
+                        {S("CEP"), t("CEP")},
+                        {S("BAIRRO"), t("BAIRRO").left(50)},
+                        {S("C"), S("S")},
+                        {S("T"), S("N")},
+                        {S("F"), S("S")},
+                        // The source's registration date is what lands here.
+                        {S("DT_NASCIMENTO"), cadastro},
+                        {S("INSCRICAO_ESTADUAL"), t("INSCRICAOESTADUAL")},
+                        {S("COD_MUNICIPIO"), t("MUNICIPIO_ID")},
+                        {S("EMAIL"), t("EMAIL")},
+                        {S("COMPLEMENTO"), t("COMPLEMENTO")},
+                        {S("FANTASIA"), t("NOMEFANTASIA")},
+                        {S("TIPO_PESSOA"), tipoPessoa(t("CPFCNPJ"))},
+                        {S("SALDO"), 0.0},
+                    }));
+    };
+    return p;
+}
+
+EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
+{
+    EntityPass p;
+    p.caption = S("PRODUTO");
+    p.sourceSql = S("SELECT * FROM PRODUTO ORDER BY ID");
+    // Every product goes with its stock rows, bar codes and supplier links.
+    p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_FORNECEDOR"),
+                  S("DELETE FROM PRODUTOS")};
+    const QString sql = produtosColumns().insertSql({S("ID")}, {S("LOJA")});
+    const QString link = S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
+                           "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)");
+    p.write = [&fornecedores, sql, link](const SourceRow &r, RowWriter &w) {
+        const qint64 id = r.integer(S("ID"));
+        const double compra = r.number(S("VALORCOMPRA"));
+        const double minima = r.number(S("QUANTIDADEMINIMA"));
+        const QVariant ativo = r.value(S("ATIVO"));
+        const bool estaAtivo = !ativo.isNull() && ativo.toBool();
+        w.exec(sql, produtosColumns().bind({
+                        {S("ID"), id},
+                        {S("ID_GRUPO"), r.integer(S("MARCA_ID"))},
+                        {S("CODIGO"), sourceText(r, S("EANCOMERCIAL"))},
+                        {S("NOME"), RemoveAcento(sourceText(r, S("DESCRICAO")))},
+                        {S("PRECO_VENDA"), r.number(S("VALORUNITARIOCOMERCIAL"))},
+                        {S("PRECO_COMPRA"), compra},
+                        {S("ELIMINADO"), estaAtivo ? S("N") : S("S")},
+                        {S("CUSTO_TOTAL"), r.number(S("PERCENTUALLUCRO"))},
+                        {S("PRECO_VENDA2"), compra},
+                        {S("PRECO_VENDA3"), compra},
+                        {S("PRECO_VENDA4"), compra},
+                        {S("PRECO_VENDA5"), compra},
+                        {S("NCM"), sourceText(r, S("NCM"))},
+                        {S("CEST"), sourceText(r, S("CEST"))},
+                        {S("LOJA"), minima},
+                        {S("ESTOQUE"), minima},
+                        {S("UNIDADE"), S("UN")},
+                        {S("CSTPISCOFINSENTRADA"), emptyText()},
+                        {S("CSTPISCOFINSSAIDA"), emptyText()},
+                        {S("CUSTO_LIQUIDO"), 0.0},
+                        {S("CUSTO_MEDIO"), 0.0},
+                        {S("CUSTO_MEDIO_NOVO"), 0.0},
+                    }));
+        // One link per product, from its first supplier row; none gives supplier 0.
+        const SourceRow f(fornecedores.value(keyText(r.value(S("ID")))));
+        w.exec(link, {{S("ID_PESSOA"), f.integer(S("CLIENTEFORNECEDOR_ID"))},
+                      {S("ID_PRODUTO"), id},
+                      {S("REFERENCIA"), sourceText(f, S("CODIGOINTERNOFORNECEDOR"))},
+                      {S("PRECO_COMPRA"), 0.0},
+                      {S("MULTIPLICADOR"), 0.0},
+                      {S("DIVISOR"), 0.0}});
+    };
+    return p;
+}
+
+} // namespace
+
+int tipoPessoa(const QString &cpfCnpj) { return cpfCnpj.size() == 11 ? 1 : 2; }
+
+void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
+{
+    QList<SourceColumns> colunas;
+    if (!o.somenteSaida) colunas += colunasCadastro();
+    if (o.importarSaida) colunas += Saidas::colunasOrigem();
+    requireSourceColumns(source, colunas);
+
+    PassEngine engine(source, target, progress);
+    if (!o.somenteSaida) {
+        passo(engine, grupo(), S("GRUPO"));
+        passo(engine, pessoa(), S("PESSOA"));
+        const QHash<QString, QSqlRecord> fornecedores =
+            firstRowByKey(source, S("SELECT * FROM PRODUTOFORNECEDOR"), S("PRODUTO_ID"));
+        passo(engine, produto(fornecedores), S("PRODUTOS"));
+    }
+    if (o.importarSaida) Saidas::importar(engine, o.aPartirDe);
+}
+
+} // namespace Germantech

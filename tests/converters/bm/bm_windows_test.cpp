@@ -1,0 +1,177 @@
+// The BM, BM supplier-reference and Germantech windows, offscreen: defaults, typed
+// settings, "Conectar", the start buttons, the sales date check and the messages.
+#include "QtApp.h"
+#include "TestSettings.h"
+#include "TestSupport.h"
+#include "tests/converters/BmFixture.h"
+#include "tests/converters/SysPdvFixture.h"
+#include "converters/bm/UfrmImpFornBmQuindarel.h"
+#include "converters/bm/UfrmImportadorBM.h"
+#include "converters/germantech/UfrmImportadorGermantech.h"
+#include "core/db/ConnectionGroup.h"
+#include "core/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using S = QString;
+
+class BmWindows : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ts::qtApp();
+        ts::useTestSettings();
+    }
+    template <class W>
+    static QLineEdit *edit(W &w, const char *name)
+    {
+        return w.template findChild<QLineEdit *>(QLatin1String(name));
+    }
+    static QString label(QWidget &w, const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); }
+    static void click(QWidget &w, const char *name) { w.findChild<QPushButton *>(QLatin1String(name))->click(); }
+    static bool fimComHora(const QString &m)
+    {
+        return QRegularExpression(S("^Fim! \\d\\d:\\d\\d:\\d\\d$")).match(m).hasMatch();
+    }
+};
+
+} // namespace
+
+TEST_F(BmWindows, BmWindowRefusesAWrongDateAndRunsTheSales)
+{
+    const QString source = fx::newBmFile();
+    const QString productDb = ts::newProductDbPg();
+    QSqlDatabase src = ts::firebird(source);
+    fx::bmSaida(src, {1, QDate(2024, 3, 1), 9});
+    QSqlDatabase chk = fx::checker(productDb);
+
+    MessageRecorder rec;
+    TfrmImportadorBM w;
+    EXPECT_EQ(w.windowTitle(), S("Importador BM"));
+    EXPECT_EQ(edit(w, "edtBancoBm")->text(), S("C:\\Datacash\\dados\\bm.fdb"));
+    EXPECT_TRUE(edit(w, "edtBancoBm")->isReadOnly());
+    EXPECT_EQ(edit(w, "edtSenhaBm")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit(w, "dtpApartir")->text(), S("01/01/2000"));
+    for (const char *b : {"btn1", "btn2", "btn3", "btn4"}) EXPECT_NE(w.findChild<QPushButton *>(QLatin1String(b)), nullptr) << b;
+    EXPECT_EQ(w.findChild<QCheckBox *>(S("chkImportarSomenteSaida"))->text(), S("Importar somente Saída"));
+    EXPECT_EQ(w.findChild<QCheckBox *>(S("chkImportarSaida"))->text(), S("Importar Saida"));
+    EXPECT_EQ(label(w, "lbl5"), S("Não Conectado"));
+
+    click(w, "btn3"); // not connected: nothing, silently
+    EXPECT_TRUE(rec.messages.isEmpty());
+
+    rec.fileAnswers = {source};
+    click(w, "btn1");
+    EXPECT_EQ(edit(w, "edtBancoBm")->text(), source);
+    edit(w, "edtBancoNorvadeck")->setText(productDb);
+    click(w, "btn2");
+    click(w, "btn4");
+    EXPECT_EQ(label(w, "lbl5"), S("Conectado"));
+    EXPECT_EQ(label(w, "lbl10"), S("Conectado"));
+
+    w.findChild<QCheckBox *>(S("chkImportarSomenteSaida"))->setChecked(true);
+    w.findChild<QCheckBox *>(S("chkImportarSaida"))->setChecked(true);
+    edit(w, "dtpApartir")->setText(S("31/02/2024"));
+    click(w, "btn3");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_EQ(rec.messages[0], S("Data \"A partir de\" inválida!"));
+    EXPECT_EQ(ts::count(chk, S("SAIDA")), 0);
+
+    edit(w, "dtpApartir")->setText(S("01/03/2024"));
+    click(w, "btn3");
+    ASSERT_EQ(rec.messages.size(), 2);
+    EXPECT_TRUE(fimComHora(rec.messages[1])) << rec.messages[1].toStdString();
+    EXPECT_EQ(label(w, "lbl11"), S("SAIDA"));
+    EXPECT_EQ(ts::count(chk, S("SAIDA")), 1);
+
+    // A failing run shows the error's text, not the end message.
+    w.findChild<QCheckBox *>(S("chkImportarSomenteSaida"))->setChecked(false);
+    ts::exec(src, S("DROP TABLE MOVIMENTO"));
+    click(w, "btn3");
+    ASSERT_EQ(rec.messages.size(), 3);
+    EXPECT_FALSE(rec.messages[2].startsWith(S("Fim!")));
+    EXPECT_TRUE(rec.messages[2].contains(S("MOVIMENTO"), Qt::CaseInsensitive)) << rec.messages[2].toStdString();
+}
+
+TEST_F(BmWindows, SupplierReferenceWindowConnectsAndRuns)
+{
+    const QString source = fx::newBmFile();
+    const QString productDb = ts::newProductDbPg();
+    QSqlDatabase src = ts::firebird(source);
+    QSqlDatabase tgt = ts::pg(productDb);
+
+    MessageRecorder rec;
+    TfrmImpFornBmQuindarel w;
+    EXPECT_EQ(w.windowTitle(), S("Importação"));
+    for (const char *e : {"edtDirBancoBm", "edtHostBm", "edtUserBm", "edtSenhaBm", "edtBancoQuindarel", "edtHostQuindarel",
+                          "edtUserQuindarel", "edtSenhaQuindarel"})
+        EXPECT_NE(edit(w, e), nullptr) << e;
+    EXPECT_EQ(w.findChild<QPushButton *>(S("btn4"))->text(), S("Começar"));
+
+    // A failed connection says only that.
+    edit(w, "edtDirBancoBm")->setText(ts::tempDir() + S("/nao-existe.fdb"));
+    click(w, "btn2");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_EQ(rec.messages[0], S("Erro ao conectar na base de dados"));
+    edit(w, "edtBancoQuindarel")->setText(S("nao_existe_banco"));
+    click(w, "btn3");
+    ASSERT_EQ(rec.messages.size(), 2);
+    EXPECT_EQ(rec.messages[1], S("Erro ao conectar na base de dados"));
+
+    edit(w, "edtDirBancoBm")->setText(source);
+    edit(w, "edtBancoQuindarel")->setText(productDb);
+    click(w, "btn2");
+    click(w, "btn3");
+    EXPECT_EQ(label(w, "lblStatusBm"), S("Conectado"));
+    EXPECT_EQ(label(w, "lblStatusQuindarel"), S("Conectado"));
+    ASSERT_EQ(rec.messages.size(), 2);
+
+    click(w, "btn4"); // no registrations: nothing is shown
+    EXPECT_EQ(rec.messages.size(), 2);
+
+    ts::exec(tgt, S("INSERT INTO PRODUTOS (ID, CODIGO, ELIMINADO) VALUES (1, '123', 'N')"));
+    ts::exec(tgt, S("INSERT INTO PESSOA (ID, CNPJ, CANCELADO) VALUES (1, '11222333000181', 'N')"));
+    fx::insert(src, S("PESSOA"), {S("ID"), S("CNPJ_CPF"), S("ELIMINADO")}, {1, S("11222333000181"), S("N")});
+    fx::insert(src, S("PRODUTO"), {S("ID"), S("CODIGO")}, {1, S("123")});
+    fx::insert(src, S("registropreco"), {S("id_pessoa"), S("id_produto"), S("referencia_fornecedor")}, {1, 1, S("R")});
+    click(w, "btn4");
+    ASSERT_EQ(rec.messages.size(), 3);
+    EXPECT_EQ(rec.messages[2], S("fim"));
+    EXPECT_EQ(ts::count(tgt, S("PRODUTO_FORNECEDOR")), 1);
+}
+
+TEST_F(BmWindows, GermantechWindowHasTheBmTextsOverAPostgresSource)
+{
+    const QString source = fx::newGermantechDb();
+    const QString productDb = ts::newProductDbPg();
+    QSqlDatabase src = ts::pg(source);
+    fx::insert(src, S("MARCA"), {S("ID"), S("DESCRICAO")}, {1, S("MARCA")});
+
+    MessageRecorder rec;
+    TfrmImportadorGermantech w;
+    EXPECT_EQ(w.windowTitle(), S("Importador BM"));
+    EXPECT_EQ(w.grpBM()->title(), S("BM"));
+    EXPECT_EQ(edit(w, "edtBancoBm")->text(), S("atacado"));
+    EXPECT_TRUE(edit(w, "edtBancoBm")->isReadOnly());
+    EXPECT_EQ(edit(w, "edtUsuarioBm")->text(), S("postgres"));
+    EXPECT_EQ(w.findChild<QPushButton *>(S("btn1")), nullptr);
+    EXPECT_EQ(w.grpBM()->settings().provider, S("postgreSQL"));
+
+    edit(w, "edtBancoBm")->setText(source);
+    edit(w, "edtBancoNorvadeck")->setText(productDb);
+    click(w, "btn2");
+    click(w, "btn4");
+    EXPECT_EQ(label(w, "lbl5"), S("Conectado"));
+    click(w, "btn3");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(fimComHora(rec.messages[0])) << rec.messages[0].toStdString();
+    EXPECT_EQ(ts::count(ts::pg(productDb), S("GRUPO")), 1);
+}
