@@ -201,10 +201,13 @@ void advanceSequence(const QSqlDatabase &db, const QString &table, const QString
         seq = scalarSql(db, QStringLiteral("SELECT CAST(to_regclass(:NOME) AS text)"),
                         {{QStringLiteral("NOME"), table.toLower() + QStringLiteral("_id_seq")}});
     if (seq.isNull() || seq.toString().isEmpty()) return;
-    // Both names are the tools' own constants, never outside input.
+    // The sequence's own state decides: after "RESTART WITH n" it has no last value yet
+    // (pg_sequence_last_value is NULL) and its next value is n itself. Both names are
+    // the tools' own constants or come from the catalogue, never outside input.
     execSql(db,
-            QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), m) FROM (SELECT MAX(%1) AS m FROM %2) x "
-                           "WHERE m > COALESCE(pg_sequence_last_value(CAST(:SEQ AS regclass)), 0)")
-                .arg(quoteIdentifier(keyColumn.toLower()), quoteIdentifier(table.toLower())),
+            QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), x.m) FROM (SELECT MAX(%1) AS m FROM %2) x, "
+                           "(SELECT last_value, is_called FROM %3) s "
+                           "WHERE x.m >= CASE WHEN s.is_called THEN s.last_value + 1 ELSE s.last_value END")
+                .arg(quoteIdentifier(keyColumn.toLower()), quoteIdentifier(table.toLower()), seq.toString()),
             {{QStringLiteral("SEQ"), seq.toString()}});
 }
