@@ -1,5 +1,7 @@
 #include "core/pass/Pass.h"
 
+#include "core/db/WallClock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
@@ -58,29 +60,35 @@ double SourceRow::number(const QString &column) const
     return d;
 }
 
+// Dates and times are read from the wall-clock value, never through local time: a
+// timestamp in a daylight-saving gap keeps its date and time.
 QVariant SourceRow::date(const QString &column) const
 {
     const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QDate d = v.toDate();
-    return d.isValid() ? QVariant(d) : nullDate();
+    if (v.typeId() == QMetaType::QDate) return v;
+    const QDateTime t = wallClockOf(v);
+    return t.isValid() ? QVariant(t.date()) : nullDate();
 }
 
 QVariant SourceRow::time(const QString &column) const
 {
     const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullTime();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-    const QTime t = v.toTime();
-    return t.isValid() ? QVariant(t) : nullTime();
+    if (v.typeId() == QMetaType::QTime) return v;
+    if (v.typeId() == QMetaType::QString) {
+        const QTime t = QTime::fromString(v.toString().trimmed().left(12), Qt::ISODateWithMs);
+        if (t.isValid()) return t;
+    }
+    const QDateTime t = wallClockOf(v);
+    return t.isValid() ? QVariant(t.time()) : nullTime();
 }
 
 QVariant SourceRow::dateTime(const QString &column) const
 {
     const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullDateTime();
-    const QDateTime t = v.toDateTime();
+    const QDateTime t = wallClockOf(v);
     return t.isValid() ? QVariant(t) : nullDateTime();
 }
 
