@@ -67,8 +67,8 @@ TEST_F(MigracaoSourceValues, DateTimesKeepTheirWallClockValueInTheGapAndTheRepea
                                 "FROM SAIDA WHERE ID = ?"),
             {s.id});
         ASSERT_EQ(r.size(), 1);
-        EXPECT_EQ(r.at(0).at(0).toString(), QString::fromLatin1(s.caixa));
-        EXPECT_EQ(r.at(0).at(1).toString(), QString::fromLatin1(s.hora));
+        EXPECT_EQ(r.at(0).at(0).toString().toStdString(), s.caixa);
+        EXPECT_EQ(r.at(0).at(1).toString().toStdString(), s.hora);
     }
     EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT to_char(HORA, 'YYYY-MM-DD HH24:MI:SS') FROM SAIDA_PRODUTO WHERE ID = 1")).toString(),
               QStringLiteral("2018-11-04 00:10:00"));
