@@ -11,7 +11,7 @@ packages=(
   unixodbc tdsodbc
   libfreexl-dev
   googletest libgtest-dev
-  locales
+  locales tzdata
 )
 missing=()
 for p in "${packages[@]}"; do
