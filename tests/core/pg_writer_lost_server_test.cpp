@@ -142,10 +142,10 @@ TEST(PgWriterLostServer, APassEndsWithTheDriversErrorWhereverTheServerDies)
             // landing anywhere inside a batch's send, wait or commit.
             const qint64 afterRows = 1 + (k * 397) % 3000;
             const int delayUs = (k * 1309) % 20000;
-            std::atomic<bool> killed{false};
+            std::atomic<bool> killed{false}, passOver{false};
             Clock::time_point killedAt;
             std::thread killer([&] {
-                while (queued < afterRows) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                while (queued < afterRows && !passOver) std::this_thread::sleep_for(std::chrono::microseconds(200));
                 std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
                 pgc.kill();
                 killedAt = Clock::now();
@@ -163,6 +163,7 @@ TEST(PgWriterLostServer, APassEndsWithTheDriversErrorWhereverTheServerDies)
                 }
             }
             const Clock::time_point returnedAt = Clock::now();
+            passOver = true; // a pass that ended early must not leave the killer waiting
             killer.join();
             EXPECT_FALSE(error.isEmpty()) << "the pass ended without an error";
             if (killed && returnedAt > killedAt)
