@@ -49,5 +49,13 @@ function(wb_add_tests prefix)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini"
       FIXTURES_REQUIRED pg
       TIMEOUT 900)
+    # Again as on the shops' machines: Brazilian locale and time zone (with the
+    # daylight-saving gaps and repeated hours of its older years). Data must come out
+    # the same as under C and UTC.
+    add_test(NAME ${name}_pt_BR COMMAND ${name})
+    set_tests_properties(${name}_pt_BR PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8;TZ=America/Sao_Paulo"
+      FIXTURES_REQUIRED pg
+      TIMEOUT 900)
   endforeach()
 endfunction()

@@ -17,6 +17,24 @@ QString caminhoNaPasta(const QString &pasta, const QString &nome)
     return p + nome;
 }
 
+ArquivosDaPasta::ArquivosDaPasta(const QString &pasta) : m_pasta(pasta)
+{
+    const QDir dir(QDir::fromNativeSeparators(pasta));
+    for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString chave = nome.toCaseFolded();
+        if (!m_porNome.contains(chave)) m_porNome.insert(chave, nome);
+    }
+}
+
+QString ArquivosDaPasta::caminho(const QString &nome) const
+{
+    if (!ehNomeSimples(nome)) return {};
+    const QString exato = caminhoNaPasta(m_pasta, nome);
+    if (QFileInfo(exato).isFile()) return exato;
+    const auto it = m_porNome.constFind(nome.toCaseFolded());
+    return it == m_porNome.constEnd() ? QString() : caminhoNaPasta(m_pasta, *it);
+}
+
 bool ehNomeSimples(const QString &nome)
 {
     return !nome.contains(QLatin1Char('/')) && !nome.contains(QLatin1Char('\\')) && nome != QLatin1String(".")

@@ -14,7 +14,7 @@ packages=(
   libfreexl-dev libquazip1-qt6-dev
   python3-xlwt python3-openpyxl
   googletest libgtest-dev
-  locales
+  locales tzdata
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

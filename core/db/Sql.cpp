@@ -1,8 +1,12 @@
 #include "core/db/Sql.h"
 
+#include "core/db/WallClock.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTime>
 
@@ -149,10 +153,16 @@ void bindAll(QSqlQuery &q, const SqlStatement &st, const Params &params)
 {
     const QVariantList values = st.valuesFor(params);
     const QList<int> &occ = st.occurrences();
+    const bool postgres = q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL;
     for (int k = 0; k < occ.size(); ++k) {
         const QVariant &v = values.at(occ.at(k));
         // An unbound parameter is written as NULL.
-        q.bindValue(k, v.isValid() ? v : QVariant(QMetaType::fromType<QString>()));
+        if (!v.isValid()) q.bindValue(k, QVariant(QMetaType::fromType<QString>()));
+        // PostgreSQL's driver would send a date-time through UTC and the session's zone:
+        // its wall-clock text reaches a timestamp column unchanged.
+        else if (postgres && v.typeId() == QMetaType::QDateTime && !v.isNull() && v.toDateTime().isValid())
+            q.bindValue(k, wallClockText(v.toDateTime()));
+        else q.bindValue(k, v);
     }
 }
 
@@ -201,11 +211,33 @@ QSqlQuery &PreparedSql::exec(const Params &params)
     return m_query;
 }
 
+QList<int> paddedTextFields(const QSqlQuery &query)
+{
+    QList<int> out;
+    if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::Interbase) return out;
+    const QSqlRecord rec = query.record();
+    constexpr int kFirebirdChar = 452; // SQL_TEXT; +1 when the column may be NULL
+    for (int i = 0; i < rec.count(); ++i)
+        if ((rec.field(i).typeID() & ~1) == kFirebirdChar) out << i;
+    return out;
+}
+
+QVariant withoutPadding(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString || value.isNull()) return value;
+    const QString s = value.toString();
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    return n == s.size() ? value : QVariant(s.left(n));
+}
+
 void forEachRecord(QSqlQuery &query, const std::function<void(const QSqlRecord &)> &f)
 {
     QSqlRecord rec = query.record();
+    const QList<int> padded = paddedTextFields(query);
     while (query.next()) {
         for (int i = 0; i < rec.count(); ++i) rec.setValue(i, query.value(i));
+        for (int i : padded) rec.setValue(i, withoutPadding(rec.value(i)));
         f(rec);
     }
     if (query.lastError().type() != QSqlError::NoError) throw errorOf(query);

@@ -71,7 +71,15 @@ private:
 // Walks the rows of an executed query as records. The field descriptions are read
 // once (the Firebird driver looks them up in the catalogue on every record() call).
 // A row the driver fails to fetch throws DbError instead of looking like the end.
+// Fixed-width text (Firebird CHAR(n)) comes without its trailing padding.
 void forEachRecord(QSqlQuery &query, const std::function<void(const QSqlRecord &)> &f);
+
+// The fields of an executed query whose values the driver pads with blanks to the
+// column's width: Firebird CHAR(n) (the padding reaches the byte width of the column's
+// character set). Empty for other engines and for VARCHAR.
+QList<int> paddedTextFields(const QSqlQuery &query);
+// A text value without its trailing blanks; any other value unchanged.
+QVariant withoutPadding(const QVariant &value);
 
 // A value of a source record by column name regardless of letter case; NULL when absent.
 QVariant fieldValue(const QSqlRecord &rec, const QString &column);

@@ -77,6 +77,10 @@ Params ColumnSet::bind(const Params &values) const
             p.insert(QStringLiteral("PCTTRIBUTOS"), p.value(QStringLiteral("FEDERAL")).toDouble()
                                                        + p.value(QStringLiteral("ESTADUAL")).toDouble()
                                                        + p.value(QStringLiteral("MUNICIPAL")).toDouble());
+        // A product without a unit is sold by the unit, whoever writes it: the
+        // converters only say where the unit comes from.
+        const QVariant unidade = p.value(QStringLiteral("UNIDADE"));
+        if (unidade.isNull() || unidade.toString().trimmed().isEmpty()) p.insert(QStringLiteral("UNIDADE"), QStringLiteral("UN"));
     }
     return p;
 }

@@ -19,7 +19,8 @@ struct ColumnSet
 // PESSOA: CNPJ ... CLIENTE_NFCE (59 columns). DT_CADASTRO defaults to today.
 const ColumnSet &pessoaColumns();
 // PRODUTOS: ID_GRUPO ... CUSTO_MEDIO_NOVO (79 columns). The cost columns default to
-// PRECO_COMPRA and PCTTRIBUTOS to FEDERAL + ESTADUAL + MUNICIPAL when not given.
+// PRECO_COMPRA and PCTTRIBUTOS to FEDERAL + ESTADUAL + MUNICIPAL when not given;
+// UNIDADE is "UN" when it is not given, NULL or blank.
 const ColumnSet &produtosColumns();
 
 // An empty, non-null text (binds "" rather than NULL).

@@ -1,5 +1,7 @@
 #include "core/pass/Pass.h"
 
+#include "core/db/WallClock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
@@ -58,29 +60,35 @@ double SourceRow::number(const QString &column) const
     return d;
 }
 
+// Dates and times are read from the wall-clock value, never through local time: a
+// timestamp in a daylight-saving gap keeps its date and time.
 QVariant SourceRow::date(const QString &column) const
 {
     const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullDate();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
-    const QDate d = v.toDate();
-    return d.isValid() ? QVariant(d) : nullDate();
+    if (v.typeId() == QMetaType::QDate) return v;
+    const QDateTime t = wallClockOf(v);
+    return t.isValid() ? QVariant(t.date()) : nullDate();
 }
 
 QVariant SourceRow::time(const QString &column) const
 {
     const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullTime();
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().time();
-    const QTime t = v.toTime();
-    return t.isValid() ? QVariant(t) : nullTime();
+    if (v.typeId() == QMetaType::QTime) return v;
+    if (v.typeId() == QMetaType::QString) {
+        const QTime t = QTime::fromString(v.toString().trimmed().left(12), Qt::ISODateWithMs);
+        if (t.isValid()) return t;
+    }
+    const QDateTime t = wallClockOf(v);
+    return t.isValid() ? QVariant(t.time()) : nullTime();
 }
 
 QVariant SourceRow::dateTime(const QString &column) const
 {
     const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullDateTime();
-    const QDateTime t = v.toDateTime();
+    const QDateTime t = wallClockOf(v);
     return t.isValid() ? QVariant(t) : nullDateTime();
 }
 
@@ -201,10 +209,13 @@ void advanceSequence(const QSqlDatabase &db, const QString &table, const QString
         seq = scalarSql(db, QStringLiteral("SELECT CAST(to_regclass(:NOME) AS text)"),
                         {{QStringLiteral("NOME"), table.toLower() + QStringLiteral("_id_seq")}});
     if (seq.isNull() || seq.toString().isEmpty()) return;
-    // Both names are the tools' own constants, never outside input.
+    // The sequence's own state decides: after "RESTART WITH n" it has no last value yet
+    // (pg_sequence_last_value is NULL) and its next value is n itself. Both names are
+    // the tools' own constants or come from the catalogue, never outside input.
     execSql(db,
-            QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), m) FROM (SELECT MAX(%1) AS m FROM %2) x "
-                           "WHERE m > COALESCE(pg_sequence_last_value(CAST(:SEQ AS regclass)), 0)")
-                .arg(quoteIdentifier(keyColumn.toLower()), quoteIdentifier(table.toLower())),
+            QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), x.m) FROM (SELECT MAX(%1) AS m FROM %2) x, "
+                           "(SELECT last_value, is_called FROM %3) s "
+                           "WHERE x.m >= CASE WHEN s.is_called THEN s.last_value + 1 ELSE s.last_value END")
+                .arg(quoteIdentifier(keyColumn.toLower()), quoteIdentifier(table.toLower()), seq.toString()),
             {{QStringLiteral("SEQ"), seq.toString()}});
 }

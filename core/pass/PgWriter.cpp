@@ -91,7 +91,7 @@ public:
 
     ~PgWriter() override
     {
-        if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+        if (!m_conn || m_lost || !connected()) return;
         leavePipeline(false);
         for (const Prepared &p : m_statements) {
             PGresult *r = PQexec(m_conn, ("DEALLOCATE " + p.name).constData());
@@ -142,7 +142,7 @@ public:
         runBatch(batch, failedAt, error);
         if (failedAt < 0) return;
         // Keep what came before the failing statement, then report it.
-        if (failedAt > 0 && PQstatus(m_conn) == CONNECTION_OK) {
+        if (failedAt > 0 && !m_lost && connected()) {
             batch.resize(failedAt);
             int again = -1;
             QString error2;
@@ -170,20 +170,36 @@ private:
             throw DbError(pgError(m_conn));
     }
 
-    // Reads results up to the pipeline's sync point. A lost server never sends it:
-    // libpq then answers NULL for ever, so a broken connection ends the wait.
-    void drainAll()
+    // Whether the server can still answer: the connection is up and has its socket.
+    bool connected() const { return PQstatus(m_conn) == CONNECTION_OK && PQsocket(m_conn) >= 0; }
+
+    // Reads results up to the pipeline's sync point; false when it cannot come. libpq
+    // ends each query's results with one NULL and moves on to the next query on the
+    // following call; two NULLs in a row mean that nothing more will come (a broken
+    // send leaves the connection "up" with nothing to read), and a lost server never
+    // sends the sync. Either way the wait ends here instead of looping.
+    bool drainAll()
     {
-        for (;;) {
+        int nulls = 0;
+        while (connected()) {
             PGresult *r = PQgetResult(m_conn);
             if (!r) {
-                if (PQstatus(m_conn) != CONNECTION_OK) break;
+                if (++nulls >= 2) return false;
                 continue;
             }
+            nulls = 0;
             const ExecStatusType st = PQresultStatus(r);
             PQclear(r);
-            if (st == PGRES_PIPELINE_SYNC) break;
+            if (st == PGRES_PIPELINE_SYNC) return true;
         }
+        return false;
+    }
+
+    // The driver's last error, or a plain one when it has none.
+    QString lostError() const
+    {
+        const QString e = pgError(m_conn);
+        return e.isEmpty() ? QStringLiteral("server closed the connection unexpectedly") : e;
     }
 
     // Leaves the connection as Qt expects it: out of pipeline mode and out of any
@@ -192,10 +208,17 @@ private:
     void leavePipeline(bool syncPending)
     {
         if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) {
-            if (PQstatus(m_conn) == CONNECTION_OK && (syncPending || PQpipelineSync(m_conn))) drainAll();
+            bool drained = false;
+            if (connected() && (syncPending || PQpipelineSync(m_conn))) drained = drainAll();
+            if (!drained) {
+                // The connection can no longer be used: what was not committed is lost
+                // with it, and every later flush reports the driver's error at once.
+                m_lost = true;
+                return;
+            }
             PQexitPipelineMode(m_conn);
         }
-        if (PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+        if (connected() && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
             PGresult *r = PQexec(m_conn, "ROLLBACK");
             PQclear(r);
         }
@@ -206,6 +229,7 @@ private:
     void runBatch(const std::vector<Pending> &batch, int &failedAt, QString &error)
     {
         failedAt = -1;
+        if (m_lost || !connected()) throw DbError(lostError());
         if (!PQenterPipelineMode(m_conn)) throw DbError(pgError(m_conn));
         try {
             sendBatch(batch);
@@ -264,13 +288,14 @@ private:
         }
         leavePipeline(true);
         if (failedAt < 0 && !commitError.isEmpty()) throw DbError(commitError);
-        if (failedAt < 0 && PQstatus(m_conn) != CONNECTION_OK) throw DbError(pgError(m_conn));
+        if (failedAt < 0 && (m_lost || !connected())) throw DbError(lostError());
     }
 
     QSqlDatabase m_db;
     PGconn *m_conn = nullptr;
     int m_batchSize;
     int m_rows = 0;
+    bool m_lost = false; // a wait on the server could not end normally
     std::vector<Prepared> m_statements;
     std::vector<Pending> m_pending;
 };

@@ -45,6 +45,17 @@ bool isBlankLine(QByteArrayView line)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Blanks and control characters (codes 1 to 32) around an item are not part of it.
+bool isPadding(char c) { return c >= 1 && c <= 32; }
+
+QByteArrayView trimmed(QByteArrayView v)
+{
+    qsizetype from = 0, to = v.size();
+    while (from < to && isPadding(v[from])) ++from;
+    while (to > from && isPadding(v[to - 1])) --to;
+    return v.sliced(from, to - from);
+}
+
 QString quoted(QByteArrayView v, const SpedText &t)
 {
     constexpr qsizetype kMax = 60;
@@ -86,8 +97,27 @@ SpedText::SpedText(const QString &path) : m_path(path)
             throw SpedError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(path, m_file->errorString()));
         m_bytes = m_data;
     }
-    if (m_bytes.startsWith("\xEF\xBB\xBF")) m_bytes = m_bytes.sliced(3);
-    m_utf8 = m_bytes.isValidUtf8();
+    // A byte-order mark decides the encoding; without one, UTF-8 when valid, else
+    // Windows-1252. UTF-16 text is turned into UTF-8 once, so lines and fields are cut
+    // on single bytes as for the other encodings.
+    if (m_bytes.startsWith("\xEF\xBB\xBF")) {
+        m_bytes = m_bytes.sliced(3);
+        m_utf8 = true;
+    } else if (m_bytes.startsWith("\xFF\xFE") || m_bytes.startsWith("\xFE\xFF")) {
+        const bool littleEndian = m_bytes[0] == '\xFF';
+        const QByteArrayView units = m_bytes.sliced(2);
+        QString text(units.size() / 2, Qt::Uninitialized);
+        QChar *dst = text.data();
+        for (qsizetype i = 0; i + 1 < units.size(); i += 2) {
+            const auto a = static_cast<unsigned char>(units[i]), b = static_cast<unsigned char>(units[i + 1]);
+            *dst++ = QChar(littleEndian ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+        }
+        m_data = text.toUtf8();
+        m_bytes = m_data;
+        m_utf8 = true;
+    } else {
+        m_utf8 = m_bytes.isValidUtf8();
+    }
 }
 
 SpedText::~SpedText() = default;
@@ -180,20 +210,25 @@ QByteArrayView SpedReader::itemBytes(qsizetype k) const
         fail(QStringLiteral("a linha não tem o item %1 (tem %2)").arg(k).arg(m_bars.size() + 1));
     const qsizetype from = k == 0 ? 0 : m_bars[k - 1] + 1;
     const qsizetype to = k < m_bars.size() ? m_bars[k] : m_line.size();
-    return m_line.sliced(from, to - from);
+    return trimmed(m_line.sliced(from, to - from));
 }
 
 QString SpedReader::item(qsizetype k) const { return m_text.decode(itemBytes(k)); }
 
 void SpedReader::requireFields(qsizetype lastItem) const
 {
-    // A whole line ends with "|", so the item after its last field is empty.
-    if (!m_line.endsWith('|') || count() < lastItem + 2) {
+    // A whole line ends with "|" (blanks after it do not count), so the item after its
+    // last field is empty.
+    const bool closed = trimmed(m_line).endsWith('|');
+    if (!closed || count() < lastItem + 2) {
+        // The fields are items 1 (the record type) to the last one before the closing
+        // "|", or to the line's end when there is none.
+        const qsizetype campos = closed ? count() - 2 : count() - 1;
         const QString type = QString::fromLatin1(recordType());
         fail(type.isEmpty() ? QStringLiteral("linha truncada")
                             : QStringLiteral("linha truncada (registro %1 com %2 campos, esperados ao menos %3)")
                                   .arg(type)
-                                  .arg(count() - 2)
+                                  .arg(campos)
                                   .arg(lastItem));
     }
 }

@@ -3,13 +3,16 @@
 // record between "|" signs, the record type in the first field.
 //
 // A line is split on "|" and nothing else: a blank or a double quote inside a field is
-// part of the field and never moves the fields after it. Items are numbered as the
-// published layouts number the fields: for "|C100|0|1|...|" item 0 is the (empty) text
-// before the first "|", item 1 the record type, item k field k, and the last item the
-// (empty) text after the closing "|".
+// part of the field and never moves the fields after it. Blanks and control characters
+// (codes 1 to 32) before and after an item are not part of it, so "| 100,50 |" holds
+// 100,50 and blanks after the closing "|" do not make a line truncated. Items are
+// numbered as the published layouts number the fields: for "|C100|0|1|...|" item 0 is
+// the (empty) text before the first "|", item 1 the record type, item k field k, and
+// the last item the (empty) text after the closing "|".
 //
-// A file is read as UTF-8 when its bytes are valid UTF-8 (a byte-order mark is
-// skipped), otherwise as Windows-1252. "|" and the line ends are single bytes in both,
+// A byte-order mark decides a file's encoding (UTF-8, UTF-16 LE or BE); without one the
+// file is read as UTF-8 when its bytes are valid UTF-8, otherwise as Windows-1252.
+// UTF-16 text is turned into UTF-8 once; "|" and the line ends are then single bytes,
 // so lines and fields are cut on the raw bytes and only the fields a tool asks for are
 // decoded: splitting a large file costs little more than reading it.
 //
@@ -35,7 +38,8 @@ private:
     QString m_text;
 };
 
-// Text of a file: UTF-8 when valid (without its byte-order mark), else Windows-1252.
+// Text of a file: as its byte-order mark says; without one UTF-8 when valid, else
+// Windows-1252.
 class SpedText
 {
 public:
@@ -47,7 +51,7 @@ public:
 
     const QString &path() const { return m_path; }
     bool isUtf8() const { return m_utf8; }
-    // The file's bytes after the byte-order mark.
+    // The file's bytes after the byte-order mark (UTF-16 text as UTF-8).
     QByteArrayView bytes() const { return m_bytes; }
     QString decode(QByteArrayView bytes) const;
 
@@ -86,7 +90,8 @@ public:
     QByteArrayView recordType() const;
     bool isRecord(QByteArrayView type) const { return recordType() == type; }
 
-    // Items of the line, split on "|" only (see the file comment).
+    // Items of the line, split on "|" only, without the blanks around them (see the
+    // file comment).
     qsizetype count() const;
     QByteArrayView itemBytes(qsizetype k) const; // throws beyond the last item
     QString item(qsizetype k) const;             // decoded

@@ -88,8 +88,12 @@ void lerRegistrosC100(const SpedText &arquivo, const std::function<void(const Pa
 {
     SpedReader r(arquivo);
     Params p;
-    while (r.nextRecord()) {
-        if (!r.isRecord("C100")) continue;
+    // Only lines that start exactly with "|C100|" are taken (and checked); any other
+    // line, a lower-case or indented one included, is passed over. Nothing after the
+    // closing record is read (a signed file carries its signature there).
+    while (r.next()) {
+        if (r.isRecord("9999")) break;
+        if (!r.startsWith("|C100|")) continue;
         r.requireFields(kNumCampos + 1);
         for (qsizetype i = 0; i < kNumCampos; ++i) {
             const Campo &c = kCampos[i];

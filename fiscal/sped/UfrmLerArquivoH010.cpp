@@ -41,8 +41,12 @@ void lerArquivoH010(const QString &arquivo, QStringList &comandos)
 {
     const SpedText texto(arquivo);
     SpedReader r(texto);
-    while (r.nextRecord()) {
-        if (!r.isRecord("H010")) continue;
+    // Only lines whose record type (item 1) is exactly "H010" are taken (and checked);
+    // any other line, "h010" included, is passed over. Nothing after the closing record
+    // is read (a signed file carries its signature there).
+    while (r.next()) {
+        if (r.isRecord("9999")) break;
+        if (r.count() < 2 || r.itemBytes(1) != "H010") continue;
         r.requireFields(kQtd);
         const QString qtd = r.decimal(kQtd, QStringLiteral("QTD"), false);
         comandos << QStringLiteral("UPDATE PRODUTOS SET LOJA=") + qtd + QStringLiteral(",ESTOQUE=") + qtd

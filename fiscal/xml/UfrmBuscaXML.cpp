@@ -62,20 +62,23 @@ ResultadoBuscaXml buscarXml(const QString &dirXml, const QString &dirSeparacao, 
                                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                              .isEmpty();
     const bool separacaoExiste = pastaExiste(dirSeparacao);
+    // Names are compared without letter case: "-NFe.xml" is the same file.
+    const ArquivosDaPasta xmls(dirXml);
+    const ArquivosDaPasta separados(separacaoExiste ? dirSeparacao : QString());
     for (qsizetype i = 0; i < chaves.size(); ++i) {
         const QString &chave = chaves[i];
         const QString nome = chave + kSufixo;
         if (temXml) {
             // A key is only ever a file name inside the two folders.
-            const QString origem = caminhoNaPasta(dirXml, nome);
-            if (!ehNomeSimples(nome) || !QFileInfo(origem).isFile()) {
+            const QString origem = xmls.caminho(nome);
+            if (origem.isEmpty()) {
                 res.naoLocalizados << chave;
             } else if (!separacaoExiste) {
                 res.naoLocalizados << chave + QStringLiteral(" - diretório de separação não encontrado: ") + dirSeparacao;
             } else {
-                const QString destino = caminhoNaPasta(dirSeparacao, nome);
+                const QString destino = caminhoNaPasta(dirSeparacao, QFileInfo(origem).fileName());
                 QFile arquivo(origem);
-                if (QFileInfo(destino).isFile()) {
+                if (QFileInfo(destino).isFile() || !separados.caminho(nome).isEmpty()) {
                     // Already separated by an earlier run: nothing to do.
                 } else if (arquivo.copy(destino)) {
                     ++res.copiados;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,8 +51,16 @@ void prepareAndBind(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
     if (!q.prepare(sql))
         fail(QStringLiteral("prepare failed: %1\n%2").arg(q.lastError().text(), sql));
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
+    // PostgreSQL's driver sends a date-time through UTC and the session's zone; the
+    // rows a test writes carry the wall-clock value it gives, as the tools' own binding
+    // does (core/db/WallClock.h).
+    const bool postgres = q.driver() && q.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    for (const QVariant &v : binds) {
+        if (postgres && v.typeId() == QMetaType::QDateTime && !v.isNull() && v.toDateTime().isValid())
+            q.addBindValue(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        else
+            q.addBindValue(v);
+    }
 }
 
 void runQuery(QSqlQuery &q, const QString &sql, const QVariantList &binds)

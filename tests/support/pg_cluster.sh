@@ -2,6 +2,8 @@
 # Starts or stops the throwaway PostgreSQL cluster of the tests.
 #   pg_cluster.sh start STATE_DIR   -> writes STATE_DIR/pg_port
 #   pg_cluster.sh stop STATE_DIR
+#   pg_cluster.sh kill STATE_DIR     -> immediate shutdown, data kept (a server lost mid-run)
+#   pg_cluster.sh resume STATE_DIR   -> starts the killed cluster again
 set -euo pipefail
 cmd=$1
 state=$2
@@ -53,5 +55,14 @@ stop)
   fi
   rm -f "$state/pg_port" "$state/pg_dir"
   ;;
-*) echo "usage: $0 start|stop STATE_DIR" >&2; exit 2 ;;
+kill)
+  dir=$(cat "$state/pg_dir")
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+  ;;
+resume)
+  dir=$(cat "$state/pg_dir")
+  as_pg "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null \
+    || { cat "$dir/server.log" >&2; exit 1; }
+  ;;
+*) echo "usage: $0 start|stop|kill|resume STATE_DIR" >&2; exit 2 ;;
 esac

@@ -1,5 +1,7 @@
 #include "tools/migration/Migracao.h"
 
+#include "core/db/WallClock.h"
+
 #include "core/text/lib.h"
 #include "core/db/Defaults.h"
 #include "core/pass/Writer.h"
@@ -378,7 +380,9 @@ static QString selectList(const QString &table, const QSet<QString> &decimals)
 {
     // Only the copied columns are read; quoted, so that no column name is taken for a
     // word of the engine's language. Fixed-point columns are read as their decimal
-    // text: the driver would hand them over through a floating-point number.
+    // text: the driver would hand them over through a floating-point number. Timestamps
+    // are read as their wall-clock text: the driver would pass them through the
+    // machine's local time, losing those in a daylight-saving gap.
     QStringList cols;
     for (const Column &c : columnsOf(table)) {
         const QString quoted = QLatin1Char('"') + c.name + QLatin1Char('"');
@@ -491,24 +495,26 @@ QVariant asNumber(const QVariant &v)
     return s;
 }
 
+// Timestamps arrive as their wall-clock text (see selectList) and are carried as
+// wall-clock values: a date-time in a daylight-saving gap keeps its date and time.
 QVariant asDate(const QVariant &v)
 {
     if (isNull(v)) return nullDate();
-    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : wallClockOf(v).date();
     return d.isValid() ? QVariant(d) : nullDate();
 }
 
 QVariant asTime(const QVariant &v)
 {
     if (isNull(v)) return nullTime();
-    const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+    const QTime t = v.typeId() == QMetaType::QTime ? v.toTime() : wallClockOf(v).time();
     return t.isValid() ? QVariant(t) : nullTime();
 }
 
 QVariant asDateTime(const QVariant &v)
 {
     if (isNull(v)) return nullDateTime();
-    const QDateTime t = v.toDateTime();
+    const QDateTime t = wallClockOf(v);
     return t.isValid() ? QVariant(t) : nullDateTime();
 }
 
@@ -577,7 +583,7 @@ QString tableOfDelete(const QString &sql)
 // target emptied.
 struct Catalogue
 {
-    QSet<QString> decimals;                  // "TABLE.COLUMN" of the source's fixed-point columns
+    QSet<QString> decimals;                  // "TABLE.COLUMN" of the source's fixed-point and timestamp columns
     QHash<QString, QString> targetTypes;     // "TABLE.COLUMN" -> the target column's type name
 };
 
@@ -587,13 +593,14 @@ Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target
     QSet<QString> &decimals = cat.decimals;
     QSet<QString> srcCols, srcTables, generators, tgtCols, tgtTables, sequences;
     {
-        QSqlQuery q = execSql(source, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_SCALE "
+        QSqlQuery q = execSql(source, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_SCALE, F.RDB$FIELD_TYPE "
                                                      "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"));
         while (q.next()) {
             const QString name = q.value(0).toString().toUpper() + QLatin1Char('.') + q.value(1).toString().toUpper();
             srcTables << q.value(0).toString().toUpper();
             srcCols << name;
-            if (q.value(2).toInt() < 0) decimals << name;
+            constexpr int kTimestamp = 35;
+            if (q.value(2).toInt() < 0 || q.value(3).toInt() == kTimestamp) decimals << name;
         }
         QSqlQuery g = execSql(source, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
         while (g.next()) generators << g.value(0).toString().toUpper();
@@ -730,21 +737,28 @@ public:
     {
         if (m_idx.isEmpty()) {
             const QSqlRecord rec = q.record();
+            const QList<int> padded = paddedTextFields(q);
             for (const Column &c : m_cols) {
                 const int i = rec.indexOf(c.name);
                 if (i < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(c.name));
                 m_idx << i;
+                m_padded << padded.contains(i);
             }
         }
         QVariantList v;
         v.reserve(m_cols.size());
-        for (int k = 0; k < m_cols.size(); ++k) v << convert(q.value(m_idx.at(k)), m_cols.at(k).kind);
+        for (int k = 0; k < m_cols.size(); ++k) {
+            // CHAR values come without the blanks the driver pads them with.
+            const QVariant raw = q.value(m_idx.at(k));
+            v << convert(m_padded.at(k) ? withoutPadding(raw) : raw, m_cols.at(k).kind);
+        }
         return v;
     }
 
 private:
     ColumnSet m_cols;
     QList<int> m_idx;
+    QList<bool> m_padded;
 };
 
 // The items (or payments) of a run of sales, read in sale order: for the sales of a key

@@ -77,7 +77,8 @@ QString generatorOf(const QString &table);
 QString sequenceOf(const QString &table);
 
 // The source statement of a pass (monthWindow: whether the filter line is added;
-// decimals: "TABLE.COLUMN" of the source's fixed-point columns, read as their text).
+// decimals: "TABLE.COLUMN" of the source columns read as their text: fixed-point ones,
+// for their exact decimals, and timestamps, for their wall-clock value).
 QString sourceSql(const TablePass &pass, bool monthWindow, const QSet<QString> &decimals = {});
 // The target statement of a table ("INSERT INTO ..." or, for the settings, "UPDATE ...").
 QString targetSql(const QString &table);

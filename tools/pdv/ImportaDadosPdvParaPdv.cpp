@@ -2,6 +2,8 @@
 
 #include "tools/pdv/PdvDatabase.h"
 
+#include "core/db/WallClock.h"
+
 namespace {
 
 const QList<TypedColumn> &grupoColumns()
@@ -117,9 +119,15 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
     // connections of their own while the sales stream on the first.
     ExtraConnection itemsCon(origem, QStringLiteral("pdvItens"));
     ExtraConnection paymentsCon(origem, QStringLiteral("pdvPagamentos"));
-    ChildRows items(itemsCon.database(), QStringLiteral("SELECT * FROM SAIDA_PRODUTO ORDER BY ID_SAIDA, ORDEM"),
+    // Timestamps are read as their wall-clock text, so that none passes through the
+    // machine's local time.
+    ChildRows items(itemsCon.database(),
+                    QStringLiteral("SELECT %1 FROM SAIDA_PRODUTO ORDER BY ID_SAIDA, ORDEM")
+                        .arg(wallClockSelectList(origem, QStringLiteral("SAIDA_PRODUTO"))),
                     QStringLiteral("ID_SAIDA"));
-    ChildRows payments(paymentsCon.database(), QStringLiteral("SELECT * FROM TP_FINALIZACAO ORDER BY ID_SAIDA"),
+    ChildRows payments(paymentsCon.database(),
+                       QStringLiteral("SELECT %1 FROM TP_FINALIZACAO ORDER BY ID_SAIDA")
+                           .arg(wallClockSelectList(origem, QStringLiteral("TP_FINALIZACAO"))),
                        QStringLiteral("ID_SAIDA"));
 
     PreparedSql saleInsert(destino, insertSql(QStringLiteral("SAIDA"), saidaColumns()) + QStringLiteral(" RETURNING ID"));
@@ -143,7 +151,7 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
 
     EntityPass sales;
     sales.caption = QStringLiteral("Saída");
-    sales.sourceSql = QStringLiteral("SELECT * FROM SAIDA ORDER BY ID");
+    sales.sourceSql = QStringLiteral("SELECT %1 FROM SAIDA ORDER BY ID").arg(wallClockSelectList(origem, QStringLiteral("SAIDA")));
     sales.write = [&](const SourceRow &row, RowWriter &w) {
         // The new key comes back from the insert itself, so the items can never attach
         // to a sale another client inserted meanwhile.

@@ -13,14 +13,47 @@ QStringList produtosCatalogueColumns(const QSqlDatabase &db)
     return cols;
 }
 
+namespace {
+
+bool isNumericColumn(const QSqlDatabase &db, const QString &column)
+{
+    QSqlRecord rec = db.record(QStringLiteral("produtos"));
+    if (rec.isEmpty()) rec = db.record(QStringLiteral("PRODUTOS"));
+    const int i = rec.indexOf(column);
+    if (i < 0) return false;
+    switch (rec.field(i).metaType().id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 QString stockColumn(const QSqlDatabase &db, const QString &name, const QStringList &catalogue)
 {
     const QString n = name.trimmed();
     const QString folded = isPostgres(db) ? n.toLower() : n.toUpper();
-    if (catalogue.contains(folded)) return quoteIdentifier(folded);
-    for (const QString &c : catalogue)
-        if (c.compare(n, Qt::CaseInsensitive) == 0) return quoteIdentifier(c);
-    throw DbError(QStringLiteral("A coluna \"%1\" não existe na tabela PRODUTOS").arg(n));
+    QString found;
+    if (catalogue.contains(folded)) found = folded;
+    for (int i = 0; found.isEmpty() && i < catalogue.size(); ++i)
+        if (catalogue.at(i).compare(n, Qt::CaseInsensitive) == 0) found = catalogue.at(i);
+    if (found.isEmpty()) throw DbError(QStringLiteral("A coluna \"%1\" não existe na tabela PRODUTOS").arg(n));
+    // Only a column that holds a quantity is a stock place: a text or date column (the
+    // product's name) would be zeroed by the rebuild and "moved" from nothing.
+    if (!isNumericColumn(db, found))
+        throw DbError(QStringLiteral("A coluna \"%1\" da tabela PRODUTOS não é numérica e não pode ser um estoque").arg(n));
+    return quoteIdentifier(found);
 }
 
 StockPlaces::StockPlaces(const QSqlDatabase &db) : m_db(db), m_columns(produtosCatalogueColumns(db)) {}

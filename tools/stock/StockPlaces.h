@@ -24,7 +24,7 @@ QStringList produtosCatalogueColumns(const QSqlDatabase &db);
 
 // The quoted PRODUTOS column a place name stands for: the name (blanks trimmed) is
 // matched as the engine folds an unquoted identifier, else without letter case.
-// Throws DbError when PRODUTOS has no such column.
+// Throws DbError when PRODUTOS has no such column or when the column is not numeric.
 QString stockColumn(const QSqlDatabase &db, const QString &name, const QStringList &catalogue);
 
 // Stock places by id, each looked up once.
@@ -33,7 +33,7 @@ class StockPlaces
 public:
     explicit StockPlaces(const QSqlDatabase &db);
     // Throws DbError when there is no ESTOQUE row with that id or its name is not a
-    // PRODUTOS column.
+    // numeric PRODUTOS column.
     StockPlace place(int id);
 
 private:

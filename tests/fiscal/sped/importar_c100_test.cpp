@@ -155,8 +155,7 @@ TEST_F(ImportarC100Test, ABadLineAnywhereStopsTheRunBeforeAnythingIsWritten)
         {c100([](auto &f) { f[3] = "055"; }), "linha 4: o campo COD_MOD tem mais de 2 caracteres: \"055\""},
         {c100([](auto &f) { f[15] = "3000000000"; }), "linha 4: o campo IND_FRT está fora do intervalo de um inteiro: 3000000000"},
         {c100([](auto &f) { f[14] = "-12345678901234,5"; }), "linha 4: o campo VL_MERC tem mais de 13 dígitos inteiros: -12345678901234.5"},
-        {c100().left(40), "linha 4: linha truncada (registro C100 com 8 campos, esperados ao menos 29)"},
-        {"|c100|0|1|", "linha 4: registro desconhecido: \"|c100|0|1|\""},
+        {c100().left(40), "linha 4: linha truncada (registro C100 com 9 campos, esperados ao menos 29)"},
     };
     for (const Case &c : cases) {
         const QString bad = write("SpedFiscal_02.txt", spedFile({c100(), c.line}));

@@ -77,7 +77,6 @@ TEST_F(LerArquivoH010Test, BadRecordsNameFileAndLine)
         {h010("123", "10.5"), "linha 4: o campo QTD não é um valor numérico: \"10.5\""},
         {h010("123", "1);DROP TABLE PRODUTOS;--"), "linha 4: o campo QTD não é um valor numérico: \"1);DROP TABLE PRODUTOS;--\""},
         {"|H010|123|UN|", "linha 4: linha truncada (registro H010 com 3 campos, esperados ao menos 4)"},
-        {"|h010|123|UN|1|", "linha 4: registro desconhecido: \"|h010|123|UN|1|\""},
     };
     for (const Case &c : cases) {
         const QString path = write(inventario({c.line, h010("5", "1")}));

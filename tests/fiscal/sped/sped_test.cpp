@@ -37,7 +37,9 @@ TEST_F(SpedFileTest, SplitsOnBarsOnlyAndNumbersItemsAsTheLayout)
         {"|C100|0|1|", {"", "C100", "0", "1", ""}},
         // A blank or a quote inside a field belongs to it and moves nothing after it.
         {"|0150|F1|JOSE DA SILVA|01058|", {"", "0150", "F1", "JOSE DA SILVA", "01058", ""}},
-        {"|0150|\"A|B\"| x |", {"", "0150", "\"A", "B\"", " x ", ""}},
+        {"|0150|\"A|B\"| x |", {"", "0150", "\"A", "B\"", "x", ""}},
+        // Blanks and control characters around an item are not part of it.
+        {"  |C100| 100,50 |\tA B\t| \x01", {"", "C100", "100,50", "A B", ""}},
         {"|H010||", {"", "H010", "", ""}},
         {"", {""}},
         {"sem barra", {"sem barra"}},
@@ -136,7 +138,7 @@ TEST_F(SpedFileTest, TruncatedLinesAndMissingItemsNameFileAndLine)
     SpedReader r(text);
     ASSERT_TRUE(r.nextRecord());
     EXPECT_EQ(errorOf([&] { r.requireFields(4); }),
-              path + QStringLiteral(", linha 1: linha truncada (registro H010 com 3 campos, esperados ao menos 4)"));
+              path + QStringLiteral(", linha 1: linha truncada (registro H010 com 4 campos, esperados ao menos 4)"));
     ASSERT_TRUE(r.nextRecord());
     EXPECT_TRUE(errorOf([&] { r.requireFields(4); }).startsWith(path + ", linha 2: linha truncada"));
     ASSERT_TRUE(r.nextRecord());
@@ -149,10 +151,11 @@ TEST_F(SpedFileTest, ConvertsFieldsTheSameUnderEveryLocale)
     BrazilianLocale brazil;
     struct Decimal { QByteArray in; QString out; } decimals[] = {
         {"100,50", "100.50"}, {"0", "0"}, {"-3,5", "-3.5"}, {",5", "0.5"}, {"5,", "5"}, {"", "0"}, {"1234567890123,45", "1234567890123.45"},
+        {" 5", "5"}, {"5 ", "5"}, {" 100,50 ", "100.50"},
     };
     QList<QByteArray> fields;
     for (const Decimal &d : decimals) fields << d.in;
-    const QList<QByteArray> badDecimals = {"100.50", "1.000,00", "abc", "1,2,3", "-", " 5", "5 "};
+    const QList<QByteArray> badDecimals = {"100.50", "1.000,00", "abc", "1,2,3", "-", "5 5"};
     fields += badDecimals;
     const QString path = write(lines({record("E110", fields), record("C100", {"", "9", "-2", "x", "1,0", "01022024", "", "31022024", "2024-02-01", "0102202"})}));
     const SpedText text(path);

@@ -1,0 +1,68 @@
+#include "core/db/WallClock.h"
+
+#include "core/db/Connection.h"
+#include "core/db/Sql.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringList>
+
+QDateTime wallClock(const QDate &date, const QTime &time) { return QDateTime(date, time, Qt::UTC); }
+
+QDateTime wallClockOf(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime t = value.toDateTime();
+        return t.isValid() ? wallClock(t.date(), t.time()) : QDateTime();
+    }
+    case QMetaType::QDate: return value.toDate().isValid() ? wallClock(value.toDate(), QTime(0, 0)) : QDateTime();
+    default: break;
+    }
+    const QString s = value.toString().trimmed();
+    if (s.size() < 10) return {};
+    const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return {};
+    if (s.size() == 10) return wallClock(d, QTime(0, 0));
+    if (s.at(10) != QLatin1Char(' ') && s.at(10) != QLatin1Char('T')) return {};
+    const QString rest = s.mid(11);
+    const QStringList hms = rest.section(QLatin1Char('.'), 0, 0).split(QLatin1Char(':'));
+    if (hms.size() < 2 || hms.size() > 3) return {};
+    bool okH = false, okM = false, okS = true;
+    const int h = hms.at(0).toInt(&okH), m = hms.at(1).toInt(&okM);
+    const int sec = hms.size() == 3 ? hms.at(2).toInt(&okS) : 0;
+    int ms = 0;
+    const QString frac = rest.section(QLatin1Char('.'), 1);
+    if (!frac.isEmpty()) {
+        bool okF = false;
+        ms = (frac + QStringLiteral("00")).left(3).toInt(&okF); // milliseconds, as far as they go
+        if (!okF) return {};
+    }
+    const QTime t(h, m, sec, ms);
+    if (!okH || !okM || !okS || !t.isValid()) return {};
+    return wallClock(d, t);
+}
+
+QString wallClockText(const QDateTime &value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QString wallClockSelectList(const QSqlDatabase &db, const QString &table)
+{
+    const QSqlRecord rec = db.record(isPostgres(db) ? table.toLower() : table.toUpper());
+    if (rec.isEmpty()) return QStringLiteral("*");
+    QStringList cols;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        const QString quoted = quoteIdentifier(f.name());
+        if (f.metaType().id() != QMetaType::QDateTime || !(isPostgres(db) || isFirebird(db)))
+            cols << quoted;
+        else if (isPostgres(db))
+            cols << QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.US') AS %1").arg(quoted);
+        else
+            cols << QStringLiteral("CAST(%1 AS VARCHAR(30)) AS %1").arg(quoted);
+    }
+    return cols.join(QStringLiteral(", "));
+}
