@@ -1,7 +1,7 @@
 // Fuzz harness of the SPED reader: any bytes read as a SPED file must end in records read
 // or in a SpedError, never in a crash, a hang or memory misuse. Along the way it checks
-// what the tools rely on: the items of a line put back together with "|" are the line,
-// no line holds a line end, and every converted field is of its kind.
+// what the tools rely on: the items of a line are its "|"-separated pieces without the
+// blanks around them, no line holds a line end, and every converted field is of its kind.
 
 #include "fiscal/sped/Sped.h"
 
@@ -42,14 +42,17 @@ void walkLines(const SpedText &text)
         const QByteArrayView line = r.lineBytes();
         check(!line.contains('\n') && !line.contains('\r'));
         total += line.size();
-        QByteArray joined;
+        // Item k is the k-th "|"-separated piece of the line without the blanks and
+        // control characters (codes 1 to 32) around it.
+        const QList<QByteArray> pieces = line.toByteArray().split('|');
+        check(r.count() == pieces.size());
         for (qsizetype k = 0; k < r.count(); ++k) {
-            if (k) joined += '|';
-            joined += r.itemBytes(k);
+            QByteArrayView piece(pieces.at(k));
+            while (!piece.isEmpty() && piece.front() >= 1 && piece.front() <= 32) piece = piece.sliced(1);
+            while (!piece.isEmpty() && piece.back() >= 1 && piece.back() <= 32) piece.chop(1);
+            check(r.itemBytes(k) == piece);
             check(!r.item(k).isNull());
         }
-        check(joined == line);
-        check(r.count() == line.count('|') + 1);
     }
     check(total <= text.bytes().size());
 }
