@@ -138,11 +138,13 @@ void restartSequence(const QSqlDatabase &db, const QString &table)
 void PassEngine::restartSequence(const QString &table)
 {
     if (m_writer) m_writer->flush();
+    ++m_passNumber;
     ::restartSequence(m_target, table);
 }
 
 qint64 PassEngine::run(const EntityPass &pass)
 {
+    ++m_passNumber;
     m_progress.setCaption(pass.caption);
     m_progress.setPosition(0);
 
@@ -163,7 +165,14 @@ qint64 PassEngine::run(const EntityPass &pass)
     RowWriter rw(w);
     QSqlQuery src = execSql(m_source, pass.sourceSql, pass.sourceParams);
     qint64 n = 0;
+    struct InPass
+    {
+        bool &flag;
+        explicit InPass(bool &f) : flag(f) { flag = true; }
+        ~InPass() { flag = false; }
+    };
     try {
+        InPass inPass(m_inPass);
         forEachRecord(src, [&](const QSqlRecord &rec) {
             const SourceRow row(rec);
             bool skip = false;
@@ -183,9 +192,21 @@ qint64 PassEngine::run(const EntityPass &pass)
         // Rows before the failing one stay: commit what is queued, then report. A
         // failure while committing is the earlier error and is the one reported.
         std::exception_ptr first = std::current_exception();
-        w.flush();
+        try {
+            w.flush();
+        } catch (...) {
+            first = std::current_exception();
+        }
+        if (pass.finish) {
+            try {
+                pass.finish();
+            } catch (...) {
+                // The failure that ended the rows is the one reported.
+            }
+        }
         std::rethrow_exception(first);
     }
+    if (pass.finish) pass.finish();
 
     for (const QString &sql : pass.after) target(sql);
     if (!pass.restartTable.isEmpty()) restartSequence(pass.restartTable);
