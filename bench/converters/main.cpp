@@ -144,6 +144,24 @@ void copyIn(PGconn *c, const QString &table, const QByteArray &data)
     while ((r = PQgetResult(c))) PQclear(r);
 }
 
+// Prints how long each pass took (on stderr), when WB_BENCH_PASSES is set.
+class PassTimes : public Progress
+{
+public:
+    ~PassTimes() override { setCaption(QString()); }
+    void setCaption(const QString &text) override
+    {
+        if (text == m_caption) return;
+        if (!m_caption.isEmpty()) std::fprintf(stderr, "%7.2f s  %s\n", m_timer.elapsed() / 1000.0, qPrintable(m_caption));
+        m_caption = text;
+        m_timer.restart();
+    }
+
+private:
+    QString m_caption;
+    QElapsedTimer m_timer;
+};
+
 using Job = std::function<void(const QSqlDatabase &, const QSqlDatabase &, Progress &)>;
 
 struct Run
@@ -161,7 +179,8 @@ Run convert(const Job &job, const QString &sourcePath)
     QElapsedTimer t;
     t.start();
     try {
-        job(src, tgt, noProgress());
+        PassTimes times;
+        job(src, tgt, qEnvironmentVariableIsSet("WB_BENCH_PASSES") ? static_cast<Progress &>(times) : noProgress());
     } catch (const DbError &e) {
         std::fprintf(stderr, "conversion failed: %s\n", qPrintable(e.text()));
         std::exit(1);
@@ -222,26 +241,34 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int products = argc > 1 ? atoi(argv[1]) : 20000;
+    // A second argument runs one converter only ("syspdv" or "gdoor").
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     bench::Cluster cluster(S(WB_PG_CLUSTER_SCRIPT));
     if (!cluster.started()) return 1;
 
     QElapsedTimer t;
     t.start();
-    const QString sysFull = sysPdvSource(products), sysHalf = sysPdvSource(products / 2);
-    const QString gdFull = gdoorSource(products), gdHalf = gdoorSource(products / 2);
+    const bool sys = only.isEmpty() || only == QLatin1String("syspdv");
+    const bool gd = only.isEmpty() || only == QLatin1String("gdoor");
+    const QString sysFull = sys ? sysPdvSource(products) : QString(), sysHalf = sys ? sysPdvSource(products / 2) : QString();
+    const QString gdFull = gd ? gdoorSource(products) : QString(), gdHalf = gd ? gdoorSource(products / 2) : QString();
     std::fprintf(stderr, "sources generated in %.1f s\n", t.elapsed() / 1000.0);
 
+    if (sys) {
     const Run sHalf = convert(SysPdv::converter, sysHalf);
     const Run sFull = convert(SysPdv::converter, sysFull);
     const Floor sFloor = copyFloor(sFull.targetDb, {S("SECAO"), S("GRUPO"), S("FABRICANTE"), S("PESSOA"), S("PRODUTOS"),
                                                     S("PRODUTO_CODIGO"), S("PRODUTO_FORNECEDOR")}, true);
     report("syspdv", sFull, sHalf, sFloor);
+    }
+    if (gd) {
 
     const Run gHalf = convert(Gdoor::converter, gdHalf);
     const Run gFull = convert(Gdoor::converter, gdFull);
     const Floor gFloor = copyFloor(gFull.targetDb, {S("GRUPO"), S("PRODUTOS")}, false);
     report("gdoor", gFull, gHalf, gFloor);
+    }
 
     std::printf("peak_rss_mb: %ld\n", bench::peakRssMb());
     return 0;

@@ -166,6 +166,7 @@ EntityPass fabricantePass()
 EntityPass fornecedorPass()
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("FORNECEDOR");
     p.sourceSql = S("SELECT * FROM FORNECEDOR ORDER BY FORCOD");
     // Suppliers keep their SysPDV code as id (the supplier references point at it), so
@@ -211,6 +212,7 @@ EntityPass fornecedorPass()
 EntityPass clientePass()
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("CLIENTE");
     p.sourceSql = S("SELECT * FROM CLIENTE WHERE CLICOD > 0 ORDER BY CLICOD");
     const QString sql = pessoaColumns().insertSql();
@@ -306,6 +308,7 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source, PassEngine &engine)
 EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, StagedUpdate &estoque)
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("PRODUTO");
     p.sourceSql = kProdutosEmLinha + S(" ORDER BY PROCOD");
     p.clearing = kEsvaziarProdutos;

@@ -168,11 +168,20 @@ qint64 PassEngine::run(const EntityPass &pass)
     struct InPass
     {
         bool &flag;
-        explicit InPass(bool &f) : flag(f) { flag = true; }
-        ~InPass() { flag = false; }
+        BatchWriter &writer;
+        InPass(bool &f, BatchWriter &w, bool group) : flag(f), writer(w)
+        {
+            flag = true;
+            writer.setGroupInserts(group);
+        }
+        ~InPass()
+        {
+            flag = false;
+            writer.setGroupInserts(false);
+        }
     };
     try {
-        InPass inPass(m_inPass);
+        InPass inPass(m_inPass, w, pass.groupInserts);
         forEachRecord(src, [&](const QSqlRecord &rec) {
             const SourceRow row(rec);
             bool skip = false;

@@ -63,6 +63,10 @@ struct EntityPass
     std::function<QString(const SourceRow &)> keyOf;
     // The statements of one row.
     std::function<void(const SourceRow &, RowWriter &)> write;
+    // The rows' statements are plain inserts with parameters only, none reading what
+    // another row writes: the writer may send a batch as multi-row inserts (see
+    // BatchWriter::setGroupInserts). The end state is the same either way.
+    bool groupInserts = false;
     // Run after the rows, before `after`; also when a row failed, once the rows before
     // it are committed (the pass's failure is then the one reported).
     std::function<void()> finish;

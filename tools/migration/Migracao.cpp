@@ -4,7 +4,7 @@
 #include "core/db/Defaults.h"
 #include "core/pass/Writer.h"
 #include "core/ui/Messages.h"
-#include "tools/migration/CopyIn.h"
+#include "core/pass/PgCopy.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "tools/migration/CopyIn.h"
+#include "core/pass/PgCopy.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,31 +7,9 @@
 #include <QTime>
 #include <libpq-fe.h>
 
-namespace Migracao {
-
 namespace {
 
-void appendEscaped(QByteArray &out, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    const char *plain = p;
-    for (; p != end; ++p) {
-        const char c = *p;
-        const char *esc = nullptr;
-        switch (c) {
-        case '\\': esc = "\\\\"; break;
-        case '\t': esc = "\\t"; break;
-        case '\n': esc = "\\n"; break;
-        case '\r': esc = "\\r"; break;
-        default: continue;
-        }
-        out.append(plain, p - plain);
-        out.append(esc);
-        plain = p + 1;
-    }
-    out.append(plain, end - plain);
-}
+void appendEscaped(QByteArray &out, const QByteArray &bytes) { appendCopyText(out, bytes.constData(), bytes.size()); }
 
 void appendField(QByteArray &out, const QVariant &v)
 {
@@ -143,6 +121,28 @@ bool copyPart(PGconn *conn, const CopyIn::Part &part, QString &error)
 
 } // namespace
 
+void appendCopyText(QByteArray &out, const char *text, qsizetype size)
+{
+    const char *p = text;
+    const char *end = p + size;
+    const char *plain = p;
+    for (; p != end; ++p) {
+        const char c = *p;
+        const char *esc = nullptr;
+        switch (c) {
+        case '\\': esc = "\\\\"; break;
+        case '\t': esc = "\\t"; break;
+        case '\n': esc = "\\n"; break;
+        case '\r': esc = "\\r"; break;
+        default: continue;
+        }
+        out.append(plain, p - plain);
+        out.append(esc);
+        plain = p + 1;
+    }
+    out.append(plain, end - plain);
+}
+
 void appendCopyRow(QByteArray &out, const QVariantList &row)
 {
     for (qsizetype k = 0; k < row.size(); ++k) {
@@ -161,7 +161,7 @@ CopyIn::CopyIn(const QSqlDatabase &target)
 
 bool CopyIn::send(const std::vector<Part> &parts, QString &error)
 {
-    PGconn *conn = static_cast<PGconn *>(m_conn);
+    PGconn *conn = m_conn;
     error.clear();
     if (PQstatus(conn) != CONNECTION_OK) throw DbError(errorText(conn));
     bool ok = command(conn, "BEGIN", error);
@@ -176,5 +176,3 @@ bool CopyIn::send(const std::vector<Part> &parts, QString &error)
     }
     return ok;
 }
-
-} // namespace Migracao
