@@ -58,24 +58,55 @@ const QString KitTest::kInsert = S("INSERT INTO FAMILIA (DESCRICAO,CANCELADO) VA
 TEST_F(KitTest, NewIdsComeFromTheSequenceAndTheRowsBeforeAFailingOneStay)
 {
     // Ids already taken; two batches and more than one block of ids; row 1700 fails.
-    ts::exec(tgt, S("SELECT setval('familia_id_seq', 40)"));
+    // Sent statement by statement or grouped into COPY, the end state is the same.
     fill(2500, {1700});
-    PassEngine engine(src, tgt);
-    {
-        ReturningInsert inserir(engine, kInsert);
-        EXPECT_THROW(engine.run(familias(inserir)), DbError);
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "statement by statement");
+        tgt = ts::pg(ts::newProductDbPg());
+        ts::exec(tgt, S("SELECT setval('familia_id_seq', 40)"));
+        PassEngine engine(src, tgt);
+        {
+            ReturningInsert inserir(engine, kInsert);
+            EntityPass p = familias(inserir);
+            p.groupInserts = grouped;
+            EXPECT_THROW(engine.run(p), DbError);
+        }
+        EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM FAMILIA")).toInt(), 1699);
+        EXPECT_EQ(ts::scalar(tgt, S("SELECT MIN(ID) FROM FAMILIA")).toInt(), 41);
+        EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM FAMILIA WHERE ID <> CAST(SUBSTR(DESCRICAO, 2) AS INTEGER) + 40")).toInt(), 0);
+        // Every link points at its own row, and the failing row left none.
+        EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN FAMILIA F ON F.ID = C.ID_PRODUTO "
+                                    "AND F.DESCRICAO = C.CODIGO")).toInt(), 1699);
+        EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 1699);
+        // The numbers reserved and not used go back; the ERP's next id follows the run's.
+        const qint64 next = ts::scalar(tgt, S("SELECT nextval('familia_id_seq')")).toLongLong();
+        EXPECT_GT(next, 1739);
+        EXPECT_LE(next, 2541);
     }
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM FAMILIA")).toInt(), 1699);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT MIN(ID) FROM FAMILIA")).toInt(), 41);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM FAMILIA WHERE ID <> CAST(SUBSTR(DESCRICAO, 2) AS INTEGER) + 40")).toInt(), 0);
-    // Every link points at its own row, and the failing row left none.
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN FAMILIA F ON F.ID = C.ID_PRODUTO "
-                                "AND F.DESCRICAO = C.CODIGO")).toInt(), 1699);
-    EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 1699);
-    // The numbers reserved and not used go back; the ERP's next id follows the run's.
-    const qint64 next = ts::scalar(tgt, S("SELECT nextval('familia_id_seq')")).toLongLong();
-    EXPECT_GT(next, 1739);
-    EXPECT_LE(next, 2541);
+}
+
+TEST_F(KitTest, GroupedInsertsKeepTextNullsAndNumbersExactly)
+{
+    const QStringList nomes = {S("A\tB"), S("linha 1\nlinha 2\r\n"), S("C:\\PDV\\novo"), S("\\N"), S("\\."), S("Ação ç")};
+    PassEngine engine(src, tgt);
+    EntityPass p;
+    p.sourceSql = S("SELECT 1");
+    p.groupInserts = true;
+    p.write = [&nomes](const SourceRow &, RowWriter &w) {
+        for (int i = 0; i < nomes.size(); ++i)
+            w.exec(S("INSERT INTO FAMILIA (ID, DESCRICAO, CANCELADO) VALUES (:ID, :DESCRICAO, :CANCELADO)"),
+                   {{S("ID"), i + 1}, {S("DESCRICAO"), nomes.at(i)}, {S("CANCELADO"), i == 0 ? QVariant(QString()) : QVariant(S(""))}});
+        w.exec(S("INSERT INTO PRODUTO_ESTOQUE (ID, ID_PRODUTO, QUANTIDADE) VALUES (:ID, :ID_PRODUTO, :QUANTIDADE)"),
+               {{S("ID"), 1}, {S("ID_PRODUTO"), 7}, {S("QUANTIDADE"), 0.1}});
+    };
+    engine.run(p);
+    const auto rows = ts::rows(tgt, S("SELECT ID, DESCRICAO, CANCELADO IS NULL, CANCELADO FROM FAMILIA ORDER BY ID"));
+    ASSERT_EQ(rows.size(), nomes.size());
+    for (int i = 0; i < nomes.size(); ++i) {
+        EXPECT_EQ(rows[i][1].toString(), nomes.at(i));
+        EXPECT_EQ(rows[i][2].toBool(), i == 0);
+    }
+    EXPECT_EQ(ts::scalar(tgt, S("SELECT CAST(QUANTIDADE AS TEXT) FROM PRODUTO_ESTOQUE WHERE ID = 1")).toString(), S("0.1000"));
 }
 
 TEST_F(KitTest, UnusedIdsGoBackAndABlockDoesNotOutliveARestart)
