@@ -91,6 +91,7 @@ namespace {
 EntityPass produtoPass(const Lookups &l, Grupos &grupos)
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM ESTOQUE ORDER BY CODIGO");
     // Products go with their stock rows, bar codes and supplier links; row 0 stays.

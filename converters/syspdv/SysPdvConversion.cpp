@@ -166,6 +166,7 @@ EntityPass fabricantePass()
 EntityPass fornecedorPass()
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("FORNECEDOR");
     p.sourceSql = S("SELECT * FROM FORNECEDOR ORDER BY FORCOD");
     // Suppliers keep their SysPDV code as id (the supplier references point at it), so
@@ -211,6 +212,7 @@ EntityPass fornecedorPass()
 EntityPass clientePass()
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("CLIENTE");
     p.sourceSql = S("SELECT * FROM CLIENTE WHERE CLICOD > 0 ORDER BY CLICOD");
     const QString sql = pessoaColumns().insertSql();
@@ -303,13 +305,14 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source, PassEngine &engine)
     return l;
 }
 
-EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir)
+EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, StagedUpdate &estoque)
 {
     EntityPass p;
+    p.groupInserts = true;
     p.caption = S("PRODUTO");
     p.sourceSql = kProdutosEmLinha + S(" ORDER BY PROCOD");
     p.clearing = kEsvaziarProdutos;
-    p.write = [&l, &inserir](const SourceRow &r, RowWriter &w) {
+    p.write = [&l, &inserir, &estoque](const SourceRow &r, RowWriter &w) {
         const QString procod = keyText(r.value(S("PROCOD")));
         const QString codigo = codigoProduto(r.text(S("PROCOD")));
         const SourceRow trib(l.tributacao.value(keyText(r.value(S("TRBID")))));
@@ -322,6 +325,7 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir)
         const double preco = r.number(S("PROPRC1"));
         const double pisAliq = pis.number(S("IMPFEDALQSAI"));
         const double cofinsAliq = cofins.number(S("IMPFEDALQSAI"));
+        const double quantidade = SourceRow(l.estoque.value(procod)).number(S("ESTATU"));
 
         const qint64 id = inserir(produtosColumns().bind({
             {S("ID_GRUPO"), idGrupo},
@@ -356,6 +360,9 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir)
             {S("PALAVRA_CHAVE"), r.text(S("PRODESRDZ"))},
             {S("RENDIMENTO"), 1.0},
             {S("DT_CADASTRO"), r.date(S("PRODATCADINC"))},
+            // The shop's stock goes in with the row rather than in an update after it.
+            {S("LOJA"), quantidade},
+            {S("TEMPORARIO"), 0},
         }));
 
         for (const QSqlRecord &rec : l.codigos.value(procod)) {
@@ -378,11 +385,11 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir)
                     {S("MULTIPLICADOR"), ref.number(S("PRFQTD"))},
                     {S("DIVISOR"), 0.0}});
         }
-        const double quantidade = SourceRow(l.estoque.value(procod)).number(S("ESTATU"));
-        w.exec(S("UPDATE PRODUTO_ESTOQUE SET QUANTIDADE=:QUANTIDADE WHERE ID_PRODUTO=:ID_PRODUTO AND ID_ESTOQUE = 1"),
-               {{S("QUANTIDADE"), quantidade}, {S("ID_PRODUTO"), id}});
-        w.exec(S("UPDATE PRODUTOS SET LOJA=:LOJA,TEMPORARIO=0 WHERE ID=:ID"), {{S("LOJA"), quantidade}, {S("ID"), id}});
+        // The stock rows the product database made for the new product are found by
+        // product and place, which nothing indexes: staged, and written once per pass.
+        estoque.add(w, {{S("QUANTIDADE"), quantidade}, {S("ID_PRODUTO"), id}, {S("ID_ESTOQUE"), 1}});
     };
+    p.finish = [&estoque] { estoque.apply(); };
     p.restartTable = S("PRODUTOS");
     return p;
 }
@@ -418,8 +425,9 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     engine.run(clientePass());
 
     const ProdutoLookups lookups = carregarLookups(source, engine);
-    ReturningInsert inserirProduto(engine, produtosColumns().insertSql({}, {S("DT_CADASTRO")}));
-    engine.run(produtoPass(lookups, inserirProduto));
+    ReturningInsert inserirProduto(engine, produtosColumns().insertSql({}, {S("DT_CADASTRO"), S("LOJA"), S("TEMPORARIO")}));
+    StagedUpdate estoque(engine, S("PRODUTO_ESTOQUE"), {S("QUANTIDADE")}, {S("ID_PRODUTO"), S("ID_ESTOQUE")});
+    engine.run(produtoPass(lookups, inserirProduto, estoque));
 }
 
 void importarReferencia(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)

@@ -122,6 +122,7 @@ SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
                 idx = int(m_names.size());
                 m_names << name;
             }
+            m_index.insert(name, idx);
             m_occurrences << idx;
             m_positional += QLatin1Char('?');
             m_numbered += QLatin1Char('$') + QString::number(idx + 1);
@@ -137,8 +138,10 @@ QVariantList SqlStatement::valuesFor(const Params &params) const
 {
     QVariantList values(m_names.size());
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        const qsizetype idx = m_names.indexOf(it.key().toUpper());
-        if (idx >= 0) values[idx] = it.value();
+        // Names are mostly given in upper case already: look them up as they are first.
+        auto found = m_index.constFind(it.key());
+        if (found == m_index.cend()) found = m_index.constFind(it.key().toUpper());
+        if (found != m_index.cend()) values[*found] = it.value();
     }
     return values;
 }

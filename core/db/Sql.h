@@ -7,6 +7,7 @@
 // parameters, so a ":NAME" inside a comment cannot break the statement.
 #include "core/db/Connection.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,7 @@ public:
 private:
     QString m_text, m_positional, m_numbered;
     QStringList m_names;
+    QHash<QString, int> m_index; // upper-case name -> its index in m_names
     QList<int> m_occurrences;
 };
 

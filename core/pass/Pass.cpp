@@ -146,11 +146,13 @@ void restartSequence(const QSqlDatabase &db, const QString &table)
 void PassEngine::restartSequence(const QString &table)
 {
     if (m_writer) m_writer->flush();
+    ++m_passNumber;
     ::restartSequence(m_target, table);
 }
 
 qint64 PassEngine::run(const EntityPass &pass)
 {
+    ++m_passNumber;
     m_progress.setCaption(pass.caption);
     m_progress.setPosition(0);
 
@@ -171,7 +173,23 @@ qint64 PassEngine::run(const EntityPass &pass)
     RowWriter rw(w);
     QSqlQuery src = execSql(m_source, pass.sourceSql, pass.sourceParams);
     qint64 n = 0;
+    struct InPass
+    {
+        bool &flag;
+        BatchWriter &writer;
+        InPass(bool &f, BatchWriter &w, bool group) : flag(f), writer(w)
+        {
+            flag = true;
+            writer.setGroupInserts(group);
+        }
+        ~InPass()
+        {
+            flag = false;
+            writer.setGroupInserts(false);
+        }
+    };
     try {
+        InPass inPass(m_inPass, w, pass.groupInserts);
         forEachRecord(src, [&](const QSqlRecord &rec) {
             const SourceRow row(rec);
             bool skip = false;
@@ -191,9 +209,21 @@ qint64 PassEngine::run(const EntityPass &pass)
         // Rows before the failing one stay: commit what is queued, then report. A
         // failure while committing is the earlier error and is the one reported.
         std::exception_ptr first = std::current_exception();
-        w.flush();
+        try {
+            w.flush();
+        } catch (...) {
+            first = std::current_exception();
+        }
+        if (pass.finish) {
+            try {
+                pass.finish();
+            } catch (...) {
+                // The failure that ended the rows is the one reported.
+            }
+        }
         std::rethrow_exception(first);
     }
+    if (pass.finish) pass.finish();
 
     for (const QString &sql : pass.after) target(sql);
     if (!pass.restartTable.isEmpty()) restartSequence(pass.restartTable);

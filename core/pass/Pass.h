@@ -63,6 +63,13 @@ struct EntityPass
     std::function<QString(const SourceRow &)> keyOf;
     // The statements of one row.
     std::function<void(const SourceRow &, RowWriter &)> write;
+    // The rows' statements are plain inserts with parameters only, none reading what
+    // another row writes: the writer may send a batch as multi-row inserts (see
+    // BatchWriter::setGroupInserts). The end state is the same either way.
+    bool groupInserts = false;
+    // Run after the rows, before `after`; also when a row failed, once the rows before
+    // it are committed (the pass's failure is then the one reported).
+    std::function<void()> finish;
     QStringList after;        // run on the target after the rows
     QString restartTable;     // table whose sequence restarts at MAX(ID)+1; empty: none
 };
@@ -92,11 +99,18 @@ public:
     Progress &progress() { return m_progress; }
     BatchWriter &writer();
 
+    // Whether a pass is running its rows now, and a number that changes with each pass
+    // and each sequence restart (what was reserved from a sequence before it may be stale).
+    bool inPass() const { return m_inPass; }
+    quint64 passNumber() const { return m_passNumber; }
+
 private:
     QSqlDatabase m_source, m_target;
     Progress &m_progress;
     int m_batchSize;
     std::unique_ptr<BatchWriter> m_writer;
+    bool m_inPass = false;
+    quint64 m_passNumber = 0;
 };
 
 // Restarts a PostgreSQL sequence named <table>_id_seq at MAX(ID)+1 of the table.

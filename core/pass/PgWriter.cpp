@@ -4,13 +4,17 @@
 // batch while the next one is built.
 #include "core/pass/Writer.h"
 
+#include "core/pass/PgCopy.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTime>
 #include <libpq-fe.h>
 #include <atomic>
+#include <map>
 #include <vector>
 
 namespace {
@@ -131,12 +135,15 @@ public:
         if (++m_rows >= m_batchSize) flush();
     }
 
+    void setGroupInserts(bool on) override { m_group = on; }
+
     void flush() override
     {
         m_rows = 0;
         if (m_pending.empty()) return;
         std::vector<Pending> batch;
         batch.swap(m_pending);
+        if (m_group && runGrouped(batch)) return;
         int failedAt = -1;
         QString error;
         runBatch(batch, failedAt, error);
@@ -157,6 +164,11 @@ private:
     {
         SqlStatement sql;
         QByteArray name;
+        // A plain "INSERT INTO t (cols) VALUES (:a, ...)" with each column's own
+        // parameter in order, whose rows COPY can send with `copySql`. -1: not yet looked
+        // at, 0: not such an insert, 1: it is.
+        int insertShape = -1;
+        QString copySql;
     };
     struct Pending
     {
@@ -291,8 +303,67 @@ private:
         if (failedAt < 0 && (m_lost || !connected())) throw DbError(lostError());
     }
 
+    bool isPlainInsert(Prepared &p)
+    {
+        if (p.insertShape >= 0) return p.insertShape == 1;
+        p.insertShape = 0;
+        static const QRegularExpression re(
+            QStringLiteral(R"(^\s*INSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_$.]*)\s*\(([^()]*)\)\s*VALUES\s*\(([^()]*)\)\s*$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = re.match(p.sql.text());
+        if (!m.hasMatch()) return false;
+        const QStringList cols = m.captured(2).split(QLatin1Char(','));
+        const QStringList items = m.captured(3).split(QLatin1Char(','));
+        if (cols.size() != items.size() || items.size() != p.sql.names().size()) return false;
+        static const QRegularExpression param(QStringLiteral(R"(^:([A-Za-z_][A-Za-z0-9_]*)$)"));
+        for (int i = 0; i < items.size(); ++i) {
+            const QRegularExpressionMatch pm = param.match(items.at(i).trimmed());
+            if (!pm.hasMatch() || pm.captured(1).toUpper() != p.sql.names().at(i)) return false;
+        }
+        p.copySql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2).trimmed());
+        p.insertShape = 1;
+        return true;
+    }
+
+    // Sends a batch of plain inserts with COPY, one statement's rows after the other's,
+    // in one transaction: the values are the very texts the statements would bind, read
+    // by the same input functions of the columns. False when the batch is not made of
+    // plain inserts or the server rejected it (then nothing of it is committed).
+    bool runGrouped(const std::vector<Pending> &batch)
+    {
+        if (batch.size() < 2) return false;
+        std::vector<int> order;
+        std::map<int, std::vector<const Pending *>> rowsOf;
+        for (const Pending &p : batch) {
+            if (!isPlainInsert(m_statements[p.stmt])) return false;
+            for (const Value &v : p.values)
+                if (v.binary) return false;
+            auto &rows = rowsOf[p.stmt];
+            if (rows.empty()) order.push_back(p.stmt);
+            rows.push_back(&p);
+        }
+        std::vector<QByteArray> data(order.size());
+        std::vector<CopyIn::Part> parts;
+        for (size_t g = 0; g < order.size(); ++g) {
+            QByteArray &out = data[g];
+            for (const Pending *p : rowsOf[order[g]]) {
+                for (size_t k = 0; k < p->values.size(); ++k) {
+                    if (k) out.append('\t');
+                    const Value &v = p->values[k];
+                    if (v.isNull) out.append("\\N");
+                    else appendCopyText(out, v.bytes.constData(), v.bytes.size());
+                }
+                out.append('\n');
+            }
+            parts.push_back({m_statements[order[g]].copySql, &out});
+        }
+        QString error;
+        return CopyIn(m_conn).send(parts, error);
+    }
+
     QSqlDatabase m_db;
     PGconn *m_conn = nullptr;
+    bool m_group = false;
     int m_batchSize;
     int m_rows = 0;
     bool m_lost = false; // a wait on the server could not end normally

@@ -25,6 +25,13 @@ public:
     // (after committing the statements before it).
     virtual void flush() = 0;
 
+    // Lets a writer send a batch made only of plain "INSERT INTO t (...) VALUES (:a, ...)"
+    // statements as one multi-row insert per statement (in the order each statement first
+    // appears in the batch), for rows whose statements do not read each other's rows.
+    // When such a batch fails it is rolled back and run again statement by statement, so
+    // the end state stays that of running them in order. Writers may ignore it.
+    virtual void setGroupInserts(bool) {}
+
     // The writer for a connection: libpq pipelining on PostgreSQL, Qt SQL otherwise.
     static std::unique_ptr<BatchWriter> create(const QSqlDatabase &db, int batchSize = 1000);
 };

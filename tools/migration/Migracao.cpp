@@ -6,6 +6,7 @@
 #include "core/db/Defaults.h"
 #include "core/pass/Writer.h"
 #include "core/ui/Messages.h"
+#include "core/pass/PgCopy.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -584,7 +585,6 @@ QString tableOfDelete(const QString &sql)
 struct Catalogue
 {
     QSet<QString> decimals;                  // "TABLE.COLUMN" of the source's fixed-point and timestamp columns
-    QHash<QString, QString> targetTypes;     // "TABLE.COLUMN" -> the target column's type name
 };
 
 Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target, const QList<TablePass> &passes)
@@ -611,7 +611,6 @@ Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target
         while (q.next()) {
             tgtTables << q.value(0).toString();
             tgtCols << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
-            cat.targetTypes.insert(q.value(0).toString() + QLatin1Char('.') + q.value(1).toString(), q.value(2).toString());
         }
         QSqlQuery s = execSql(target, QStringLiteral("SELECT upper(relname) FROM pg_class WHERE relkind = 'S' AND pg_table_is_visible(oid)"));
         while (s.next()) sequences << s.value(0).toString();
@@ -646,48 +645,24 @@ Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target
     return cat;
 }
 
-// Writes the rows of one or more tables in chunks: one statement per chunk that inserts
-// every row of it from arrays, one per column (the server then works through the
-// chunk as one statement instead of one per row). A chunk that fails is replayed row by
-// row with the plain insert, so that the rows before the failing one stay and the
+// The rows of one table in a chunk, sent with COPY. A chunk that fails is replayed row
+// by row with the plain insert, so that the rows before the failing one stay and the
 // failing row gives its own error: the end state of one statement per row.
 class ChunkTable
 {
 public:
-    ChunkTable(const QString &table, const Catalogue &cat, const QString &prefix)
-        : m_table(table), m_cols(columnsOf(table)), m_prefix(prefix), m_rowSql(targetSql(table))
+    explicit ChunkTable(const QString &table) : m_cols(columnsOf(table)), m_rowSql(targetSql(table))
     {
-        QStringList names, arrays;
-        for (int k = 0; k < m_cols.size(); ++k) {
-            names << m_cols.at(k).name;
-            const QString type = cat.targetTypes.value(table.toUpper() + QLatin1Char('.') + m_cols.at(k).name);
-            arrays << QStringLiteral("CAST(:%1%2 AS %3[])").arg(prefix).arg(k).arg(quoteIdentifier(type));
-        }
-        m_insert = QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM unnest(%3)")
-                       .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+        QStringList names;
+        for (const Column &c : m_cols) names << c.name;
+        m_copySql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(QStringLiteral(", ")));
     }
 
-    const QString &insertSql() const { return m_insert; }
+    const QString &copySql() const { return m_copySql; }
     const QString &rowSql() const { return m_rowSql; }
     size_t size() const { return m_rows.size(); }
     void setRows(std::vector<QVariantList> rows) { m_rows = std::move(rows); }
     const QVariant &value(size_t r, int column) const { return m_rows[r].at(column); }
-
-    // The arrays of the chunk's rows, as parameters of insertSql().
-    void fillParams(Params &params) const
-    {
-        for (int k = 0; k < m_cols.size(); ++k) {
-            QString a;
-            a.reserve(int(m_rows.size()) * 12 + 2);
-            a += QLatin1Char('{');
-            for (size_t r = 0; r < m_rows.size(); ++r) {
-                if (r) a += QLatin1Char(',');
-                appendElement(a, m_rows[r].at(k));
-            }
-            a += QLatin1Char('}');
-            params.insert(m_prefix + QString::number(k), a);
-        }
-    }
 
     // The parameters of rowSql() for one row of the chunk.
     Params rowParams(size_t r) const
@@ -698,31 +673,8 @@ public:
     }
 
 private:
-    static void appendElement(QString &out, const QVariant &v)
-    {
-        if (isNull(v)) {
-            out += QLatin1String("NULL");
-            return;
-        }
-        QString s;
-        switch (v.typeId()) {
-        case QMetaType::QDate: s = v.toDate().toString(Qt::ISODate); break;
-        case QMetaType::QTime: s = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")); break;
-        case QMetaType::QDateTime: s = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); break;
-        case QMetaType::Double: s = QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
-        default: s = v.toString(); break;
-        }
-        out += QLatin1Char('"');
-        for (const QChar c : s) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
-            out += c;
-        }
-        out += QLatin1Char('"');
-    }
-
-    QString m_table;
     ColumnSet m_cols;
-    QString m_prefix, m_rowSql, m_insert;
+    QString m_rowSql, m_copySql;
     std::vector<QVariantList> m_rows;
 };
 
@@ -817,6 +769,7 @@ private:
 struct SourceChunk
 {
     std::vector<QVariantList> rows[3];
+    QByteArray copy[3]; // the same rows in COPY's text format, written by the reader
     std::vector<std::pair<int, size_t>> order;
     std::vector<Params> renames; // product names to fold in the source
     qint64 sourceRows = 0;       // rows of the pass's own source statement
@@ -1001,20 +954,25 @@ private:
         return total > 0;
     }
 
+    // Sends a chunk with COPY, in a transaction of its own. True when it was committed;
+    // false, with nothing of it committed, when the target rejected it.
+    bool copyChunk(const std::vector<ChunkTable *> &tables, const SourceChunk &c, QString &error)
+    {
+        if (!m_copy) m_copy = std::make_unique<CopyIn>(m_target);
+        std::vector<CopyIn::Part> parts;
+        for (size_t t = 0; t < tables.size(); ++t) parts.push_back({tables[t]->copySql(), &c.copy[t]});
+        return m_copy->send(parts, error);
+    }
+
     // Sends a chunk; when it fails, replays its rows one by one in `order` (table, row),
     // which ends with the failing row's error.
-    void sendChunk(BatchWriter &w, int stmt, const std::vector<ChunkTable *> &tables, const std::vector<int> &rowStmts,
-                   const std::vector<std::pair<int, size_t>> &order)
+    void sendChunk(BatchWriter &w, const std::vector<ChunkTable *> &tables, const std::vector<int> &rowStmts,
+                   const SourceChunk &c)
     {
-        Params params;
-        for (const ChunkTable *t : tables) t->fillParams(params);
-        w.add(stmt, params);
-        try {
-            w.flush();
-        } catch (const DbError &) {
-            for (const auto &[t, r] : order) w.add(rowStmts[t], tables[t]->rowParams(r));
-            w.flush();
-        }
+        QString error;
+        if (copyChunk(tables, c, error)) return;
+        for (const auto &[t, r] : c.order) w.add(rowStmts[t], tables[t]->rowParams(r));
+        w.flush();
     }
 
     void copyRows(const TablePass &p, const QString &caption, bool products);
@@ -1050,6 +1008,7 @@ private:
     const Options &m_opt;
     Progress &m_progress;
     PassEngine m_engine;
+    std::unique_ptr<CopyIn> m_copy;
     int m_meses = 0;
     int m_pauseMs = 1000;
     Catalogue m_cat;
@@ -1062,8 +1021,7 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
     if (!sizeProgress(caption, select, sourceParams)) return;
 
     BatchWriter &w = m_engine.writer();
-    ChunkTable chunk(p.table, m_cat, QStringLiteral("A"));
-    const int chunkStmt = w.statement(chunk.insertSql());
+    ChunkTable chunk(p.table);
     const int rowStmt = w.statement(chunk.rowSql());
     const int batch = m_opt.batchSize;
 
@@ -1093,6 +1051,7 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
                                          {QStringLiteral("ID"), v.at(idIdx)}});
             }
             c.order.emplace_back(0, c.rows[0].size());
+            appendCopyRow(c.copy[0], v);
             c.rows[0].push_back(std::move(v));
             ++c.sourceRows;
             if (int(c.rows[0].size()) >= batch && !out.push()) return;
@@ -1118,15 +1077,12 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
         }
         chunk.setRows(std::move(c.rows[0]));
         if (!products) {
-            sendChunk(w, chunkStmt, {&chunk}, {rowStmt}, c.order);
+            sendChunk(w, {&chunk}, {rowStmt}, c);
         } else {
-            Params params;
-            chunk.fillParams(params);
-            w.add(chunkStmt, params);
-            try {
-                w.flush();
+            QString error;
+            if (copyChunk({&chunk}, c, error)) {
                 for (size_t r = 0; r < chunk.size(); ++r) committed.insert(chunk.value(r, idIdx).toLongLong());
-            } catch (const DbError &) {
+            } else {
                 // A product the target rejects is reported and left out; the others go in.
                 std::vector<QueuedProduct> queued;
                 for (size_t r = 0; r < chunk.size(); ++r) queued.push_back({chunk.value(r, idIdx).toLongLong(), chunk.rowParams(r)});
@@ -1192,11 +1148,9 @@ void Run::copySales(const TablePass &p, const QString &caption)
     if (!sizeProgress(caption, select, sourceParams)) return;
 
     BatchWriter &w = m_engine.writer();
-    ChunkTable sales(p.table, m_cat, QStringLiteral("S"));
-    ChunkTable items(QStringLiteral("SAIDA_PRODUTO"), m_cat, QStringLiteral("I"));
-    ChunkTable payments(QStringLiteral("TP_FINALIZACAO"), m_cat, QStringLiteral("P"));
-    const int chunkStmt = w.statement(QStringLiteral("WITH S AS (%1), I AS (%2) %3")
-                                          .arg(sales.insertSql(), items.insertSql(), payments.insertSql()));
+    ChunkTable sales(p.table);
+    ChunkTable items(QStringLiteral("SAIDA_PRODUTO"));
+    ChunkTable payments(QStringLiteral("TP_FINALIZACAO"));
     const std::vector<int> rowStmts = {w.statement(sales.rowSql()), w.statement(items.rowSql()), w.statement(payments.rowSql())};
     const std::vector<ChunkTable *> tables = {&sales, &items, &payments};
     const int batch = m_opt.batchSize;
@@ -1212,11 +1166,15 @@ void Run::copySales(const TablePass &p, const QString &caption)
             QVariantList v = reader.read(src);
             const qint64 id = v.at(0).toLongLong();
             c.order.emplace_back(0, c.rows[0].size());
+            appendCopyRow(c.copy[0], v);
             c.rows[0].push_back(std::move(v));
             for (int t = 1; t <= 2; ++t) {
                 const size_t before = c.rows[t].size();
                 (t == 1 ? itemReader : paymentReader).read(id, c.rows[t]);
-                for (size_t r = before; r < c.rows[t].size(); ++r) c.order.emplace_back(t, r);
+                for (size_t r = before; r < c.rows[t].size(); ++r) {
+                    c.order.emplace_back(t, r);
+                    appendCopyRow(c.copy[t], c.rows[t][r]);
+                }
             }
             ++c.sourceRows;
             if (int(c.rows[0].size()) >= batch && !out.push()) return;
@@ -1227,7 +1185,7 @@ void Run::copySales(const TablePass &p, const QString &caption)
     SourceChunk c;
     while (producer.next(c)) {
         for (int t = 0; t < 3; ++t) tables[t]->setRows(std::move(c.rows[t]));
-        sendChunk(w, chunkStmt, tables, rowStmts, c.order);
+        sendChunk(w, tables, rowStmts, c);
         n += c.sourceRows;
         m_progress.setPosition(n);
     }

@@ -7,11 +7,11 @@
 // row and touches every person once. A database named "cep" gets the postal-code
 // tables instead.
 //
-// Rows are written through the pass engine's batch writer, a chunk of rows per
-// statement (arrays unnested on the server), while a reader thread with a connection of
-// its own reads the next chunk from the source. A chunk the target rejects is replayed
-// one statement per row, so the end state is that of one statement per row: the rows
-// before the failing one stay. The product pass folds the accents of the product names
+// Rows are sent with COPY on the target connection's own libpq handle, a chunk of rows
+// per transaction, while a reader thread with a connection of its own reads and encodes
+// the next chunk from the source. A chunk the target rejects is rolled back and replayed
+// one statement per row through the pass engine's batch writer, so the end state is that
+// of one statement per row: the rows before the failing one stay. The product pass folds the accents of the product names
 // in the source (through a second connection, since the source is being read) and
 // reports a product the target rejects, with its id, then goes on; every other failure
 // ends the run.

@@ -395,6 +395,32 @@ TEST_P(MigracaoCasesTest, ARejectedItemKeepsTheSalesWrittenBeforeItInTheirOrder)
     EXPECT_EQ(ts::rows(tgt, "SELECT ID FROM TP_FINALIZACAO ORDER BY ID"), (QList<QVariantList>{{1}}));
 }
 
+// Text that COPY's format gives a meaning to (tabs, line breaks, backslashes, the NULL
+// marker and the end-of-data line) arrives as it was written; numbers keep their
+// decimals, an empty text stays empty and NULL dates stay NULL.
+TEST_P(MigracaoCasesTest, TextWithCopyControlCharactersArrivesUnchanged)
+{
+    const QStringList nomes = {QStringLiteral("A\tB"), QStringLiteral("linha 1\nlinha 2\r\n"),
+                               QStringLiteral("C:\\PDV\\novo"), QStringLiteral("\\N"), QStringLiteral("\\."),
+                               QStringLiteral("\\.\n\\."), QStringLiteral("fim\\")};
+    for (int i = 0; i < nomes.size(); ++i)
+        ts::exec(src, "INSERT INTO PESSOA (ID, NOME, CEL1, SALDO, DT_NASCIMENTO) VALUES (?, ?, ?, 12345678901234.5678, ?)",
+                 {i + 1, nomes.at(i), i == 0 ? QVariant(QString(QLatin1String(""))) : QVariant(QStringLiteral("x\ty")),
+                  i == 1 ? nullDate() : QVariant(kHoje)});
+    Migracao::run(src, aux, tgt, options());
+    const auto rows = ts::rows(tgt, "SELECT ID, NOME, CEL1, CAST(SALDO AS TEXT), DT_NASCIMENTO IS NULL FROM PESSOA ORDER BY ID");
+    ASSERT_EQ(rows.size(), nomes.size());
+    for (int i = 0; i < nomes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i][0].toInt(), i + 1);
+        EXPECT_EQ(rows[i][1].toString(), nomes.at(i));
+        EXPECT_EQ(rows[i][2].toString(), i == 0 ? QString() : QStringLiteral("x\ty"));
+        EXPECT_FALSE(rows[i][2].isNull());
+        EXPECT_EQ(rows[i][3].toString(), QStringLiteral("12345678901234.5678"));
+        EXPECT_EQ(rows[i][4].toBool(), i == 1);
+    }
+}
+
 TEST_P(MigracaoCasesTest, AnEmptySourceTableStillRestartsItsSequence)
 {
     ts::exec(src, "SET GENERATOR gen_tecnico_id TO 41");

@@ -1,0 +1,178 @@
+#include "core/pass/PgCopy.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QTime>
+#include <libpq-fe.h>
+
+namespace {
+
+void appendEscaped(QByteArray &out, const QByteArray &bytes) { appendCopyText(out, bytes.constData(), bytes.size()); }
+
+void appendField(QByteArray &out, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        out.append("\\N");
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        out.append(QByteArray::number(v.toLongLong()));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        out.append(QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest));
+        return;
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid()) out.append("\\N");
+        else out.append(d.toString(Qt::ISODate).toLatin1());
+        return;
+    }
+    case QMetaType::QTime: {
+        const QTime t = v.toTime();
+        if (!t.isValid()) out.append("\\N");
+        else out.append(t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1());
+        return;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        if (!t.isValid()) out.append("\\N");
+        else out.append(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1());
+        return;
+    }
+    case QMetaType::QByteArray:
+        appendEscaped(out, v.toByteArray());
+        return;
+    default:
+        appendEscaped(out, v.toString().toUtf8());
+        return;
+    }
+}
+
+QString errorText(PGconn *conn, const PGresult *res = nullptr)
+{
+    const char *msg = res ? PQresultErrorMessage(res) : nullptr;
+    if (!msg || !*msg) msg = PQerrorMessage(conn);
+    return QString::fromUtf8(msg).trimmed();
+}
+
+// Runs a statement without rows; false (with the error) when it fails.
+bool command(PGconn *conn, const char *sql, QString &error)
+{
+    PGresult *r = PQexec(conn, sql);
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok) error = errorText(conn, r);
+    PQclear(r);
+    return ok;
+}
+
+// Reads what is left of the current command's results. PQgetResult answers NULL once
+// the command is done, and also when the connection is gone: the loop never waits for
+// a result that cannot come.
+void drain(PGconn *conn, QString &error)
+{
+    while (PGresult *r = PQgetResult(conn)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COPY_IN) {
+            // Still copying (a result read too early): end it as failed.
+            PQputCopyEnd(conn, "abandoned");
+        } else if (st != PGRES_COMMAND_OK && error.isEmpty()) {
+            error = errorText(conn, r);
+        }
+        PQclear(r);
+        if (PQstatus(conn) != CONNECTION_OK) break;
+    }
+}
+
+bool copyPart(PGconn *conn, const CopyIn::Part &part, QString &error)
+{
+    PGresult *r = PQexec(conn, part.copySql.toUtf8().constData());
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COPY_IN) {
+        error = errorText(conn, r);
+        PQclear(r);
+        drain(conn, error);
+        return false;
+    }
+    PQclear(r);
+    const QByteArray &data = *part.data;
+    constexpr qsizetype kPiece = 1 << 18;
+    for (qsizetype pos = 0; pos < data.size(); pos += kPiece) {
+        if (PQputCopyData(conn, data.constData() + pos, int(qMin(kPiece, data.size() - pos))) != 1) {
+            error = errorText(conn);
+            drain(conn, error);
+            return false;
+        }
+    }
+    if (PQputCopyEnd(conn, nullptr) != 1) {
+        error = errorText(conn);
+        drain(conn, error);
+        return false;
+    }
+    drain(conn, error);
+    return error.isEmpty();
+}
+
+} // namespace
+
+void appendCopyText(QByteArray &out, const char *text, qsizetype size)
+{
+    const char *p = text;
+    const char *end = p + size;
+    const char *plain = p;
+    for (; p != end; ++p) {
+        const char c = *p;
+        const char *esc = nullptr;
+        switch (c) {
+        case '\\': esc = "\\\\"; break;
+        case '\t': esc = "\\t"; break;
+        case '\n': esc = "\\n"; break;
+        case '\r': esc = "\\r"; break;
+        default: continue;
+        }
+        out.append(plain, p - plain);
+        out.append(esc);
+        plain = p + 1;
+    }
+    out.append(plain, end - plain);
+}
+
+void appendCopyRow(QByteArray &out, const QVariantList &row)
+{
+    for (qsizetype k = 0; k < row.size(); ++k) {
+        if (k) out.append('\t');
+        appendField(out, row.at(k));
+    }
+    out.append('\n');
+}
+
+CopyIn::CopyIn(const QSqlDatabase &target)
+{
+    const QVariant h = target.driver()->handle();
+    if (h.isValid()) m_conn = *static_cast<PGconn *const *>(h.constData());
+    if (!m_conn) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
+}
+
+bool CopyIn::send(const std::vector<Part> &parts, QString &error)
+{
+    PGconn *conn = m_conn;
+    error.clear();
+    if (PQstatus(conn) != CONNECTION_OK) throw DbError(errorText(conn));
+    bool ok = command(conn, "BEGIN", error);
+    for (size_t i = 0; ok && i < parts.size(); ++i)
+        if (!parts[i].data->isEmpty()) ok = copyPart(conn, parts[i], error);
+    if (ok) ok = command(conn, "COMMIT", error);
+    if (PQstatus(conn) != CONNECTION_OK) throw DbError(error.isEmpty() ? errorText(conn) : error);
+    if (!ok && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+        QString ignored;
+        command(conn, "ROLLBACK", ignored);
+        if (PQstatus(conn) != CONNECTION_OK) throw DbError(error);
+    }
+    return ok;
+}
