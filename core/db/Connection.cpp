@@ -102,6 +102,7 @@ QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connecti
     if (driver == QLatin1String("QSQLITE") && !s.database.isEmpty()) {
         // SQLite would create a missing file; a source that is not there is an error.
         if (!QFile::exists(s.database)) {
+            db = QSqlDatabase(); // the handle goes before the connection is removed
             closeConnection(connectionName);
             throw DbError(QStringLiteral("Arquivo não encontrado: %1").arg(s.database));
         }
