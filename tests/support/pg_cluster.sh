@@ -51,7 +51,9 @@ stop)
   dir=$(cat "$state/pg_dir" 2>/dev/null || true)
   if [ -n "$dir" ] && [ -d "$dir/data" ]; then
     as_pg "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
-    rm -rf "$dir"
+    # The suite's databases take gigabytes: they are removed after the stop returns, so
+    # a slow disk never makes the stop itself late.
+    mv "$dir" "$dir.removed" 2>/dev/null && { nohup rm -rf "$dir.removed" >/dev/null 2>&1 & } || rm -rf "$dir"
   fi
   rm -f "$state/pg_port" "$state/pg_dir"
   ;;
