@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <algorithm>
+
 QDateTime wallClock(const QDate &date, const QTime &time) { return QDateTime(date, time, Qt::UTC); }
 
 QDateTime wallClockOf(const QVariant &value)
@@ -22,6 +24,41 @@ QDateTime wallClockOf(const QVariant &value)
     }
     const QString s = value.toString().trimmed();
     if (s.size() < 10) return {};
+    {
+        // The engines' own shapes ("yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss[.f...]") are read
+        // by position: a migration reads one per row and column. Other shapes go the long way.
+        const auto digits = [&s](int pos, int n) {
+            int v = 0;
+            for (int i = pos; i < pos + n; ++i) {
+                const char16_t c = s.at(i).unicode();
+                if (c < u'0' || c > u'9') return -1;
+                v = v * 10 + (c - u'0');
+            }
+            return v;
+        };
+        const int y = digits(0, 4), mo = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && mo >= 0 && d >= 0 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+            const QDate date(y, mo, d);
+            if (s.size() == 10) return date.isValid() ? wallClock(date, QTime(0, 0)) : QDateTime();
+            if (s.size() >= 19 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && s.at(13) == QLatin1Char(':')
+                && s.at(16) == QLatin1Char(':') && (s.size() == 19 || (s.size() > 20 && s.at(19) == QLatin1Char('.')))) {
+                const int h = digits(11, 2), mi = digits(14, 2), sec = digits(17, 2);
+                int ms = 0;
+                bool fracOk = true;
+                for (int i = 20; i < s.size(); ++i) {
+                    const char16_t c = s.at(i).unicode();
+                    if (c < u'0' || c > u'9') fracOk = false;
+                    else if (i < 23) ms = ms * 10 + (c - u'0');
+                }
+                for (int i = std::max<int>(s.size(), 20); i < 23 && s.size() > 20; ++i) ms *= 10; // milliseconds
+                if (h >= 0 && mi >= 0 && sec >= 0 && fracOk) {
+                    if (!date.isValid()) return {};
+                    const QTime t(h, mi, sec, ms);
+                    return t.isValid() ? wallClock(date, t) : QDateTime();
+                }
+            }
+        }
+    }
     const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid()) return {};
     if (s.size() == 10) return wallClock(d, QTime(0, 0));

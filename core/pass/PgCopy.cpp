@@ -11,6 +11,26 @@ namespace {
 
 void appendEscaped(QByteArray &out, const QByteArray &bytes) { appendCopyText(out, bytes.constData(), bytes.size()); }
 
+// Times and date-times are written digit by digit: a long run writes one per row and
+// column, and the formatted toString is many times slower. Same text as the formats.
+void appendDigits(QByteArray &out, int value, int width)
+{
+    char buf[4];
+    for (int i = width - 1; i >= 0; --i, value /= 10) buf[i] = char('0' + value % 10);
+    out.append(buf, width);
+}
+
+void appendTime(QByteArray &out, const QTime &t) // HH:mm:ss.zzz
+{
+    appendDigits(out, t.hour(), 2);
+    out.append(':');
+    appendDigits(out, t.minute(), 2);
+    out.append(':');
+    appendDigits(out, t.second(), 2);
+    out.append('.');
+    appendDigits(out, t.msec(), 3);
+}
+
 void appendField(QByteArray &out, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -37,13 +57,24 @@ void appendField(QByteArray &out, const QVariant &v)
     case QMetaType::QTime: {
         const QTime t = v.toTime();
         if (!t.isValid()) out.append("\\N");
-        else out.append(t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1());
+        else appendTime(out, t);
         return;
     }
     case QMetaType::QDateTime: {
         const QDateTime t = v.toDateTime();
         if (!t.isValid()) out.append("\\N");
-        else out.append(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1());
+        else if (t.date().year() < 1000 || t.date().year() > 9999)
+            out.append(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1());
+        else {
+            const QDate d = t.date();
+            appendDigits(out, d.year(), 4);
+            out.append('-');
+            appendDigits(out, d.month(), 2);
+            out.append('-');
+            appendDigits(out, d.day(), 2);
+            out.append(' ');
+            appendTime(out, t.time());
+        }
         return;
     }
     case QMetaType::QByteArray:

@@ -471,6 +471,20 @@ QVariant asInteger(const QVariant &v)
     notA("integer", v);
 }
 
+// Digits with an optional minus and a decimal point between digits: the engine's own text for a
+// fixed-point value, taken as it is without parsing it.
+bool isPlainDecimal(const QString &s)
+{
+    int i = s.at(0) == QLatin1Char('-') ? 1 : 0, before = 0, after = -1;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= u'0' && c <= u'9') after < 0 ? ++before : ++after;
+        else if (c == u'.' && after < 0) after = 0;
+        else return false;
+    }
+    return before > 0 && after != 0;
+}
+
 // A number keeps its exact decimals: the engine hands fixed-point values over as text,
 // which the target reads as the same decimal.
 QVariant asNumber(const QVariant &v)
@@ -489,6 +503,7 @@ QVariant asNumber(const QVariant &v)
     }
     QString s = v.toString().trimmed();
     if (s.isEmpty()) return 0.0;
+    if (isPlainDecimal(s)) return s;
     if (s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('.'))) s.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     s.toDouble(&ok);
