@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
+#include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace SysPdv {
 
@@ -101,6 +103,24 @@ std::optional<qint64> inteiro(const QVariant &v)
 
 // ---- Passes of the main run ------------------------------------------------------------
 
+// Positions of a pass's source columns, found by name once (every row of one query has the
+// same columns): a hash read per access rather than a search through the row's fields.
+class Colunas
+{
+public:
+    int operator()(const SourceRow &r, const QString &nome)
+    {
+        const auto it = m_pos.constFind(nome);
+        if (it != m_pos.cend()) return *it;
+        const int i = SourceRow::indexOf(r.record(), nome);
+        m_pos.insert(nome, i);
+        return i;
+    }
+
+private:
+    QHash<QString, int> m_pos;
+};
+
 EntityPass secaoPass()
 {
     EntityPass p;
@@ -174,35 +194,37 @@ EntityPass fornecedorPass()
     p.existingKeysSql = S("SELECT ID FROM PESSOA");
     p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("FORCOD"))); };
     const QString sql = pessoaColumns().insertSql({S("ID")});
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        const QString tel = r.text(S("FORTEL"));
-        const QString contato = r.text(S("FORCON"));
+    auto colunas = std::make_shared<Colunas>();
+    p.write = [sql, colunas](const SourceRow &r, RowWriter &w) {
+        Colunas &c = *colunas;
+        const QString tel = r.text(c(r, S("FORTEL")));
+        const QString contato = r.text(c(r, S("FORCON")));
         w.exec(sql, pessoaColumns().bind({
-                        {S("ID"), r.integer(S("FORCOD"))},
-                        {S("CNPJ"), r.text(S("FORCGC"))},
-                        {S("NOME"), r.text(S("FORDES"))},
+                        {S("ID"), r.integer(c(r, S("FORCOD")))},
+                        {S("CNPJ"), r.text(c(r, S("FORCGC")))},
+                        {S("NOME"), r.text(c(r, S("FORDES")))},
                         {S("CEL1"), tel.size() < 13 ? tel : tel.mid(1, 12)},
-                        {S("LOGRADOURO"), r.text(S("FOREND"))},
-                        {S("OBS"), r.text(S("FOROBS")).left(50)},
-                        {S("CEP"), r.text(S("FORCEP"))},
-                        {S("BAIRRO"), r.text(S("FORBAI")).left(50)},
-                        {S("CIDADE"), r.text(S("FORCID")).left(50)},
+                        {S("LOGRADOURO"), r.text(c(r, S("FOREND")))},
+                        {S("OBS"), r.text(c(r, S("FOROBS"))).left(50)},
+                        {S("CEP"), r.text(c(r, S("FORCEP")))},
+                        {S("BAIRRO"), r.text(c(r, S("FORBAI"))).left(50)},
+                        {S("CIDADE"), r.text(c(r, S("FORCID"))).left(50)},
                         {S("C"), S("N")},
                         {S("F"), S("S")},
-                        {S("T"), orDefault(r.text(S("FORTRANS")), S("N"))},
+                        {S("T"), orDefault(r.text(c(r, S("FORTRANS"))), S("N"))},
                         {S("DT_NASCIMENTO"), nullDate()},
                         {S("DT_CADASTRO"), QDate::currentDate()},
-                        {S("INSCRICAO_ESTADUAL"), r.text(S("FORCGF"))},
-                        {S("COD_MUNICIPIO"), r.text(S("FORCODIBGE"))},
-                        {S("COD_PAIS"), orDefault(r.text(S("FORPAIS")), S("1058"))},
-                        {S("UF"), r.text(S("FOREST")).trimmed()},
-                        {S("EMAIL"), r.text(S("FOREMAIL"))},
-                        {S("COMPLEMENTO"), r.text(S("FORCMP"))},
-                        {S("FANTASIA"), r.text(S("FORFAN"))},
+                        {S("INSCRICAO_ESTADUAL"), r.text(c(r, S("FORCGF")))},
+                        {S("COD_MUNICIPIO"), r.text(c(r, S("FORCODIBGE")))},
+                        {S("COD_PAIS"), orDefault(r.text(c(r, S("FORPAIS"))), S("1058"))},
+                        {S("UF"), r.text(c(r, S("FOREST"))).trimmed()},
+                        {S("EMAIL"), r.text(c(r, S("FOREMAIL")))},
+                        {S("COMPLEMENTO"), r.text(c(r, S("FORCMP")))},
+                        {S("FANTASIA"), r.text(c(r, S("FORFAN")))},
                         {S("CONTATO"), contato.left(50)},
                         {S("CONTATO_COB"), contato},
-                        {S("TIPO_PESSOA"), r.text(S("FORPFPJ")).trimmed() == QLatin1String("F") ? 1 : 2},
-                        {S("OPTANTE_SIMPLES"), orDefault(r.text(S("FOROPTSIM")), S("N"))},
+                        {S("TIPO_PESSOA"), r.text(c(r, S("FORPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
+                        {S("OPTANTE_SIMPLES"), orDefault(r.text(c(r, S("FOROPTSIM"))), S("N"))},
                     }));
     };
     p.restartTable = S("PESSOA");
@@ -216,46 +238,48 @@ EntityPass clientePass()
     p.caption = S("CLIENTE");
     p.sourceSql = S("SELECT * FROM CLIENTE WHERE CLICOD > 0 ORDER BY CLICOD");
     const QString sql = pessoaColumns().insertSql();
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        const double limite = r.number(S("CLILIMCRE"));
-        const QString contato = r.text(S("CLICON"));
-        const QString ibge = r.text(S("CLICODIGOIBGE"));
+    auto colunas = std::make_shared<Colunas>();
+    p.write = [sql, colunas](const SourceRow &r, RowWriter &w) {
+        Colunas &c = *colunas;
+        const double limite = r.number(c(r, S("CLILIMCRE")));
+        const QString contato = r.text(c(r, S("CLICON")));
+        const QString ibge = r.text(c(r, S("CLICODIGOIBGE")));
         w.exec(sql, pessoaColumns().bind({
-                        {S("CNPJ"), r.text(S("CLICPFCGC"))},
-                        {S("NOME"), r.text(S("CLIDES"))},
-                        {S("CEL1"), r.text(S("CLITEL")).left(12)},
-                        {S("CEL2"), r.text(S("CLITEL2")).left(12)},
-                        {S("LOGRADOURO"), r.text(S("CLIEND"))},
-                        {S("REFERENCIA"), r.text(S("CLIPNTREF"))},
-                        {S("OBS"), r.text(S("CLIOBS")).left(50)},
-                        {S("CEP"), r.text(S("CLICEP"))},
-                        {S("BAIRRO"), r.text(S("CLIBAI")).left(50)},
-                        {S("CIDADE"), r.text(S("CLICID")).left(50)},
+                        {S("CNPJ"), r.text(c(r, S("CLICPFCGC")))},
+                        {S("NOME"), r.text(c(r, S("CLIDES")))},
+                        {S("CEL1"), r.text(c(r, S("CLITEL"))).left(12)},
+                        {S("CEL2"), r.text(c(r, S("CLITEL2"))).left(12)},
+                        {S("LOGRADOURO"), r.text(c(r, S("CLIEND")))},
+                        {S("REFERENCIA"), r.text(c(r, S("CLIPNTREF")))},
+                        {S("OBS"), r.text(c(r, S("CLIOBS"))).left(50)},
+                        {S("CEP"), r.text(c(r, S("CLICEP")))},
+                        {S("BAIRRO"), r.text(c(r, S("CLIBAI"))).left(50)},
+                        {S("CIDADE"), r.text(c(r, S("CLICID"))).left(50)},
                         {S("C"), S("S")},
                         {S("T"), S("N")},
                         {S("F"), S("N")},
-                        {S("DT_NASCIMENTO"), r.date(S("CLIDTNAS"))},
-                        {S("DT_CADASTRO"), r.date(S("CLIDTCAD"))},
-                        {S("INSCRICAO_ESTADUAL"), r.text(S("CLIRGCGF"))},
+                        {S("DT_NASCIMENTO"), r.date(c(r, S("CLIDTNAS")))},
+                        {S("DT_CADASTRO"), r.date(c(r, S("CLIDTCAD")))},
+                        {S("INSCRICAO_ESTADUAL"), r.text(c(r, S("CLIRGCGF")))},
                         {S("COD_MUNICIPIO"), ibge},
                         {S("COD_MUNICIPIO_COB"), ibge},
-                        {S("COD_PAIS"), orDefault(r.text(S("CLIPAIS")), S("1058"))},
-                        {S("UF"), r.text(S("CLIEST")).trimmed()},
-                        {S("EMAIL"), r.text(S("CLIEMAIL"))},
-                        {S("COMPLEMENTO"), r.text(S("CLICMP"))},
-                        {S("FANTASIA"), r.text(S("CLIFAN"))},
+                        {S("COD_PAIS"), orDefault(r.text(c(r, S("CLIPAIS"))), S("1058"))},
+                        {S("UF"), r.text(c(r, S("CLIEST"))).trimmed()},
+                        {S("EMAIL"), r.text(c(r, S("CLIEMAIL")))},
+                        {S("COMPLEMENTO"), r.text(c(r, S("CLICMP")))},
+                        {S("FANTASIA"), r.text(c(r, S("CLIFAN")))},
                         {S("CONTATO"), contato.left(50)},
                         {S("CONTATO_COB"), contato},
-                        {S("LOGRADOURO_COB"), r.text(S("CLIENDCOB"))},
-                        {S("NUMERO_COB"), r.text(S("CLINUMCOB"))},
-                        {S("CEP_COB"), r.text(S("CLICEPCOB"))},
-                        {S("BAIRRO_COB"), r.text(S("CLIBAICOB"))},
-                        {S("CIDADE_COB"), r.text(S("CLICIDCOB"))},
-                        {S("COMPLEMENTO_COB"), r.text(S("CLICMPCOB"))},
-                        {S("UF_COB"), r.text(S("CLIESTCOB")).trimmed()},
+                        {S("LOGRADOURO_COB"), r.text(c(r, S("CLIENDCOB")))},
+                        {S("NUMERO_COB"), r.text(c(r, S("CLINUMCOB")))},
+                        {S("CEP_COB"), r.text(c(r, S("CLICEPCOB")))},
+                        {S("BAIRRO_COB"), r.text(c(r, S("CLIBAICOB")))},
+                        {S("CIDADE_COB"), r.text(c(r, S("CLICIDCOB")))},
+                        {S("COMPLEMENTO_COB"), r.text(c(r, S("CLICMPCOB")))},
+                        {S("UF_COB"), r.text(c(r, S("CLIESTCOB"))).trimmed()},
                         {S("LIMITE_CREDITO"), limite},
                         {S("CORRENTISTA"), limite > 0 ? S("S") : S("N")},
-                        {S("TIPO_PESSOA"), r.text(S("CLIPFPJ")).trimmed() == QLatin1String("F") ? 1 : 2},
+                        {S("TIPO_PESSOA"), r.text(c(r, S("CLIPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
                         {S("OPTANTE_SIMPLES"), S("N")},
                     }));
     };
@@ -269,6 +293,47 @@ struct ProdutoLookups
     QHash<QString, QSqlRecord> tributacao, pis, cofins, ncm, estoque;
     QHash<QString, QList<QSqlRecord>> codigos, fornecedores;
     QHash<QString, qint64> grupos; // GRPCOD + '\n' + ID_SECAO -> ID
+    // Positions of the columns read from the rows above (all rows of one table have the
+    // same columns), so that no row looks a column up by name.
+    int trbAlq = -1, trbTabb = -1, trbCfop = -1, trbCsosn = -1, trbCfopEnt = -1, trbCfopSai = -1;
+    int pisAliq = -1, pisCst = -1, cofinsAliq = -1;
+    int ncmNac = -1, ncmEst = -1, ncmMun = -1, estAtu = -1;
+    int auxCodigo = -1, auxFator = -1, forCod = -1, forRef = -1, forQtd = -1;
+};
+
+// The position of a column in the rows of a hash read from one query (-1 when it has no
+// rows, which then are never read).
+template <typename Hash>
+int posicao(const Hash &rows, const QString &column)
+{
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if constexpr (std::is_same_v<typename Hash::mapped_type, QSqlRecord>) {
+            return SourceRow::indexOf(*it, column);
+        } else {
+            if (!it->isEmpty()) return SourceRow::indexOf(it->first(), column);
+        }
+    }
+    return -1;
+}
+
+// Positions of the product rows' columns, found on the pass's first row.
+struct ColunasProduto
+{
+    int procod, trbid, proncm, grpcod, seccod, proprc1, prodes, proprccst, promrg1, prounid, provld, procest,
+        proestmin, proprcvda2, proprcvda3, prodesrdz, prodatcadinc;
+
+    explicit ColunasProduto(const QSqlRecord &r)
+        : procod(SourceRow::indexOf(r, S("PROCOD"))), trbid(SourceRow::indexOf(r, S("TRBID"))),
+          proncm(SourceRow::indexOf(r, S("PRONCM"))), grpcod(SourceRow::indexOf(r, S("GRPCOD"))),
+          seccod(SourceRow::indexOf(r, S("SECCOD"))), proprc1(SourceRow::indexOf(r, S("PROPRC1"))),
+          prodes(SourceRow::indexOf(r, S("PRODES"))), proprccst(SourceRow::indexOf(r, S("PROPRCCST"))),
+          promrg1(SourceRow::indexOf(r, S("PROMRG1"))), prounid(SourceRow::indexOf(r, S("PROUNID"))),
+          provld(SourceRow::indexOf(r, S("PROVLD"))), procest(SourceRow::indexOf(r, S("PROCEST"))),
+          proestmin(SourceRow::indexOf(r, S("PROESTMIN"))), proprcvda2(SourceRow::indexOf(r, S("PROPRCVDA2"))),
+          proprcvda3(SourceRow::indexOf(r, S("PROPRCVDA3"))), prodesrdz(SourceRow::indexOf(r, S("PRODESRDZ"))),
+          prodatcadinc(SourceRow::indexOf(r, S("PRODATCADINC")))
+    {
+    }
 };
 
 QString chaveGrupo(const QString &grpcod, qint64 idSecao) { return grpcod + QLatin1Char('\n') + QString::number(idSecao); }
@@ -293,6 +358,24 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source, PassEngine &engine)
     l.estoque = firstRowByKey(source, S("SELECT * FROM ESTOQUE"), S("PROCOD"));
     l.codigos = rowsByKey(source, S("SELECT * FROM PRODUTOAUX"), S("PROCOD"));
     l.fornecedores = rowsByKey(source, S("SELECT * FROM PRODUTO_FORNECEDOR"), S("PROCOD"));
+    l.trbAlq = posicao(l.tributacao, S("TRBALQ"));
+    l.trbTabb = posicao(l.tributacao, S("TRBTABB"));
+    l.trbCfop = posicao(l.tributacao, S("TRBCFOP"));
+    l.trbCsosn = posicao(l.tributacao, S("TRBCSOSN"));
+    l.trbCfopEnt = posicao(l.tributacao, S("TRBCFOPENT"));
+    l.trbCfopSai = posicao(l.tributacao, S("TRBCFOPSAI"));
+    l.pisAliq = posicao(l.pis, S("IMPFEDALQSAI"));
+    l.pisCst = posicao(l.pis, S("IMPFEDSTSAI"));
+    l.cofinsAliq = posicao(l.cofins, S("IMPFEDALQSAI"));
+    l.ncmNac = posicao(l.ncm, S("NCMALQNAC"));
+    l.ncmEst = posicao(l.ncm, S("NCMALQEST"));
+    l.ncmMun = posicao(l.ncm, S("NCMALQMUN"));
+    l.estAtu = posicao(l.estoque, S("ESTATU"));
+    l.auxCodigo = posicao(l.codigos, S("PROCODAUX"));
+    l.auxFator = posicao(l.codigos, S("PROFATORMULT"));
+    l.forCod = posicao(l.fornecedores, S("FORCOD"));
+    l.forRef = posicao(l.fornecedores, S("PRFREFFOR"));
+    l.forQtd = posicao(l.fornecedores, S("PRFQTD"));
     try {
         QSqlQuery q = engine.target(S("SELECT GRPCOD, ID_SECAO, ID FROM GRUPO ORDER BY ID"));
         while (q.next()) {
@@ -312,54 +395,57 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, Staged
     p.caption = S("PRODUTO");
     p.sourceSql = kProdutosEmLinha + S(" ORDER BY PROCOD");
     p.clearing = kEsvaziarProdutos;
-    p.write = [&l, &inserir, &estoque](const SourceRow &r, RowWriter &w) {
-        const QString procod = keyText(r.value(S("PROCOD")));
-        const QString codigo = codigoProduto(r.text(S("PROCOD")));
-        const SourceRow trib(l.tributacao.value(keyText(r.value(S("TRBID")))));
+    auto colunas = std::make_shared<std::optional<ColunasProduto>>();
+    p.write = [&l, &inserir, &estoque, colunas](const SourceRow &r, RowWriter &w) {
+        if (!*colunas) colunas->emplace(r.record());
+        const ColunasProduto &c = **colunas;
+        const QString procod = keyText(r.value(c.procod));
+        const QString codigo = codigoProduto(r.text(c.procod));
+        const SourceRow trib(l.tributacao.value(keyText(r.value(c.trbid))));
         const SourceRow pis(l.pis.value(procod));
         const SourceRow cofins(l.cofins.value(procod));
-        const SourceRow ncm(l.ncm.value(keyText(r.value(S("PRONCM")))));
-        const QString grpcod = keyText(r.value(S("GRPCOD")));
-        const std::optional<qint64> seccod = inteiro(r.value(S("SECCOD")));
+        const SourceRow ncm(l.ncm.value(keyText(r.value(c.proncm))));
+        const QString grpcod = keyText(r.value(c.grpcod));
+        const std::optional<qint64> seccod = inteiro(r.value(c.seccod));
         const qint64 idGrupo = seccod && !grpcod.isEmpty() ? l.grupos.value(chaveGrupo(grpcod, *seccod), 0) : 0;
-        const double preco = r.number(S("PROPRC1"));
-        const double pisAliq = pis.number(S("IMPFEDALQSAI"));
-        const double cofinsAliq = cofins.number(S("IMPFEDALQSAI"));
-        const double quantidade = SourceRow(l.estoque.value(procod)).number(S("ESTATU"));
+        const double preco = r.number(c.proprc1);
+        const double pisAliq = pis.number(l.pisAliq);
+        const double cofinsAliq = cofins.number(l.cofinsAliq);
+        const double quantidade = SourceRow(l.estoque.value(procod)).number(l.estAtu);
 
         const qint64 id = inserir(produtosColumns().bind({
             {S("ID_GRUPO"), idGrupo},
             {S("CODIGO"), codigo},
-            {S("NOME"), r.text(S("PRODES")).left(50)},
+            {S("NOME"), r.text(c.prodes).left(50)},
             {S("PRECO_VENDA"), preco},
             {S("PRECO_SUGERIDO"), preco},
-            {S("PRECO_COMPRA"), r.number(S("PROPRCCST"))},
-            {S("MARKUP"), r.number(S("PROMRG1"))},
-            {S("UNIDADE"), r.text(S("PROUNID")).left(2)},
-            {S("VENCIMENTO"), r.integer(S("PROVLD"))},
-            {S("NCM"), r.text(S("PRONCM")).trimmed()},
+            {S("PRECO_COMPRA"), r.number(c.proprccst)},
+            {S("MARKUP"), r.number(c.promrg1)},
+            {S("UNIDADE"), r.text(c.prounid).left(2)},
+            {S("VENCIMENTO"), r.integer(c.provld)},
+            {S("NCM"), r.text(c.proncm).trimmed()},
             {S("PISCREDITO"), pisAliq},
             {S("PISDEBITO"), pisAliq},
             {S("COFINSCREDITO"), cofinsAliq},
             {S("COFINSDEBITO"), cofinsAliq},
-            {S("CSTPISCOFINSSAIDA"), pis.text(S("IMPFEDSTSAI")).trimmed()},
+            {S("CSTPISCOFINSSAIDA"), pis.text(l.pisCst).trimmed()},
             {S("CSTPISCOFINSENTRADA"), S("50")},
-            {S("ICMSSAIDA"), trib.number(S("TRBALQ"))},
-            {S("CST"), S("0") + trib.text(S("TRBTABB")).trimmed()},
-            {S("CFOP_NFCE"), cut(trib.text(S("TRBCFOP")), 1, 4)},
-            {S("CSOSN"), trib.text(S("TRBCSOSN")).trimmed()},
-            {S("CFOP_ENTRADA_INTERNA"), cut(trib.text(S("TRBCFOPENT")), 1, 4)},
-            {S("CFOP_SAIDA_INTERNA"), cut(trib.text(S("TRBCFOPSAI")), 1, 4)},
-            {S("FEDERAL"), ncm.number(S("NCMALQNAC"))},
-            {S("ESTADUAL"), ncm.number(S("NCMALQEST"))},
-            {S("MUNICIPAL"), ncm.number(S("NCMALQMUN"))},
-            {S("CEST"), r.text(S("PROCEST")).trimmed()},
-            {S("ESTOQUE_MINIMO"), r.integer(S("PROESTMIN"))},
-            {S("PRECO_VENDA2"), r.number(S("PROPRCVDA2"))},
-            {S("PRECO_VENDA3"), r.number(S("PROPRCVDA3"))},
-            {S("PALAVRA_CHAVE"), r.text(S("PRODESRDZ"))},
+            {S("ICMSSAIDA"), trib.number(l.trbAlq)},
+            {S("CST"), S("0") + trib.text(l.trbTabb).trimmed()},
+            {S("CFOP_NFCE"), cut(trib.text(l.trbCfop), 1, 4)},
+            {S("CSOSN"), trib.text(l.trbCsosn).trimmed()},
+            {S("CFOP_ENTRADA_INTERNA"), cut(trib.text(l.trbCfopEnt), 1, 4)},
+            {S("CFOP_SAIDA_INTERNA"), cut(trib.text(l.trbCfopSai), 1, 4)},
+            {S("FEDERAL"), ncm.number(l.ncmNac)},
+            {S("ESTADUAL"), ncm.number(l.ncmEst)},
+            {S("MUNICIPAL"), ncm.number(l.ncmMun)},
+            {S("CEST"), r.text(c.procest).trimmed()},
+            {S("ESTOQUE_MINIMO"), r.integer(c.proestmin)},
+            {S("PRECO_VENDA2"), r.number(c.proprcvda2)},
+            {S("PRECO_VENDA3"), r.number(c.proprcvda3)},
+            {S("PALAVRA_CHAVE"), r.text(c.prodesrdz)},
             {S("RENDIMENTO"), 1.0},
-            {S("DT_CADASTRO"), r.date(S("PRODATCADINC"))},
+            {S("DT_CADASTRO"), r.date(c.prodatcadinc)},
             // The shop's stock goes in with the row rather than in an update after it.
             {S("LOJA"), quantidade},
             {S("TEMPORARIO"), 0},
@@ -370,19 +456,19 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, Staged
             w.exec(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
                      "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
                    {{S("ID_PRODUTO"), id},
-                    {S("CODIGO"), codigoProduto(aux.text(S("PROCODAUX")))},
+                    {S("CODIGO"), codigoProduto(aux.text(l.auxCodigo))},
                     {S("NOME"), emptyText()},
-                    {S("MULTIPLICADOR"), aux.number(S("PROFATORMULT"))}});
+                    {S("MULTIPLICADOR"), aux.number(l.auxFator)}});
         }
         for (const QSqlRecord &rec : l.fornecedores.value(procod)) {
             const SourceRow ref(rec);
             w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
                      "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(S("FORCOD"))},
+                   {{S("ID_PESSOA"), ref.integer(l.forCod)},
                     {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(S("PRFREFFOR"))},
+                    {S("REFERENCIA"), ref.text(l.forRef)},
                     {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(S("PRFQTD"))},
+                    {S("MULTIPLICADOR"), ref.number(l.forQtd)},
                     {S("DIVISOR"), 0.0}});
         }
         // The stock rows the product database made for the new product are found by

@@ -10,24 +10,45 @@
 
 QVariant SourceRow::value(const QString &column) const { return fieldValue(m_rec, column); }
 
-bool SourceRow::isNull(const QString &column) const
+QVariant SourceRow::value(int column) const
 {
-    const QVariant v = value(column);
+    return column >= 0 && column < m_rec.count() ? m_rec.value(column) : QVariant();
+}
+
+int SourceRow::indexOf(const QSqlRecord &rec, const QString &column)
+{
+    int i = rec.indexOf(column);
+    if (i < 0) {
+        for (int k = 0; k < rec.count(); ++k)
+            if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0) return k;
+    }
+    return i;
+}
+
+bool SourceRow::isNull(const QString &column) const { return isNullOf(value(column)); }
+bool SourceRow::isNull(int column) const { return isNullOf(value(column)); }
+
+bool SourceRow::isNullOf(const QVariant &v)
+{
     return !v.isValid() || v.isNull();
 }
 
-QString SourceRow::text(const QString &column) const
+QString SourceRow::text(const QString &column) const { return textOf(value(column)); }
+QString SourceRow::text(int column) const { return textOf(value(column)); }
+
+QString SourceRow::textOf(const QVariant &v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return QLatin1String("");
     if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     QString s = v.toString();
     return s.isNull() ? QLatin1String("") : s;
 }
 
-qint64 SourceRow::integer(const QString &column) const
+qint64 SourceRow::integer(const QString &column) const { return integerOf(value(column)); }
+qint64 SourceRow::integer(int column) const { return integerOf(value(column)); }
+
+qint64 SourceRow::integerOf(const QVariant &v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return 0;
     bool ok = false;
     qint64 r = v.toLongLong(&ok);
@@ -43,9 +64,11 @@ qint64 SourceRow::integer(const QString &column) const
     return r;
 }
 
-double SourceRow::number(const QString &column) const
+double SourceRow::number(const QString &column) const { return numberOf(value(column)); }
+double SourceRow::number(int column) const { return numberOf(value(column)); }
+
+double SourceRow::numberOf(const QVariant &v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return 0.0;
     bool ok = false;
     if (v.typeId() != QMetaType::QString) {
@@ -62,18 +85,22 @@ double SourceRow::number(const QString &column) const
 
 // Dates and times are read from the wall-clock value, never through local time: a
 // timestamp in a daylight-saving gap keeps its date and time.
-QVariant SourceRow::date(const QString &column) const
+QVariant SourceRow::date(const QString &column) const { return dateOf(value(column)); }
+QVariant SourceRow::date(int column) const { return dateOf(value(column)); }
+
+QVariant SourceRow::dateOf(const QVariant &v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullDate();
     if (v.typeId() == QMetaType::QDate) return v;
     const QDateTime t = wallClockOf(v);
     return t.isValid() ? QVariant(t.date()) : nullDate();
 }
 
-QVariant SourceRow::time(const QString &column) const
+QVariant SourceRow::time(const QString &column) const { return timeOf(value(column)); }
+QVariant SourceRow::time(int column) const { return timeOf(value(column)); }
+
+QVariant SourceRow::timeOf(const QVariant &v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullTime();
     if (v.typeId() == QMetaType::QTime) return v;
     if (v.typeId() == QMetaType::QString) {
@@ -84,9 +111,11 @@ QVariant SourceRow::time(const QString &column) const
     return t.isValid() ? QVariant(t.time()) : nullTime();
 }
 
-QVariant SourceRow::dateTime(const QString &column) const
+QVariant SourceRow::dateTime(const QString &column) const { return dateTimeOf(value(column)); }
+QVariant SourceRow::dateTime(int column) const { return dateTimeOf(value(column)); }
+
+QVariant SourceRow::dateTimeOf(const QVariant &v)
 {
-    const QVariant v = value(column);
     if (!v.isValid() || v.isNull()) return nullDateTime();
     const QDateTime t = wallClockOf(v);
     return t.isValid() ? QVariant(t) : nullDateTime();

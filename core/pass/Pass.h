@@ -36,6 +36,28 @@ public:
     QVariant time(const QString &column) const;
     QVariant dateTime(const QString &column) const;
 
+    // The same reads by column position (see indexOf), for passes that resolve their
+    // columns once rather than by name on every row; an unknown position (-1) reads as
+    // an unknown column.
+    static int indexOf(const QSqlRecord &rec, const QString &column);
+    QVariant value(int column) const;
+    bool isNull(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    double number(int column) const;
+    QVariant date(int column) const;
+    QVariant time(int column) const;
+    QVariant dateTime(int column) const;
+
+private:
+    static bool isNullOf(const QVariant &v);
+    static QString textOf(const QVariant &v);
+    static qint64 integerOf(const QVariant &v);
+    static double numberOf(const QVariant &v);
+    static QVariant dateOf(const QVariant &v);
+    static QVariant timeOf(const QVariant &v);
+    static QVariant dateTimeOf(const QVariant &v);
+
 private:
     QSqlRecord m_rec;
 };
