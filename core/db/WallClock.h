@@ -7,8 +7,8 @@
 // The Qt drivers read such a column into a local-time QDateTime (a value in a
 // daylight-saving gap then comes out invalid, as if it were NULL) and the PostgreSQL
 // driver writes a QDateTime through UTC and the session's zone. So the tools read
-// timestamp columns as their text (wallClockSelectList), carry them as UTC-spec
-// QDateTimes, which have no gap and no repeated hour, and the statement layer writes
+// timestamp columns as their text (wallClockSelectList), carry them as QDateTimes in
+// Qt::UTC, which has no gap and no repeated hour, and the statement layer writes
 // them to PostgreSQL as text.
 #include <QDate>
 #include <QDateTime>

@@ -38,7 +38,7 @@ inline void writeWorkbook(const QString &path, const QList<SheetData> &sheets)
         }
         js.append(QJsonObject{{QStringLiteral("name"), s.name}, {QStringLiteral("rows"), rows}});
     }
-    const QJsonObject spec{{QStringLiteral("path"), path},
+    const QJsonObject contents{{QStringLiteral("path"), path},
                            {QStringLiteral("format"), path.endsWith(QLatin1String(".xls")) ? QStringLiteral("xls")
                                                                                               : QStringLiteral("xlsx")},
                            {QStringLiteral("sheets"), js}};
@@ -46,7 +46,7 @@ inline void writeWorkbook(const QString &path, const QList<SheetData> &sheets)
     // The system's interpreter, where the Debian packages xlwt and openpyxl live.
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WB_SOURCE_DIR "/tests/support/make_workbook.py")});
     if (!p.waitForStarted()) throw std::runtime_error("cannot start /usr/bin/python3");
-    p.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
+    p.write(QJsonDocument(contents).toJson(QJsonDocument::Compact));
     p.closeWriteChannel();
     p.waitForFinished(120000);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)

@@ -15,11 +15,11 @@ def cell_value(c):
     return c
 
 
-def write_xls(spec):
+def write_xls(contents):
     import xlwt
     book = xlwt.Workbook(encoding="utf-8")
     date_style = xlwt.easyxf(num_format_str="dd/mm/yyyy")
-    for sh in spec["sheets"]:
+    for sh in contents["sheets"]:
         ws = book.add_sheet(sh["name"])
         for r, row in enumerate(sh["rows"]):
             for c, cell in enumerate(row):
@@ -30,13 +30,13 @@ def write_xls(spec):
                     ws.write(r, c, v, date_style)
                 else:
                     ws.write(r, c, v)
-    book.save(spec["path"])
+    book.save(contents["path"])
 
 
-def write_xlsx(spec):
+def write_xlsx(contents):
     import openpyxl
     book = openpyxl.Workbook(write_only=True)
-    for sh in spec["sheets"]:
+    for sh in contents["sheets"]:
         ws = book.create_sheet(sh["name"])
         for row in sh["rows"]:
             out = []
@@ -49,15 +49,15 @@ def write_xlsx(spec):
                 else:
                     out.append(v)
             ws.append(out)
-    book.save(spec["path"])
+    book.save(contents["path"])
 
 
 def main():
-    spec = json.load(sys.stdin)
-    if spec["format"] == "xls":
-        write_xls(spec)
+    contents = json.load(sys.stdin)
+    if contents["format"] == "xls":
+        write_xls(contents)
     else:
-        write_xlsx(spec)
+        write_xlsx(contents)
 
 
 if __name__ == "__main__":
