@@ -1,5 +1,6 @@
 #include "converters/getway/GetWayJob.h"
 
+#include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/FormaPagamento.h"
 #include "core/pass/ColumnSets.h"
@@ -66,15 +67,7 @@ EntityPass usuarioPass()
     p.caption = S("USUARIO");
     p.sourceSql = S("SELECT * FROM USUARIOS WHERE CODUSUARIO > 0");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO USUARIO (ID,NOME,SENHA,CANCELADO,ADMINISTRADOR,ID_PERFIL,ID_VENDEDOR) "
-                 "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR,:ID_PERFIL,:ID_VENDEDOR)"),
-               {{S("ID"), r.integer(S("CODUSUARIO"))},
-                {S("NOME"), r.text(S("NOME")).toUpper()},
-                {S("SENHA"), emptyText()},
-                {S("CANCELADO"), S("N")},
-                {S("ADMINISTRADOR"), S("N")},
-                {S("ID_PERFIL"), 0},
-                {S("ID_VENDEDOR"), 0}});
+        escreverUsuario(w, r.integer(S("CODUSUARIO")), r.text(S("NOME")).toUpper(), S("N"));
     };
     return p;
 }
@@ -101,8 +94,7 @@ EntityPass secaoPass()
     p.existingKeysSql = S("SELECT ID FROM SECAO");
     p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODCRECEITA"))); };
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO SECAO (ID,DESCRICAO,ELIMINADO) VALUES(:ID,:DESCRICAO,:ELIMINADO)"),
-               {{S("ID"), r.integer(S("CODCRECEITA"))}, {S("DESCRICAO"), r.text(S("DESCRICAO"))}, {S("ELIMINADO"), S("N")}});
+        escreverSecao(w, r.integer(S("CODCRECEITA")), r.text(S("DESCRICAO")));
     };
     return p;
 }
@@ -115,13 +107,7 @@ EntityPass grupoPass()
     p.existingKeysSql = S("SELECT ID FROM GRUPO");
     p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODGRUPO"))); };
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                 "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
-               {{S("ID"), r.integer(S("CODGRUPO"))},
-                {S("DESCRICAO"), r.text(S("DESCRICAO"))},
-                {S("CANCELADO"), S("N")},
-                {S("ID_SECAO"), r.integer(S("CODCRECEITA"))},
-                {S("ID_IMPRESSORA"), 0}});
+        escreverGrupo(w, r.integer(S("CODGRUPO")), r.text(S("DESCRICAO")), r.integer(S("CODCRECEITA")));
     };
     return p;
 }
@@ -134,8 +120,7 @@ EntityPass fabricantePass()
     p.existingKeysSql = S("SELECT ID FROM FABRICANTE");
     p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODFABRICANTE"))); };
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO FABRICANTE (ID,NOME,STATUS) VALUES(:ID,:NOME,:STATUS)"),
-               {{S("ID"), r.integer(S("CODFABRICANTE"))}, {S("NOME"), r.text(S("FANTASIA"))}, {S("STATUS"), S("A")}});
+        escreverFabricante(w, r.integer(S("CODFABRICANTE")), r.text(S("FANTASIA")));
     };
     return p;
 }

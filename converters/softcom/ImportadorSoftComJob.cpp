@@ -1,5 +1,6 @@
 #include "converters/softcom/ImportadorSoftComJob.h"
 
+#include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
@@ -57,13 +58,7 @@ EntityPass grupoPass()
     p.caption = S("GRUPO");
     p.sourceSql = S("SELECT * FROM GRP");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                 "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
-               {{S("ID"), r.integer(S("GRP_COD"))},
-                {S("DESCRICAO"), r.text(S("GRP_DESCRI"))},
-                {S("CANCELADO"), S("N")},
-                {S("ID_SECAO"), 0},
-                {S("ID_IMPRESSORA"), 0}});
+        escreverGrupo(w, r.integer(S("GRP_COD")), r.text(S("GRP_DESCRI")), 0);
     };
     return p;
 }

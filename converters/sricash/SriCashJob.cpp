@@ -1,5 +1,6 @@
 #include "converters/sricash/SriCashJob.h"
 
+#include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/FormaPagamento.h"
 #include "core/pass/ColumnSets.h"
@@ -113,15 +114,7 @@ EntityPass usuarioPass()
     p.caption = S("USUARIO");
     p.sourceSql = S("SELECT * FROM COLABORADOR WHERE COD_COLABORADOR > 0");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO USUARIO (ID,NOME,SENHA,CANCELADO,ADMINISTRADOR,ID_PERFIL,ID_VENDEDOR) "
-                 "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR,:ID_PERFIL,:ID_VENDEDOR)"),
-               {{S("ID"), r.integer(S("COD_COLABORADOR"))},
-                {S("NOME"), r.text(S("NOME"))},
-                {S("SENHA"), emptyText()},
-                {S("CANCELADO"), texto(r, S("ATIVO")) == QLatin1String("T") ? S("N") : S("S")},
-                {S("ADMINISTRADOR"), S("N")},
-                {S("ID_PERFIL"), 0},
-                {S("ID_VENDEDOR"), 0}});
+        escreverUsuario(w, r.integer(S("COD_COLABORADOR")), r.text(S("NOME")), texto(r, S("ATIVO")) == QLatin1String("T") ? S("N") : S("S"));
     };
     return p;
 }
@@ -145,8 +138,7 @@ EntityPass secaoPass()
     p.caption = S("SEÇÂO");
     p.sourceSql = S("SELECT * FROM GRUPO_PROD WHERE COD_GRUPO > 0");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO SECAO (ID,DESCRICAO,ELIMINADO) VALUES(:ID,:DESCRICAO,:ELIMINADO)"),
-               {{S("ID"), r.integer(S("COD_GRUPO"))}, {S("DESCRICAO"), r.text(S("DESCRICAO"))}, {S("ELIMINADO"), S("N")}});
+        escreverSecao(w, r.integer(S("COD_GRUPO")), r.text(S("DESCRICAO")));
     };
     return p;
 }
@@ -157,13 +149,7 @@ EntityPass grupoPass()
     p.caption = S("GRUPO");
     p.sourceSql = S("SELECT * FROM SUBGRUPO_PROD WHERE COD_SUBGRUPO > 0 ORDER BY COD_SUBGRUPO");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                 "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
-               {{S("ID"), r.integer(S("COD_SUBGRUPO"))},
-                {S("DESCRICAO"), r.text(S("DESCRICAO"))},
-                {S("CANCELADO"), S("N")},
-                {S("ID_SECAO"), r.integer(S("COD_GRUPO"))},
-                {S("ID_IMPRESSORA"), 0}});
+        escreverGrupo(w, r.integer(S("COD_SUBGRUPO")), r.text(S("DESCRICAO")), r.integer(S("COD_GRUPO")));
     };
     return p;
 }
@@ -174,8 +160,7 @@ EntityPass fabricantePass()
     p.caption = S("FABRICANTE");
     p.sourceSql = S("SELECT * FROM FABRICANTE WHERE COD_FABRICANTE > 0");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO FABRICANTE (ID,NOME,STATUS) VALUES(:ID,:NOME,:STATUS)"),
-               {{S("ID"), r.integer(S("COD_FABRICANTE"))}, {S("NOME"), r.text(S("FABRICANTE"))}, {S("STATUS"), S("A")}});
+        escreverFabricante(w, r.integer(S("COD_FABRICANTE")), r.text(S("FABRICANTE")));
     };
     return p;
 }

@@ -1,5 +1,6 @@
 #include "converters/syspdv/SysPdvConversion.h"
 
+#include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
@@ -176,8 +177,7 @@ EntityPass fabricantePass()
     p.existingKeysSql = S("SELECT ID FROM FABRICANTE");
     p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("FABCOD"))); };
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO FABRICANTE (ID,NOME,STATUS) VALUES(:ID,:NOME,:STATUS)"),
-               {{S("ID"), r.integer(S("FABCOD"))}, {S("NOME"), r.text(S("FABDES"))}, {S("STATUS"), S("A")}});
+        escreverFabricante(w, r.integer(S("FABCOD")), r.text(S("FABDES")));
     };
     p.restartTable = S("FABRICANTE");
     return p;

@@ -1,5 +1,6 @@
 #include "converters/workshop/ConversorBlindagemJob.h"
 
+#include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
@@ -52,8 +53,7 @@ EntityPass secaoPass()
     p.caption = S("SEÇÂO");
     p.sourceSql = S("SELECT * FROM GPRODUTO");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO SECAO (ID,DESCRICAO,ELIMINADO) VALUES(:ID,:DESCRICAO,:ELIMINADO)"),
-               {{S("ID"), r.integer(S("CODIGO"))}, {S("DESCRICAO"), r.text(S("NOME"))}, {S("ELIMINADO"), S("N")}});
+        escreverSecao(w, r.integer(S("CODIGO")), r.text(S("NOME")));
     };
     return p;
 }
@@ -64,13 +64,7 @@ EntityPass grupoPass()
     p.caption = S("GRUPO");
     p.sourceSql = S("SELECT * FROM SUBGRUPOPRO");
     p.write = [](const SourceRow &r, RowWriter &w) {
-        w.exec(S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                 "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
-               {{S("ID"), r.integer(S("CODIGO"))},
-                {S("DESCRICAO"), r.text(S("NOME"))},
-                {S("CANCELADO"), S("N")},
-                {S("ID_SECAO"), r.integer(S("GRUPO"))},
-                {S("ID_IMPRESSORA"), 0}});
+        escreverGrupo(w, r.integer(S("CODIGO")), r.text(S("NOME")), r.integer(S("GRUPO")));
     };
     return p;
 }

@@ -1,0 +1,38 @@
+#include "converters/ReferenceRows.h"
+
+#include "core/pass/ColumnSets.h"
+
+#define S QStringLiteral
+
+void escreverUsuario(RowWriter &w, qint64 id, const QString &nome, const QString &cancelado)
+{
+    w.exec(S("INSERT INTO USUARIO (ID,NOME,SENHA,CANCELADO,ADMINISTRADOR,ID_PERFIL,ID_VENDEDOR) "
+             "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR,:ID_PERFIL,:ID_VENDEDOR)"),
+           {{S("ID"), id},
+            {S("NOME"), nome},
+            {S("SENHA"), emptyText()},
+            {S("CANCELADO"), cancelado},
+            {S("ADMINISTRADOR"), S("N")},
+            {S("ID_PERFIL"), 0},
+            {S("ID_VENDEDOR"), 0}});
+}
+
+void escreverSecao(RowWriter &w, qint64 id, const QString &descricao)
+{
+    w.exec(S("INSERT INTO SECAO (ID,DESCRICAO,ELIMINADO) VALUES(:ID,:DESCRICAO,:ELIMINADO)"),
+           {{S("ID"), id}, {S("DESCRICAO"), descricao}, {S("ELIMINADO"), S("N")}});
+}
+
+void escreverGrupo(RowWriter &w, qint64 id, const QString &descricao, qint64 idSecao)
+{
+    w.exec(S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
+             "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
+           {{S("ID"), id}, {S("DESCRICAO"), descricao}, {S("CANCELADO"), S("N")}, {S("ID_SECAO"), idSecao},
+            {S("ID_IMPRESSORA"), 0}});
+}
+
+void escreverFabricante(RowWriter &w, qint64 id, const QString &nome)
+{
+    w.exec(S("INSERT INTO FABRICANTE (ID,NOME,STATUS) VALUES(:ID,:NOME,:STATUS)"),
+           {{S("ID"), id}, {S("NOME"), nome}, {S("STATUS"), S("A")}});
+}
