@@ -46,3 +46,16 @@ Params formaPagamentoParams(qint64 id, const QString &nome)
         p.insert(QLatin1String(c), S("S"));
     return p;
 }
+
+EntityPass formaPagamentoPass(const QString &sourceSql, const QString &idColumn, const QString &nameColumn)
+{
+    EntityPass p;
+    p.caption = QStringLiteral("FORMA_PAGAMENTO");
+    p.sourceSql = sourceSql;
+    p.clearing = esvaziarFormasPagamento();
+    const QString sql = formaPagamentoInsertSql();
+    p.write = [sql, idColumn, nameColumn](const SourceRow &r, RowWriter &w) {
+        w.exec(sql, formaPagamentoParams(r.integer(idColumn), r.text(nameColumn)));
+    };
+    return p;
+}

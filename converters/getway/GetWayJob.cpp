@@ -72,19 +72,6 @@ EntityPass usuarioPass()
     return p;
 }
 
-EntityPass formaPagamentoPass()
-{
-    EntityPass p;
-    p.caption = S("FORMA_PAGAMENTO");
-    p.sourceSql = S("SELECT * FROM FORMAPG ORDER BY CODFORMAPG");
-    p.clearing = esvaziarFormasPagamento();
-    const QString sql = formaPagamentoInsertSql();
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, formaPagamentoParams(r.integer(S("CODFORMAPG")), r.text(S("DESCRICAO"))));
-    };
-    return p;
-}
-
 // Sections, groups and manufacturers keep the GetWay code as id and skip ids already there.
 EntityPass secaoPass()
 {
@@ -341,7 +328,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     requireSourceColumns(source, kOrigem);
     PassEngine engine(source, target, progress);
     executar(engine, usuarioPass(), S("USUARIO"));
-    executar(engine, formaPagamentoPass(), S("FORMA_PAGAMENTO"));
+    executar(engine, formaPagamentoPass(S("SELECT * FROM FORMAPG ORDER BY CODFORMAPG"), S("CODFORMAPG"), S("DESCRICAO")), S("FORMA_PAGAMENTO"));
     executar(engine, secaoPass(), S("SECAO"));
     executar(engine, grupoPass(), S("GRUPO"));
     executar(engine, fabricantePass(), S("FABRICANTE"));

@@ -119,19 +119,6 @@ EntityPass usuarioPass()
     return p;
 }
 
-EntityPass formaPagamentoPass()
-{
-    EntityPass p;
-    p.caption = S("FORMA_PAGAMENTO");
-    p.sourceSql = S("SELECT * FROM FORMA_PAGAMENTO WHERE COD_FORMAPAGAMENTO > 0");
-    p.clearing = esvaziarFormasPagamento();
-    const QString sql = formaPagamentoInsertSql();
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, formaPagamentoParams(r.integer(S("COD_FORMAPAGAMENTO")), r.text(S("DESCRICAO"))));
-    };
-    return p;
-}
-
 EntityPass secaoPass()
 {
     EntityPass p;
@@ -321,7 +308,7 @@ bool converter(const QSqlDatabase &sri1, const QSqlDatabase &sri2, const QSqlDat
     executar(um, cfopPass(), S("CFOP"));
     executar(um, vendedorPass(), S("VENDEDOR"));
     executar(dois, usuarioPass(), S("USUARIO"));
-    executar(um, formaPagamentoPass(), S("FORMA_PAGAMENTO"));
+    executar(um, formaPagamentoPass(S("SELECT * FROM FORMA_PAGAMENTO WHERE COD_FORMAPAGAMENTO > 0"), S("COD_FORMAPAGAMENTO"), S("DESCRICAO")), S("FORMA_PAGAMENTO"));
     executar(um, secaoPass(), S("SECAO"));
     executar(um, grupoPass(), S("GRUPO"));
     executar(um, fabricantePass(), S("FABRICANTE"));
