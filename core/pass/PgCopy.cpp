@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QTime>
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace {
@@ -172,6 +173,45 @@ void appendCopyText(QByteArray &out, const char *text, qsizetype size)
         plain = p + 1;
     }
     out.append(plain, end - plain);
+}
+
+void appendCopyField(QByteArray &out, const QVariant &value) { appendField(out, value); }
+
+QList<QByteArray> copyRowFields(const char *line, qsizetype size)
+{
+    QList<QByteArray> fields;
+    const char *p = line, *end = line + size;
+    for (;;) {
+        const char *stop = static_cast<const char *>(std::memchr(p, '\t', size_t(end - p)));
+        if (!stop) stop = end;
+        if (stop - p == 2 && p[0] == '\\' && p[1] == 'N') {
+            fields << QByteArray();
+        } else {
+            QByteArray f(p, stop - p);
+            if (f.isNull()) f = QByteArray("");
+            if (f.contains('\\')) {
+                QByteArray u;
+                u.reserve(f.size());
+                for (qsizetype i = 0; i < f.size(); ++i) {
+                    char c = f.at(i);
+                    if (c == '\\' && i + 1 < f.size()) {
+                        switch (f.at(++i)) {
+                        case 't': c = '\t'; break;
+                        case 'n': c = '\n'; break;
+                        case 'r': c = '\r'; break;
+                        default: c = f.at(i); break;
+                        }
+                    }
+                    u.append(c);
+                }
+                f = u;
+            }
+            fields << f;
+        }
+        if (stop == end) break;
+        p = stop + 1;
+    }
+    return fields;
 }
 
 void appendCopyRow(QByteArray &out, const QVariantList &row)

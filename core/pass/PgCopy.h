@@ -9,6 +9,7 @@
 #include "core/db/Connection.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -22,6 +23,11 @@
 void appendCopyRow(QByteArray &out, const QVariantList &row);
 // Appends a field's text with COPY's escapes (the caller writes \N for NULL).
 void appendCopyText(QByteArray &out, const char *text, qsizetype size);
+// Appends one field of a row as appendCopyRow writes it (no separator).
+void appendCopyField(QByteArray &out, const QVariant &value);
+// The fields of one row as appendCopyRow wrote it (without its newline), escapes undone;
+// a NULL field is a null QByteArray, an empty one an empty (non-null) QByteArray.
+QList<QByteArray> copyRowFields(const char *line, qsizetype size);
 
 struct pg_conn;
 

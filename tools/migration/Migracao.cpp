@@ -1,5 +1,6 @@
 #include "tools/migration/Migracao.h"
 
+#include "core/db/FbCursor.h"
 #include "core/db/WallClock.h"
 
 #include "core/text/lib.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
@@ -599,14 +601,19 @@ QString tableOfDelete(const QString &sql)
 // target emptied.
 struct Catalogue
 {
-    QSet<QString> decimals;                  // "TABLE.COLUMN" of the source's fixed-point and timestamp columns
+    QSet<QString> decimals; // "TABLE.COLUMN" of the source's fixed-point and timestamp columns
+    // The columns the Firebird client library reader still reads as text: fixed-point
+    // values kept in a floating-point field (old databases), whose exact decimals only the
+    // engine's own text has, and timestamps copied into text columns, which keep the
+    // engine's text of them.
+    QSet<QString> nativeText;
 };
 
 Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target, const QList<TablePass> &passes)
 {
     Catalogue cat;
     QSet<QString> &decimals = cat.decimals;
-    QSet<QString> srcCols, srcTables, generators, tgtCols, tgtTables, sequences;
+    QSet<QString> srcCols, srcTables, generators, tgtCols, tgtTables, sequences, timestamps;
     {
         QSqlQuery q = execSql(source, QStringLiteral("SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_SCALE, F.RDB$FIELD_TYPE "
                                                      "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"));
@@ -614,8 +621,12 @@ Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target
             const QString name = q.value(0).toString().toUpper() + QLatin1Char('.') + q.value(1).toString().toUpper();
             srcTables << q.value(0).toString().toUpper();
             srcCols << name;
-            constexpr int kTimestamp = 35;
-            if (q.value(2).toInt() < 0 || q.value(3).toInt() == kTimestamp) decimals << name;
+            constexpr int kTimestamp = 35, kSmallint = 7, kInteger = 8, kBigint = 16;
+            const int type = q.value(3).toInt();
+            const bool scaled = q.value(2).toInt() < 0;
+            if (scaled || type == kTimestamp) decimals << name;
+            if (scaled && type != kSmallint && type != kInteger && type != kBigint) cat.nativeText << name;
+            if (type == kTimestamp) timestamps << name;
         }
         QSqlQuery g = execSql(source, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS"));
         while (g.next()) generators << g.value(0).toString().toUpper();
@@ -653,6 +664,15 @@ Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target
             }
         }
     }
+    for (const TablePass &p : passes) {
+        QStringList tables{p.table};
+        if (p.kind == PassKind::Sales) tables << QStringLiteral("SAIDA_PRODUTO") << QStringLiteral("TP_FINALIZACAO");
+        for (const QString &t : tables)
+            for (const Column &c : columnsOf(t)) {
+                const QString name = t + QLatin1Char('.') + c.name;
+                if (c.kind == Kind::Text && timestamps.contains(name)) cat.nativeText << name;
+            }
+    }
     QStringList parts;
     if (!missingSrc.isEmpty()) parts << QStringLiteral("Faltam na base FireBird: ") + missingSrc.join(QStringLiteral(", "));
     if (!missingTgt.isEmpty()) parts << QStringLiteral("Faltam na base PostGre: ") + missingTgt.join(QStringLiteral(", "));
@@ -660,9 +680,59 @@ Catalogue checkCatalogues(const QSqlDatabase &source, const QSqlDatabase &target
     return cat;
 }
 
-// The rows of one table in a chunk, sent with COPY. A chunk that fails is replayed row
-// by row with the plain insert, so that the rows before the failing one stay and the
-// failing row gives its own error: the end state of one statement per row.
+// The source rows of a pass in chunks: for each table of the chunk its rows as COPY
+// lines, and the order in which one statement per row would have written them.
+struct SourceChunk
+{
+    QByteArray copy[3];             // the rows in COPY's text format, converted by kind
+    std::vector<qsizetype> ends[3]; // where each row's line ends (after its newline)
+    QList<bool> floating[3];        // per column: the source holds a floating-point number
+    std::vector<std::pair<int, size_t>> order;
+    std::vector<qint64> ids;        // products: each row's id
+    std::vector<Params> renames;    // product names to fold in the source
+    qint64 sourceRows = 0;          // rows of the pass's own source statement
+
+    size_t rows(int t) const { return ends[t].size(); }
+    void endRow(int t) { ends[t].push_back(copy[t].size()); }
+};
+
+// A value of a COPY line back as the value the conversion made of it, for the replay
+// of a rejected chunk through the plain insert.
+QVariant decodeField(const QByteArray &text, Kind kind, bool floating)
+{
+    if (text.isNull()) {
+        switch (kind) {
+        case Kind::Date: return nullDate();
+        case Kind::Time: return nullTime();
+        case Kind::DateTime: return nullDateTime();
+        default: return QVariant();
+        }
+    }
+    bool ok = false;
+    switch (kind) {
+    case Kind::Text: return QString::fromUtf8(text);
+    case Kind::Integer: {
+        const qint64 v = text.toLongLong(&ok);
+        return ok ? QVariant(v) : QVariant(QString::fromUtf8(text));
+    }
+    case Kind::Number: {
+        if (floating) {
+            const double d = text.toDouble(&ok);
+            if (ok) return d;
+        }
+        const qint64 v = text.toLongLong(&ok);
+        return ok ? QVariant(v) : QVariant(QString::fromUtf8(text));
+    }
+    case Kind::Date: return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case Kind::Time: return QTime::fromString(QString::fromLatin1(text), QStringLiteral("HH:mm:ss.zzz"));
+    case Kind::DateTime: return wallClockOf(QString::fromLatin1(text));
+    }
+    return QVariant();
+}
+
+// A table of a chunk, sent with COPY. A chunk that fails is replayed row by row with
+// the plain insert, so that the rows before the failing one stay and the failing row
+// gives its own error: the end state of one statement per row.
 class ChunkTable
 {
 public:
@@ -675,57 +745,208 @@ public:
 
     const QString &copySql() const { return m_copySql; }
     const QString &rowSql() const { return m_rowSql; }
-    size_t size() const { return m_rows.size(); }
-    void setRows(std::vector<QVariantList> rows) { m_rows = std::move(rows); }
-    const QVariant &value(size_t r, int column) const { return m_rows[r].at(column); }
 
-    // The parameters of rowSql() for one row of the chunk.
-    Params rowParams(size_t r) const
+    // The parameters of rowSql() for row r of table t of the chunk.
+    Params rowParams(const SourceChunk &c, int t, size_t r) const
     {
+        const qsizetype from = r ? c.ends[t][r - 1] : 0, to = c.ends[t][r] - 1; // without the newline
+        const QList<QByteArray> fields = copyRowFields(c.copy[t].constData() + from, to - from);
         Params p;
-        for (int k = 0; k < m_cols.size(); ++k) p.insert(m_cols.at(k).name, m_rows[r].at(k));
+        for (int k = 0; k < m_cols.size(); ++k)
+            p.insert(m_cols.at(k).name, decodeField(fields.value(k), m_cols.at(k).kind, c.floating[t].value(k)));
         return p;
     }
 
 private:
     ColumnSet m_cols;
     QString m_rowSql, m_copySql;
-    std::vector<QVariantList> m_rows;
 };
 
-// Reads a table's copied columns from a source query, converted by their kinds; the
-// columns' positions are found once.
-class RowReader
+// Writes the date part of an engine day number as yyyy-MM-dd.
+void appendDigits(QByteArray &out, int value, int width)
+{
+    char buf[8];
+    for (int i = width - 1; i >= 0; --i, value /= 10) buf[i] = char('0' + value % 10);
+    out.append(buf, width);
+}
+
+bool appendEngineDate(QByteArray &out, int days)
+{
+    const QDate d = QDate::fromJulianDay(days + qint64(2400001));
+    if (d.year() < 1000 || d.year() > 9999) return false;
+    appendDigits(out, d.year(), 4);
+    out.append('-');
+    appendDigits(out, d.month(), 2);
+    out.append('-');
+    appendDigits(out, d.day(), 2);
+    return true;
+}
+
+// HH:mm:ss.zzz of 1/10000 s since midnight; the digit below the milliseconds is
+// dropped, as Qt's times have none.
+void appendEngineTime(QByteArray &out, unsigned t)
+{
+    const unsigned ms = (t / 10) % 86400000;
+    appendDigits(out, int(ms / 3600000), 2);
+    out.append(':');
+    appendDigits(out, int(ms / 60000 % 60), 2);
+    out.append(':');
+    appendDigits(out, int(ms / 1000 % 60), 2);
+    out.append('.');
+    appendDigits(out, int(ms % 1000), 3);
+}
+
+// The rows of one source statement, read with the copied columns of a table converted
+// by their kinds: through the Firebird client library when the connection reads UTF-8
+// (values go from the engine's buffer to COPY text), else through the Qt driver. Both
+// write the same text.
+class TableReader
 {
 public:
-    explicit RowReader(const QString &table) : m_cols(columnsOf(table)) {}
-
-    QVariantList read(const QSqlQuery &q)
+    TableReader(const QSqlDatabase &db, bool native, const QString &table, const QString &sql, const Params &params)
+        : m_cols(columnsOf(table))
     {
-        if (m_idx.isEmpty()) {
-            const QSqlRecord rec = q.record();
-            const QList<int> padded = paddedTextFields(q);
+        if (native) {
+            m_fb = std::make_unique<FbCursor>(db, sql, params);
+            for (const Column &c : m_cols) {
+                const int i = m_fb->indexOf(c.name);
+                if (i < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(c.name));
+                m_src << i;
+                m_plan << planOf(i, c.kind);
+                m_floating << (m_fb->type(i) == FbCursor::Type::Real);
+            }
+        } else {
+            m_query = execSql(db, sql, params);
+            const QSqlRecord rec = m_query.record();
+            const QList<int> padded = paddedTextFields(m_query);
             for (const Column &c : m_cols) {
                 const int i = rec.indexOf(c.name);
                 if (i < 0) throw DbError(QStringLiteral("Field '%1' not found").arg(c.name));
-                m_idx << i;
+                m_src << i;
                 m_padded << padded.contains(i);
+                const int type = rec.field(i).metaType().id();
+                m_floating << (type == QMetaType::Double || type == QMetaType::Float);
             }
         }
-        QVariantList v;
-        v.reserve(m_cols.size());
+    }
+
+    bool next() { return m_fb ? m_fb->next() : fetch(m_query); }
+
+    // Per column: whether the source holds a floating-point number.
+    const QList<bool> &floating() const { return m_floating; }
+    int columnOf(const QString &name) const
+    {
+        for (int k = 0; k < m_cols.size(); ++k)
+            if (m_cols.at(k).name == name) return k;
+        return -1;
+    }
+
+    // Column k of the current row, converted by its kind.
+    QVariant converted(int k) const
+    {
+        if (m_fb) return convert(m_fb->value(m_src.at(k)), m_cols.at(k).kind);
+        // CHAR values come without the blanks the driver pads them with.
+        const QVariant raw = m_query.value(m_src.at(k));
+        return convert(m_padded.at(k) ? withoutPadding(raw) : raw, m_cols.at(k).kind);
+    }
+    bool isNull(int k) const { return m_fb ? m_fb->isNull(m_src.at(k)) : Migracao::isNull(m_query.value(m_src.at(k))); }
+    qint64 integer(int k) const
+    {
+        if (m_fb && m_plan.at(k) == Plan::Integer && !m_fb->isNull(m_src.at(k))) return m_fb->integer(m_src.at(k));
+        return converted(k).toLongLong();
+    }
+
+    // The current row as a COPY line.
+    void appendRow(QByteArray &out) const
+    {
         for (int k = 0; k < m_cols.size(); ++k) {
-            // CHAR values come without the blanks the driver pads them with.
-            const QVariant raw = q.value(m_idx.at(k));
-            v << convert(m_padded.at(k) ? withoutPadding(raw) : raw, m_cols.at(k).kind);
+            if (k) out.append('\t');
+            if (m_fb) appendNative(out, k);
+            else appendCopyField(out, converted(k));
         }
-        return v;
+        out.append('\n');
     }
 
 private:
+    // How a column goes from the engine's buffer to COPY text. Each way writes what the
+    // conversion by kind (convert) would: NULL text is empty, a NULL number 0, a NULL
+    // date \N, fixed-point values their exact decimals. Anything else takes the value.
+    enum class Plan { Text, Integer, Decimal, Date, Time, DateTime, Value };
+
+    Plan planOf(int i, Kind kind) const
+    {
+        using T = FbCursor::Type;
+        const T t = m_fb->type(i);
+        switch (kind) {
+        case Kind::Text: return t == T::Text ? Plan::Text : Plan::Value;
+        case Kind::Integer: return t == T::Integer && m_fb->scale(i) == 0 ? Plan::Integer : Plan::Value;
+        case Kind::Number:
+            if (t != T::Integer) return Plan::Value;
+            return m_fb->scale(i) == 0 ? Plan::Integer : Plan::Decimal;
+        case Kind::Date: return t == T::Date || t == T::Timestamp ? Plan::Date : Plan::Value;
+        case Kind::Time: return t == T::Time || t == T::Timestamp ? Plan::Time : Plan::Value;
+        case Kind::DateTime: return t == T::Date || t == T::Timestamp ? Plan::DateTime : Plan::Value;
+        }
+        return Plan::Value;
+    }
+
+    void appendNative(QByteArray &out, int k) const
+    {
+        const int i = m_src.at(k);
+        const FbCursor &fb = *m_fb;
+        const bool null = fb.isNull(i);
+        switch (m_plan.at(k)) {
+        case Plan::Text: {
+            if (null) return;
+            qsizetype n = 0;
+            const char *p = fb.text(i, n);
+            for (qsizetype j = 0; j < n; ++j) {
+                if (uchar(p[j]) >= 0x80) {
+                    // Through a QString, so that bytes that are not UTF-8 arrive as the Qt driver would give them.
+                    const QByteArray utf8 = QString::fromUtf8(p, n).toUtf8();
+                    appendCopyText(out, utf8.constData(), utf8.size());
+                    return;
+                }
+            }
+            appendCopyText(out, p, n);
+            return;
+        }
+        case Plan::Integer:
+            if (null) out.append('0');
+            else out.append(QByteArray::number(fb.integer(i)));
+            return;
+        case Plan::Decimal:
+            if (null) out.append('0');
+            else appendScaledDecimal(out, fb.integer(i), fb.scale(i));
+            return;
+        case Plan::Date:
+            if (null) out.append("\\N");
+            else if (!appendEngineDate(out, fb.date(i))) break;
+            return;
+        case Plan::Time:
+            if (null) out.append("\\N");
+            else appendEngineTime(out, fb.time(i));
+            return;
+        case Plan::DateTime:
+            if (null) {
+                out.append("\\N");
+                return;
+            }
+            if (!appendEngineDate(out, fb.date(i))) break;
+            out.append(' ');
+            appendEngineTime(out, fb.type(i) == FbCursor::Type::Timestamp ? fb.time(i) : 0);
+            return;
+        case Plan::Value: break;
+        }
+        appendCopyField(out, converted(k));
+    }
+
     ColumnSet m_cols;
-    QList<int> m_idx;
-    QList<bool> m_padded;
+    std::unique_ptr<FbCursor> m_fb;
+    QSqlQuery m_query;
+    QList<int> m_src;
+    QList<Plan> m_plan;
+    QList<bool> m_padded, m_floating;
 };
 
 // The items (or payments) of a run of sales, read in sale order: for the sales of a key
@@ -734,20 +955,23 @@ private:
 class ChildReader
 {
 public:
-    ChildReader(const QSqlDatabase &db, const QString &table, const QSet<QString> &decimals)
-        : m_db(db), m_reader(table)
+    ChildReader(const QSqlDatabase &db, bool native, const QString &table, const QSet<QString> &asText)
+        : m_db(db), m_native(native), m_table(table)
     {
         m_select = QStringLiteral("SELECT %1 FROM %2 WHERE ID_SAIDA BETWEEN :A AND :B\nORDER BY ID_SAIDA, ID")
-                       .arg(selectList(table, decimals), table);
+                       .arg(selectList(table, asText), table);
     }
 
-    // Adds the rows of sale `saida`; sales come in ascending key order.
-    void read(qint64 saida, std::vector<QVariantList> &rows)
+    // Adds the rows of sale `saida` to table t of the chunk; sales come in ascending key order.
+    void read(qint64 saida, SourceChunk &c, int t)
     {
-        if (!m_open || saida > m_hi) open(saida);
+        if (!m_rows || saida > m_hi) open(saida);
         while (m_valid && m_current < saida) advance();
         while (m_valid && m_current == saida) {
-            rows.push_back(m_reader.read(m_query));
+            if (c.floating[t].isEmpty()) c.floating[t] = m_rows->floating();
+            c.order.emplace_back(t, c.rows(t));
+            m_rows->appendRow(c.copy[t]);
+            c.endRow(t);
             advance();
         }
     }
@@ -758,36 +982,27 @@ private:
     void open(qint64 from)
     {
         m_hi = from + kRange - 1;
-        m_query = execSql(m_db, m_select, {{QStringLiteral("A"), from}, {QStringLiteral("B"), m_hi}});
-        m_saidaIdx = m_query.record().indexOf(QStringLiteral("ID_SAIDA"));
-        m_open = true;
+        m_rows.reset(); // the previous range's cursor ends first
+        m_rows = std::make_unique<TableReader>(m_db, m_native, m_table, m_select,
+                                               Params{{QStringLiteral("A"), from}, {QStringLiteral("B"), m_hi}});
+        m_saidaCol = m_rows->columnOf(QStringLiteral("ID_SAIDA"));
+        if (m_saidaCol < 0) throw DbError(QStringLiteral("Field 'ID_SAIDA' not found"));
         advance();
     }
 
     void advance()
     {
-        m_valid = fetch(m_query);
-        if (m_valid) m_current = asInteger(m_query.value(m_saidaIdx)).toLongLong();
+        m_valid = m_rows->next();
+        if (m_valid) m_current = m_rows->integer(m_saidaCol);
     }
 
     QSqlDatabase m_db;
-    RowReader m_reader;
-    QString m_select;
-    QSqlQuery m_query;
-    bool m_open = false, m_valid = false;
+    bool m_native;
+    QString m_table, m_select;
+    std::unique_ptr<TableReader> m_rows;
+    bool m_valid = false;
     qint64 m_hi = 0, m_current = 0;
-    int m_saidaIdx = -1;
-};
-
-// The source rows of a pass in chunks: for each table of the chunk its rows (converted by
-// kind), and the order in which one statement per row would have written them.
-struct SourceChunk
-{
-    std::vector<QVariantList> rows[3];
-    QByteArray copy[3]; // the same rows in COPY's text format, written by the reader
-    std::vector<std::pair<int, size_t>> order;
-    std::vector<Params> renames; // product names to fold in the source
-    qint64 sourceRows = 0;       // rows of the pass's own source statement
+    int m_saidaCol = -1;
 };
 
 // Reads a pass's source on a thread of its own, through a connection of its own, so that
@@ -911,6 +1126,7 @@ public:
             if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(m_opt.qtdMeses));
         }
         m_cat = checkCatalogues(m_source, m_target, passes);
+        m_native = !m_opt.viaDriver && FbCursor::readsUtf8(m_source);
 
         for (const TablePass &p : passes) runPass(p);
         if (!m_opt.cep) m_engine.target(QStringLiteral("UPDATE PESSOA SET CANCELADO=CANCELADO"));
@@ -986,7 +1202,7 @@ private:
     {
         QString error;
         if (copyChunk(tables, c, error)) return;
-        for (const auto &[t, r] : c.order) w.add(rowStmts[t], tables[t]->rowParams(r));
+        for (const auto &[t, r] : c.order) w.add(rowStmts[t], tables[t]->rowParams(c, t, r));
         w.flush();
     }
 
@@ -1026,6 +1242,7 @@ private:
     std::unique_ptr<CopyIn> m_copy;
     int m_meses = 0;
     int m_pauseMs = 1000;
+    bool m_native = false; // the source is read through the Firebird client library
     Catalogue m_cat;
 };
 
@@ -1039,37 +1256,32 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
     ChunkTable chunk(p.table);
     const int rowStmt = w.statement(chunk.rowSql());
     const int batch = m_opt.batchSize;
-
-    int nameIdx = -1, fullIdx = -1, idIdx = -1;
-    const ColumnSet cols = columnsOf(p.table);
-    for (int k = 0; k < cols.size(); ++k) {
-        if (cols.at(k).name == QLatin1String("NOME")) nameIdx = k;
-        if (cols.at(k).name == QLatin1String("NOMECOMPLETO")) fullIdx = k;
-        if (cols.at(k).name == QLatin1String("ID")) idIdx = k;
-    }
+    const bool native = m_native;
+    const QString readSql = native ? sourceSql(p, monthWindow(p), m_cat.nativeText) : select;
 
     ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
-        RowReader reader(p.table);
-        QSqlQuery src = execSql(db, select, sourceParams);
-        const int rawName = products ? src.record().indexOf(QStringLiteral("NOME")) : -1;
-        const int rawFull = products ? src.record().indexOf(QStringLiteral("NOMECOMPLETO")) : -1;
-        while (fetch(src)) {
+        TableReader src(db, native, p.table, readSql, sourceParams);
+        const int nameIdx = src.columnOf(QStringLiteral("NOME")), fullIdx = src.columnOf(QStringLiteral("NOMECOMPLETO"));
+        const int idIdx = src.columnOf(QStringLiteral("ID"));
+        while (src.next()) {
             SourceChunk &c = out.current();
-            QVariantList v = reader.read(src);
+            if (c.floating[0].isEmpty()) c.floating[0] = src.floating();
             if (products) {
                 // The names are folded in the source; the copy keeps them as they were.
-                const QString nome = v.at(nameIdx).toString(), completo = v.at(fullIdx).toString();
+                const QString nome = src.converted(nameIdx).toString(), completo = src.converted(fullIdx).toString();
                 const QString nomeNovo = TiraAcentos(nome), completoNovo = TiraAcentos(completo);
-                if (isNull(src.value(rawName)) || isNull(src.value(rawFull)) || nomeNovo != nome || completoNovo != completo)
+                const qint64 id = src.integer(idIdx);
+                if (src.isNull(nameIdx) || src.isNull(fullIdx) || nomeNovo != nome || completoNovo != completo)
                     c.renames.push_back({{QStringLiteral("NOME"), nomeNovo},
                                          {QStringLiteral("NOMECOMPLETO"), completoNovo},
-                                         {QStringLiteral("ID"), v.at(idIdx)}});
+                                         {QStringLiteral("ID"), id}});
+                c.ids.push_back(id);
             }
-            c.order.emplace_back(0, c.rows[0].size());
-            appendCopyRow(c.copy[0], v);
-            c.rows[0].push_back(std::move(v));
+            c.order.emplace_back(0, c.rows(0));
+            src.appendRow(c.copy[0]);
+            c.endRow(0);
             ++c.sourceRows;
-            if (int(c.rows[0].size()) >= batch && !out.push()) return;
+            if (int(c.rows(0)) >= batch && !out.push()) return;
         }
     });
 
@@ -1090,17 +1302,16 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
             }
             if (tx && !m_sourceWrite.commit()) throw DbError(m_sourceWrite.lastError().text());
         }
-        chunk.setRows(std::move(c.rows[0]));
         if (!products) {
             sendChunk(w, {&chunk}, {rowStmt}, c);
         } else {
             QString error;
             if (copyChunk({&chunk}, c, error)) {
-                for (size_t r = 0; r < chunk.size(); ++r) committed.insert(chunk.value(r, idIdx).toLongLong());
+                for (const qint64 id : c.ids) committed.insert(id);
             } else {
                 // A product the target rejects is reported and left out; the others go in.
                 std::vector<QueuedProduct> queued;
-                for (size_t r = 0; r < chunk.size(); ++r) queued.push_back({chunk.value(r, idIdx).toLongLong(), chunk.rowParams(r)});
+                for (size_t r = 0; r < c.rows(0); ++r) queued.push_back({c.ids[r], chunk.rowParams(c, 0, r)});
                 flushProducts(w, rowStmt, queued, committed);
             }
         }
@@ -1169,37 +1380,31 @@ void Run::copySales(const TablePass &p, const QString &caption)
     const std::vector<int> rowStmts = {w.statement(sales.rowSql()), w.statement(items.rowSql()), w.statement(payments.rowSql())};
     const std::vector<ChunkTable *> tables = {&sales, &items, &payments};
     const int batch = m_opt.batchSize;
-    const QSet<QString> decimals = m_cat.decimals;
+    const bool native = m_native;
+    const QSet<QString> asText = native ? m_cat.nativeText : m_cat.decimals;
+    const QString readSql = sourceSql(p, monthWindow(p), asText);
 
     ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
-        RowReader reader(p.table);
-        ChildReader itemReader(db, QStringLiteral("SAIDA_PRODUTO"), decimals);
-        ChildReader paymentReader(db, QStringLiteral("TP_FINALIZACAO"), decimals);
-        QSqlQuery src = execSql(db, select, sourceParams);
-        while (fetch(src)) {
+        TableReader src(db, native, p.table, readSql, sourceParams);
+        ChildReader itemReader(db, native, QStringLiteral("SAIDA_PRODUTO"), asText);
+        ChildReader paymentReader(db, native, QStringLiteral("TP_FINALIZACAO"), asText);
+        while (src.next()) {
             SourceChunk &c = out.current();
-            QVariantList v = reader.read(src);
-            const qint64 id = v.at(0).toLongLong();
-            c.order.emplace_back(0, c.rows[0].size());
-            appendCopyRow(c.copy[0], v);
-            c.rows[0].push_back(std::move(v));
-            for (int t = 1; t <= 2; ++t) {
-                const size_t before = c.rows[t].size();
-                (t == 1 ? itemReader : paymentReader).read(id, c.rows[t]);
-                for (size_t r = before; r < c.rows[t].size(); ++r) {
-                    c.order.emplace_back(t, r);
-                    appendCopyRow(c.copy[t], c.rows[t][r]);
-                }
-            }
+            if (c.floating[0].isEmpty()) c.floating[0] = src.floating();
+            const qint64 id = src.integer(0);
+            c.order.emplace_back(0, c.rows(0));
+            src.appendRow(c.copy[0]);
+            c.endRow(0);
+            itemReader.read(id, c, 1);
+            paymentReader.read(id, c, 2);
             ++c.sourceRows;
-            if (int(c.rows[0].size()) >= batch && !out.push()) return;
+            if (int(c.rows(0)) >= batch && !out.push()) return;
         }
     });
 
     qint64 n = 0;
     SourceChunk c;
     while (producer.next(c)) {
-        for (int t = 0; t < 3; ++t) tables[t]->setRows(std::move(c.rows[t]));
         sendChunk(w, tables, rowStmts, c);
         n += c.sourceRows;
         m_progress.setPosition(n);

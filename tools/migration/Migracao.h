@@ -93,6 +93,9 @@ struct Options
     // Pause after each table, in ms; negative: the setting Migracao/pausaMs (1000).
     int pausaMs = -1;
     int batchSize = 1000; // rows per chunk (sales per chunk in the sale pass)
+    // Read the source through the Qt driver even where the Firebird client library can
+    // read it (a UTF-8 connection); both ways write the same rows.
+    bool viaDriver = false;
     // Shown for a product the target rejects ("<error> - <id>"); empty: a message box.
     std::function<void(const QString &)> report;
 };

@@ -137,7 +137,20 @@ QStringList tableRows(QSqlDatabase db, const QString &table, const QString &wher
     return out;
 }
 
-class MigracaoTest : public ::testing::TestWithParam<int>
+// Rows per chunk, and whether the source is read through the Qt driver instead of the
+// Firebird client library.
+struct Variant
+{
+    int batch;
+    bool viaDriver;
+};
+
+std::string variantName(const ::testing::TestParamInfo<Variant> &info)
+{
+    return "batch" + std::to_string(info.param.batch) + (info.param.viaDriver ? "_driver" : "_library");
+}
+
+class MigracaoTest : public ::testing::TestWithParam<Variant>
 {
 protected:
     void SetUp() override
@@ -215,7 +228,8 @@ protected:
         Migracao::Options o;
         o.pausaMs = 0;
         o.hoje = kHoje;
-        o.batchSize = GetParam();
+        o.batchSize = GetParam().batch;
+        o.viaDriver = GetParam().viaDriver;
         o.report = [this](const QString &t) { reports << t; };
         return o;
     }
@@ -294,7 +308,9 @@ TEST_P(MigracaoTest, CopiesEveryTableAsTheSourceHoldsIt)
               ts::scalar(src, "SELECT gen_id(gen_televendas_forma_pag_id, 0) + 1 FROM rdb$database").toLongLong());
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, MigracaoTest, ::testing::Values(1000, 2));
+INSTANTIATE_TEST_SUITE_P(Batches, MigracaoTest,
+                         ::testing::Values(Variant{1000, false}, Variant{2, false}, Variant{1000, true}, Variant{2, true}),
+                         variantName);
 
 class MigracaoCasesTest : public MigracaoTest
 {
@@ -476,7 +492,7 @@ TEST_P(MigracaoCasesTest, PostalCodeModeCopiesOnlyTheTwoTables)
     EXPECT_EQ(ts::count(tgt, "PESSOA"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MigracaoCasesTest, ::testing::Values(1000));
+INSTANTIATE_TEST_SUITE_P(Cases, MigracaoCasesTest, ::testing::Values(Variant{1000, false}, Variant{1000, true}), variantName);
 
 TEST(MigracaoWindow, ConnectsStartsAndReports)
 {
