@@ -157,7 +157,7 @@ qint64 ReturningInsert::nextId()
     if (m_used >= m_block.size()) {
         m_block.clear();
         m_used = 0;
-        QSqlQuery q = execSql(m_engine.targetDb(),
+        QSqlQuery q = execSql(sequenceDb(),
                               QStringLiteral("SELECT nextval(CAST(:SEQ AS regclass)) FROM generate_series(1, %1)").arg(kIdBlock),
                               {{QStringLiteral("SEQ"), m_sequence}});
         while (q.next()) m_block << q.value(0).toLongLong();
@@ -165,6 +165,20 @@ qint64 ReturningInsert::nextId()
         m_blockPass = m_engine.passNumber();
     }
     return m_block.at(m_used++);
+}
+
+QSqlDatabase ReturningInsert::sequenceDb()
+{
+    if (!m_sequenceConnection && !m_ownConnection) {
+        try {
+            m_sequenceConnection = std::make_unique<ExtraConnection>(m_engine.targetDb(), QStringLiteral("wbSequencia"));
+        } catch (const DbError &) {
+            m_ownConnection = true;
+        }
+    }
+    if (m_sequenceConnection) return m_sequenceConnection->database();
+    m_engine.writer().settle();
+    return m_engine.targetDb();
 }
 
 void ReturningInsert::giveBack() noexcept
@@ -179,7 +193,7 @@ void ReturningInsert::giveBack() noexcept
     for (int i = 2; i < block.size(); ++i)
         if (block.at(i) - block.at(i - 1) != step) return;
     try {
-        execSql(m_engine.targetDb(),
+        execSql(sequenceDb(),
                 QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), :ULTIMO) "
                                "WHERE pg_sequence_last_value(CAST(:SEQ AS regclass)) = :FIM"),
                 {{QStringLiteral("SEQ"), m_sequence}, {QStringLiteral("ULTIMO"), block.at(used - 1)},

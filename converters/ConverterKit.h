@@ -63,6 +63,7 @@ public:
 private:
     qint64 nextId();
     void giveBack() noexcept;
+    QSqlDatabase sequenceDb();
 
     PassEngine &m_engine;
     QString m_insertSql;
@@ -72,6 +73,10 @@ private:
     QList<qint64> m_block;
     int m_used = 0;
     quint64 m_blockPass = 0;
+    // Numbers are reserved on a connection of their own, so that a batch on its way on
+    // the pass's connection need not be waited for; the pass's own when none can be opened.
+    std::unique_ptr<ExtraConnection> m_sequenceConnection;
+    bool m_ownConnection = false;
 };
 
 // Per-row updates that find their row by columns without an index (the stock rows a

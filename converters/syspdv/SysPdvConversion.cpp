@@ -4,6 +4,7 @@
 #include "converters/ConverterKit.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
+#include "core/pass/ReadAhead.h"
 
 #include <QDate>
 #include <QSet>
@@ -348,16 +349,48 @@ QString impostoFederalSql(const char *tributo)
         .arg(QLatin1String(tributo));
 }
 
-ProdutoLookups carregarLookups(const QSqlDatabase &source, PassEngine &engine)
+// The source's look-up tables of the product pass, read on connections of their own
+// while the first passes write; in three parts, each one a run of the reads in their
+// order, taken in that order (a failing read is reported where it was before).
+struct LeituraLookups
 {
-    ProdutoLookups l;
-    l.tributacao = firstRowByKey(source, S("SELECT * FROM TRIBUTACAO"), S("TRBID"));
-    l.pis = firstRowByKey(source, impostoFederalSql("PIS"), S("PROCOD"));
-    l.cofins = firstRowByKey(source, impostoFederalSql("COFINS"), S("PROCOD"));
-    l.ncm = firstRowByKey(source, S("SELECT NCMCOD, NCMALQNAC, NCMALQEST, NCMALQMUN FROM NCM"), S("NCMCOD"));
-    l.estoque = firstRowByKey(source, S("SELECT * FROM ESTOQUE"), S("PROCOD"));
-    l.codigos = rowsByKey(source, S("SELECT * FROM PRODUTOAUX"), S("PROCOD"));
-    l.fornecedores = rowsByKey(source, S("SELECT * FROM PRODUTO_FORNECEDOR"), S("PROCOD"));
+    ReadAside<ProdutoLookups> impostos, tabelas, filhos;
+
+    LeituraLookups(const QSqlDatabase &source, const QSqlDatabase &target)
+        : impostos(source, target,
+                   [](const QSqlDatabase &db) {
+                       ProdutoLookups l;
+                       l.tributacao = firstRowByKey(db, S("SELECT * FROM TRIBUTACAO"), S("TRBID"));
+                       l.pis = firstRowByKey(db, impostoFederalSql("PIS"), S("PROCOD"));
+                       l.cofins = firstRowByKey(db, impostoFederalSql("COFINS"), S("PROCOD"));
+                       return l;
+                   }),
+          tabelas(source, target,
+                  [](const QSqlDatabase &db) {
+                      ProdutoLookups l;
+                      l.ncm = firstRowByKey(db, S("SELECT NCMCOD, NCMALQNAC, NCMALQEST, NCMALQMUN FROM NCM"), S("NCMCOD"));
+                      l.estoque = firstRowByKey(db, S("SELECT * FROM ESTOQUE"), S("PROCOD"));
+                      return l;
+                  }),
+          filhos(source, target, [](const QSqlDatabase &db) {
+              ProdutoLookups l;
+              l.codigos = rowsByKey(db, S("SELECT * FROM PRODUTOAUX"), S("PROCOD"));
+              l.fornecedores = rowsByKey(db, S("SELECT * FROM PRODUTO_FORNECEDOR"), S("PROCOD"));
+              return l;
+          })
+    {
+    }
+};
+
+ProdutoLookups carregarLookups(LeituraLookups &leitura, PassEngine &engine)
+{
+    ProdutoLookups l = leitura.impostos.take();
+    ProdutoLookups t = leitura.tabelas.take();
+    l.ncm = std::move(t.ncm);
+    l.estoque = std::move(t.estoque);
+    ProdutoLookups f = leitura.filhos.take();
+    l.codigos = std::move(f.codigos);
+    l.fornecedores = std::move(f.fornecedores);
     l.trbAlq = posicao(l.tributacao, S("TRBALQ"));
     l.trbTabb = posicao(l.tributacao, S("TRBTABB"));
     l.trbCfop = posicao(l.tributacao, S("TRBCFOP"));
@@ -497,6 +530,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     // Everything the run reads is checked before the product database is emptied.
     requireSourceColumns(source, {kSecao, kGrupo, kFabricante, kFornecedor, kCliente, kProduto, kTributacao,
                                   kImpostosProduto, kImpostos, kNcm, kProdutoAux, kProdutoFornecedor, kEstoque});
+    LeituraLookups leitura(source, target);
     PassEngine engine(source, target, progress);
     progress.setCaption(S("SEÇÂO"));
     progress.setPosition(0);
@@ -510,7 +544,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     engine.run(fornecedorPass());
     engine.run(clientePass());
 
-    const ProdutoLookups lookups = carregarLookups(source, engine);
+    const ProdutoLookups lookups = carregarLookups(leitura, engine);
     ReturningInsert inserirProduto(engine, produtosColumns().insertSql({}, {S("DT_CADASTRO"), S("LOJA"), S("TEMPORARIO")}));
     StagedUpdate estoque(engine, S("PRODUTO_ESTOQUE"), {S("QUANTIDADE")}, {S("ID_PRODUTO"), S("ID_ESTOQUE")});
     engine.run(produtoPass(lookups, inserirProduto, estoque));

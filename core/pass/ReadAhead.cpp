@@ -229,3 +229,50 @@ void ReadAhead::forEach(const std::function<void(const QSqlRecord &)> &f)
         throw;
     }
 }
+
+ReadAsideBase::ReadAsideBase(const QSqlDatabase &source, const QSqlDatabase &target,
+                             std::function<void(const QSqlDatabase &)> read)
+    : m_source(source), m_read(std::move(read))
+{
+    if (!ReadAhead::possible(source, target)) return;
+    m_opened = true;
+    m_thread = std::thread([this, driver = source.driverName(), name = source.databaseName(), host = source.hostName(),
+                            user = source.userName(), password = source.password(), port = source.port(),
+                            options = source.connectOptions()] {
+        const QString conn = uniqueConnectionName(QStringLiteral("wbLeituraAparte"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, conn);
+            db.setDatabaseName(name);
+            db.setHostName(host);
+            db.setUserName(user);
+            db.setPassword(password);
+            db.setPort(port);
+            db.setConnectOptions(options);
+            if (!db.open()) {
+                m_opened = false; // read by the caller after the join
+            } else {
+                try {
+                    m_read(db);
+                } catch (...) {
+                    m_failure = std::current_exception();
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(conn);
+    });
+}
+
+ReadAsideBase::~ReadAsideBase()
+{
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ReadAsideBase::wait()
+{
+    if (m_done) return;
+    m_done = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_failure) std::rethrow_exception(m_failure);
+    if (!m_opened) m_read(m_source);
+}

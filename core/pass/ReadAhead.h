@@ -9,8 +9,11 @@
 #include "core/db/Sql.h"
 
 #include <QSqlRecord>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <thread>
 
 class ReadAhead
 {
@@ -40,4 +43,50 @@ private:
     ReadAhead();
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+};
+
+// Reads something from a source on a thread of its own, through a second connection to
+// it, while the caller goes on (a run's look-up tables while its first passes write).
+// take() waits for the result and passes on the reading's failure. Where no second
+// connection may read the source (see ReadAhead::possible) or none can be opened, the
+// reading runs in take(), on the source itself, as it would have without this.
+class ReadAsideBase
+{
+protected:
+    ReadAsideBase(const QSqlDatabase &source, const QSqlDatabase &target, std::function<void(const QSqlDatabase &)> read);
+    ~ReadAsideBase();
+    ReadAsideBase(const ReadAsideBase &) = delete;
+    ReadAsideBase &operator=(const ReadAsideBase &) = delete;
+    void wait();
+
+private:
+    QSqlDatabase m_source;
+    std::function<void(const QSqlDatabase &)> m_read;
+    std::thread m_thread;
+    bool m_opened = false, m_done = false;
+    std::exception_ptr m_failure;
+};
+
+template <typename T>
+class ReadAside : private ReadAsideBase
+{
+public:
+    ReadAside(const QSqlDatabase &source, const QSqlDatabase &target, std::function<T(const QSqlDatabase &)> read)
+        : ReadAside(source, target, std::move(read), std::make_shared<std::optional<T>>())
+    {
+    }
+    T take()
+    {
+        wait();
+        return std::move(**m_value);
+    }
+
+private:
+    ReadAside(const QSqlDatabase &source, const QSqlDatabase &target, std::function<T(const QSqlDatabase &)> read,
+              std::shared_ptr<std::optional<T>> value)
+        : ReadAsideBase(source, target, [value, read](const QSqlDatabase &db) { value->emplace(read(db)); }),
+          m_value(value)
+    {
+    }
+    std::shared_ptr<std::optional<T>> m_value;
 };

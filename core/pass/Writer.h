@@ -29,8 +29,15 @@ public:
     // statements as one multi-row insert per statement (in the order each statement first
     // appears in the batch), for rows whose statements do not read each other's rows.
     // When such a batch fails it is rolled back and run again statement by statement, so
-    // the end state stays that of running them in order. Writers may ignore it.
+    // the end state stays that of running them in order. Such a batch may be sent while
+    // the next one is built (its failure then surfaces at the next batch, flush or
+    // settle, and what was queued after it is not written). Writers may ignore it.
     virtual void setGroupInserts(bool) {}
+
+    // Waits until what was sent is done, before the connection is used for anything
+    // else; throws the failure of a statement sent (see flush), leaving out what was
+    // queued after it. Writers that send nothing ahead do nothing.
+    virtual void settle() {}
 
     // The writer for a connection: libpq pipelining on PostgreSQL, Qt SQL otherwise.
     static std::unique_ptr<BatchWriter> create(const QSqlDatabase &db, int batchSize = 1000);
