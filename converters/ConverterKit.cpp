@@ -150,6 +150,27 @@ qint64 ReturningInsert::operator()(const Params &params)
     return id;
 }
 
+qint64 ReturningInsert::insertValues(const QVariantList &values)
+{
+    if (m_statement.text().isEmpty()) m_statement = SqlStatement(m_insertSql);
+    const QStringList &names = m_statement.names();
+    if (values.size() != names.size())
+        throw DbError(QStringLiteral("Número de valores diferente dos parâmetros da instrução"));
+    if (m_returning) {
+        Params params;
+        for (qsizetype i = 0; i < names.size(); ++i) params.insert(names.at(i), values.at(i));
+        return (*this)(params);
+    }
+    const qint64 id = nextId();
+    m_withIdValues.resize(values.size() + 1);
+    m_withIdValues[0] = id;
+    for (qsizetype i = 0; i < values.size(); ++i) m_withIdValues[i + 1] = values.at(i);
+    BatchWriter &w = m_engine.writer();
+    w.addValues(w.statement(m_withId), m_withIdValues);
+    if (!m_engine.inPass()) w.flush();
+    return id;
+}
+
 qint64 ReturningInsert::nextId()
 {
     // A block reserved in an earlier pass may predate a restart of the sequence.

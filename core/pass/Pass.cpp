@@ -128,6 +128,11 @@ void RowWriter::exec(const QString &sql, const Params &params)
     m_writer.add(m_writer.statement(sql), params);
 }
 
+void RowWriter::execValues(const QString &sql, const QVariantList &values)
+{
+    m_writer.addValues(m_writer.statement(sql), values);
+}
+
 PassEngine::PassEngine(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress, int batchSize)
     : m_source(source), m_target(target), m_progress(progress), m_batchSize(batchSize)
 {

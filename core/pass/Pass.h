@@ -70,6 +70,9 @@ class RowWriter
 public:
     explicit RowWriter(BatchWriter &w) : m_writer(w) {}
     void exec(const QString &sql, const Params &params = {});
+    // The same with the values of the statement's parameters by position (see
+    // BatchWriter::addValues), e.g. a ColumnRow's.
+    void execValues(const QString &sql, const QVariantList &values);
 
 private:
     BatchWriter &m_writer;

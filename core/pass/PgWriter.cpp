@@ -137,6 +137,17 @@ public:
         m_pending.push_back(std::move(p));
     }
 
+    void addValues(int stmt, const QVariantList &values) override
+    {
+        if (values.size() != m_statements[stmt].sql.names().size())
+            throw DbError(QStringLiteral("Número de valores diferente dos parâmetros da instrução"));
+        Pending p;
+        p.stmt = stmt;
+        p.values.reserve(values.size());
+        for (const QVariant &v : values) p.values.push_back(toValue(v));
+        m_pending.push_back(std::move(p));
+    }
+
     void endRow() override
     {
         if (++m_rows < m_batchSize) return;

@@ -19,6 +19,10 @@ public:
     virtual int statement(const QString &sql) = 0;
     // Queues one execution of a statement with the params.
     virtual void add(int stmt, const Params &params) = 0;
+    // The same with the values of the statement's parameters by position (each distinct
+    // name once, in order of first appearance, as SqlStatement::names()); an invalid
+    // value binds NULL. Throws DbError when the count does not match the statement's.
+    virtual void addValues(int stmt, const QVariantList &values) = 0;
     // Marks the end of a source row; the batch may be sent here.
     virtual void endRow() = 0;
     // Sends what is queued and commits it. Throws DbError on a failing statement
