@@ -16,7 +16,6 @@
 #include <libpq-fe.h>
 #include <atomic>
 #include <exception>
-#include <map>
 #include <thread>
 #include <vector>
 
