@@ -150,6 +150,27 @@ qint64 ReturningInsert::operator()(const Params &params)
     return id;
 }
 
+qint64 ReturningInsert::insertValues(const QVariantList &values)
+{
+    if (m_statement.text().isEmpty()) m_statement = SqlStatement(m_insertSql);
+    const QStringList &names = m_statement.names();
+    if (values.size() != names.size())
+        throw DbError(QStringLiteral("Número de valores diferente dos parâmetros da instrução"));
+    if (m_returning) {
+        Params params;
+        for (qsizetype i = 0; i < names.size(); ++i) params.insert(names.at(i), values.at(i));
+        return (*this)(params);
+    }
+    const qint64 id = nextId();
+    m_withIdValues.resize(values.size() + 1);
+    m_withIdValues[0] = id;
+    for (qsizetype i = 0; i < values.size(); ++i) m_withIdValues[i + 1] = values.at(i);
+    BatchWriter &w = m_engine.writer();
+    w.addValues(w.statement(m_withId), m_withIdValues);
+    if (!m_engine.inPass()) w.flush();
+    return id;
+}
+
 qint64 ReturningInsert::nextId()
 {
     // A block reserved in an earlier pass may predate a restart of the sequence.
@@ -157,7 +178,7 @@ qint64 ReturningInsert::nextId()
     if (m_used >= m_block.size()) {
         m_block.clear();
         m_used = 0;
-        QSqlQuery q = execSql(m_engine.targetDb(),
+        QSqlQuery q = execSql(sequenceDb(),
                               QStringLiteral("SELECT nextval(CAST(:SEQ AS regclass)) FROM generate_series(1, %1)").arg(kIdBlock),
                               {{QStringLiteral("SEQ"), m_sequence}});
         while (q.next()) m_block << q.value(0).toLongLong();
@@ -165,6 +186,20 @@ qint64 ReturningInsert::nextId()
         m_blockPass = m_engine.passNumber();
     }
     return m_block.at(m_used++);
+}
+
+QSqlDatabase ReturningInsert::sequenceDb()
+{
+    if (!m_sequenceConnection && !m_ownConnection) {
+        try {
+            m_sequenceConnection = std::make_unique<ExtraConnection>(m_engine.targetDb(), QStringLiteral("wbSequencia"));
+        } catch (const DbError &) {
+            m_ownConnection = true;
+        }
+    }
+    if (m_sequenceConnection) return m_sequenceConnection->database();
+    m_engine.writer().settle();
+    return m_engine.targetDb();
 }
 
 void ReturningInsert::giveBack() noexcept
@@ -179,7 +214,7 @@ void ReturningInsert::giveBack() noexcept
     for (int i = 2; i < block.size(); ++i)
         if (block.at(i) - block.at(i - 1) != step) return;
     try {
-        execSql(m_engine.targetDb(),
+        execSql(sequenceDb(),
                 QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), :ULTIMO) "
                                "WHERE pg_sequence_last_value(CAST(:SEQ AS regclass)) = :FIM"),
                 {{QStringLiteral("SEQ"), m_sequence}, {QStringLiteral("ULTIMO"), block.at(used - 1)},

@@ -59,19 +59,29 @@ public:
     ReturningInsert(const ReturningInsert &) = delete;
     ReturningInsert &operator=(const ReturningInsert &) = delete;
     qint64 operator()(const Params &params);
+    // The same with the values of the insert's parameters by position (each distinct
+    // name once, in order of first appearance), e.g. a ColumnRow's.
+    qint64 insertValues(const QVariantList &values);
 
 private:
     qint64 nextId();
     void giveBack() noexcept;
+    QSqlDatabase sequenceDb();
 
     PassEngine &m_engine;
     QString m_insertSql;
     std::unique_ptr<PreparedSql> m_returning; // one statement per row
     QString m_sequence;                       // the ID's sequence; empty: one statement per row
     QString m_withId;                         // the insert with the ID bound from the block
+    SqlStatement m_statement;                 // the insert as given
+    QVariantList m_withIdValues;              // reused from row to row
     QList<qint64> m_block;
     int m_used = 0;
     quint64 m_blockPass = 0;
+    // Numbers are reserved on a connection of their own, so that a batch on its way on
+    // the pass's connection need not be waited for; the pass's own when none can be opened.
+    std::unique_ptr<ExtraConnection> m_sequenceConnection;
+    bool m_ownConnection = false;
 };
 
 // Per-row updates that find their row by columns without an index (the stock rows a

@@ -4,6 +4,7 @@
 #include "converters/ConverterKit.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
+#include "core/pass/ReadAhead.h"
 
 #include <QDate>
 #include <QSet>
@@ -193,38 +194,38 @@ EntityPass fornecedorPass()
     // the existence check is by id.
     p.existingKeysSql = S("SELECT ID FROM PESSOA");
     p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("FORCOD"))); };
-    const QString sql = pessoaColumns().insertSql({S("ID")});
+    auto linha = std::make_shared<ColumnRow>(pessoaColumns(), QStringList{S("ID")});
     auto colunas = std::make_shared<Colunas>();
-    p.write = [sql, colunas](const SourceRow &r, RowWriter &w) {
+    p.write = [linha, colunas](const SourceRow &r, RowWriter &w) {
         Colunas &c = *colunas;
         const QString tel = r.text(c(r, S("FORTEL")));
         const QString contato = r.text(c(r, S("FORCON")));
-        w.exec(sql, pessoaColumns().bind({
-                        {S("ID"), r.integer(c(r, S("FORCOD")))},
-                        {S("CNPJ"), r.text(c(r, S("FORCGC")))},
-                        {S("NOME"), r.text(c(r, S("FORDES")))},
-                        {S("CEL1"), tel.size() < 13 ? tel : tel.mid(1, 12)},
-                        {S("LOGRADOURO"), r.text(c(r, S("FOREND")))},
-                        {S("OBS"), r.text(c(r, S("FOROBS"))).left(50)},
-                        {S("CEP"), r.text(c(r, S("FORCEP")))},
-                        {S("BAIRRO"), r.text(c(r, S("FORBAI"))).left(50)},
-                        {S("CIDADE"), r.text(c(r, S("FORCID"))).left(50)},
-                        {S("C"), S("N")},
-                        {S("F"), S("S")},
-                        {S("T"), orDefault(r.text(c(r, S("FORTRANS"))), S("N"))},
-                        {S("DT_NASCIMENTO"), nullDate()},
-                        {S("DT_CADASTRO"), QDate::currentDate()},
-                        {S("INSCRICAO_ESTADUAL"), r.text(c(r, S("FORCGF")))},
-                        {S("COD_MUNICIPIO"), r.text(c(r, S("FORCODIBGE")))},
-                        {S("COD_PAIS"), orDefault(r.text(c(r, S("FORPAIS"))), S("1058"))},
-                        {S("UF"), r.text(c(r, S("FOREST"))).trimmed()},
-                        {S("EMAIL"), r.text(c(r, S("FOREMAIL")))},
-                        {S("COMPLEMENTO"), r.text(c(r, S("FORCMP")))},
-                        {S("FANTASIA"), r.text(c(r, S("FORFAN")))},
-                        {S("CONTATO"), contato.left(50)},
-                        {S("CONTATO_COB"), contato},
-                        {S("TIPO_PESSOA"), r.text(c(r, S("FORPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
-                        {S("OPTANTE_SIMPLES"), orDefault(r.text(c(r, S("FOROPTSIM"))), S("N"))},
+        w.execValues(linha->insertSql(), linha->bind({
+                        {"ID", r.integer(c(r, S("FORCOD")))},
+                        {"CNPJ", r.text(c(r, S("FORCGC")))},
+                        {"NOME", r.text(c(r, S("FORDES")))},
+                        {"CEL1", tel.size() < 13 ? tel : tel.mid(1, 12)},
+                        {"LOGRADOURO", r.text(c(r, S("FOREND")))},
+                        {"OBS", r.text(c(r, S("FOROBS"))).left(50)},
+                        {"CEP", r.text(c(r, S("FORCEP")))},
+                        {"BAIRRO", r.text(c(r, S("FORBAI"))).left(50)},
+                        {"CIDADE", r.text(c(r, S("FORCID"))).left(50)},
+                        {"C", S("N")},
+                        {"F", S("S")},
+                        {"T", orDefault(r.text(c(r, S("FORTRANS"))), S("N"))},
+                        {"DT_NASCIMENTO", nullDate()},
+                        {"DT_CADASTRO", QDate::currentDate()},
+                        {"INSCRICAO_ESTADUAL", r.text(c(r, S("FORCGF")))},
+                        {"COD_MUNICIPIO", r.text(c(r, S("FORCODIBGE")))},
+                        {"COD_PAIS", orDefault(r.text(c(r, S("FORPAIS"))), S("1058"))},
+                        {"UF", r.text(c(r, S("FOREST"))).trimmed()},
+                        {"EMAIL", r.text(c(r, S("FOREMAIL")))},
+                        {"COMPLEMENTO", r.text(c(r, S("FORCMP")))},
+                        {"FANTASIA", r.text(c(r, S("FORFAN")))},
+                        {"CONTATO", contato.left(50)},
+                        {"CONTATO_COB", contato},
+                        {"TIPO_PESSOA", r.text(c(r, S("FORPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
+                        {"OPTANTE_SIMPLES", orDefault(r.text(c(r, S("FOROPTSIM"))), S("N"))},
                     }));
     };
     p.restartTable = S("PESSOA");
@@ -237,50 +238,50 @@ EntityPass clientePass()
     p.groupInserts = true;
     p.caption = S("CLIENTE");
     p.sourceSql = S("SELECT * FROM CLIENTE WHERE CLICOD > 0 ORDER BY CLICOD");
-    const QString sql = pessoaColumns().insertSql();
+    auto linha = std::make_shared<ColumnRow>(pessoaColumns());
     auto colunas = std::make_shared<Colunas>();
-    p.write = [sql, colunas](const SourceRow &r, RowWriter &w) {
+    p.write = [linha, colunas](const SourceRow &r, RowWriter &w) {
         Colunas &c = *colunas;
         const double limite = r.number(c(r, S("CLILIMCRE")));
         const QString contato = r.text(c(r, S("CLICON")));
         const QString ibge = r.text(c(r, S("CLICODIGOIBGE")));
-        w.exec(sql, pessoaColumns().bind({
-                        {S("CNPJ"), r.text(c(r, S("CLICPFCGC")))},
-                        {S("NOME"), r.text(c(r, S("CLIDES")))},
-                        {S("CEL1"), r.text(c(r, S("CLITEL"))).left(12)},
-                        {S("CEL2"), r.text(c(r, S("CLITEL2"))).left(12)},
-                        {S("LOGRADOURO"), r.text(c(r, S("CLIEND")))},
-                        {S("REFERENCIA"), r.text(c(r, S("CLIPNTREF")))},
-                        {S("OBS"), r.text(c(r, S("CLIOBS"))).left(50)},
-                        {S("CEP"), r.text(c(r, S("CLICEP")))},
-                        {S("BAIRRO"), r.text(c(r, S("CLIBAI"))).left(50)},
-                        {S("CIDADE"), r.text(c(r, S("CLICID"))).left(50)},
-                        {S("C"), S("S")},
-                        {S("T"), S("N")},
-                        {S("F"), S("N")},
-                        {S("DT_NASCIMENTO"), r.date(c(r, S("CLIDTNAS")))},
-                        {S("DT_CADASTRO"), r.date(c(r, S("CLIDTCAD")))},
-                        {S("INSCRICAO_ESTADUAL"), r.text(c(r, S("CLIRGCGF")))},
-                        {S("COD_MUNICIPIO"), ibge},
-                        {S("COD_MUNICIPIO_COB"), ibge},
-                        {S("COD_PAIS"), orDefault(r.text(c(r, S("CLIPAIS"))), S("1058"))},
-                        {S("UF"), r.text(c(r, S("CLIEST"))).trimmed()},
-                        {S("EMAIL"), r.text(c(r, S("CLIEMAIL")))},
-                        {S("COMPLEMENTO"), r.text(c(r, S("CLICMP")))},
-                        {S("FANTASIA"), r.text(c(r, S("CLIFAN")))},
-                        {S("CONTATO"), contato.left(50)},
-                        {S("CONTATO_COB"), contato},
-                        {S("LOGRADOURO_COB"), r.text(c(r, S("CLIENDCOB")))},
-                        {S("NUMERO_COB"), r.text(c(r, S("CLINUMCOB")))},
-                        {S("CEP_COB"), r.text(c(r, S("CLICEPCOB")))},
-                        {S("BAIRRO_COB"), r.text(c(r, S("CLIBAICOB")))},
-                        {S("CIDADE_COB"), r.text(c(r, S("CLICIDCOB")))},
-                        {S("COMPLEMENTO_COB"), r.text(c(r, S("CLICMPCOB")))},
-                        {S("UF_COB"), r.text(c(r, S("CLIESTCOB"))).trimmed()},
-                        {S("LIMITE_CREDITO"), limite},
-                        {S("CORRENTISTA"), limite > 0 ? S("S") : S("N")},
-                        {S("TIPO_PESSOA"), r.text(c(r, S("CLIPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
-                        {S("OPTANTE_SIMPLES"), S("N")},
+        w.execValues(linha->insertSql(), linha->bind({
+                        {"CNPJ", r.text(c(r, S("CLICPFCGC")))},
+                        {"NOME", r.text(c(r, S("CLIDES")))},
+                        {"CEL1", r.text(c(r, S("CLITEL"))).left(12)},
+                        {"CEL2", r.text(c(r, S("CLITEL2"))).left(12)},
+                        {"LOGRADOURO", r.text(c(r, S("CLIEND")))},
+                        {"REFERENCIA", r.text(c(r, S("CLIPNTREF")))},
+                        {"OBS", r.text(c(r, S("CLIOBS"))).left(50)},
+                        {"CEP", r.text(c(r, S("CLICEP")))},
+                        {"BAIRRO", r.text(c(r, S("CLIBAI"))).left(50)},
+                        {"CIDADE", r.text(c(r, S("CLICID"))).left(50)},
+                        {"C", S("S")},
+                        {"T", S("N")},
+                        {"F", S("N")},
+                        {"DT_NASCIMENTO", r.date(c(r, S("CLIDTNAS")))},
+                        {"DT_CADASTRO", r.date(c(r, S("CLIDTCAD")))},
+                        {"INSCRICAO_ESTADUAL", r.text(c(r, S("CLIRGCGF")))},
+                        {"COD_MUNICIPIO", ibge},
+                        {"COD_MUNICIPIO_COB", ibge},
+                        {"COD_PAIS", orDefault(r.text(c(r, S("CLIPAIS"))), S("1058"))},
+                        {"UF", r.text(c(r, S("CLIEST"))).trimmed()},
+                        {"EMAIL", r.text(c(r, S("CLIEMAIL")))},
+                        {"COMPLEMENTO", r.text(c(r, S("CLICMP")))},
+                        {"FANTASIA", r.text(c(r, S("CLIFAN")))},
+                        {"CONTATO", contato.left(50)},
+                        {"CONTATO_COB", contato},
+                        {"LOGRADOURO_COB", r.text(c(r, S("CLIENDCOB")))},
+                        {"NUMERO_COB", r.text(c(r, S("CLINUMCOB")))},
+                        {"CEP_COB", r.text(c(r, S("CLICEPCOB")))},
+                        {"BAIRRO_COB", r.text(c(r, S("CLIBAICOB")))},
+                        {"CIDADE_COB", r.text(c(r, S("CLICIDCOB")))},
+                        {"COMPLEMENTO_COB", r.text(c(r, S("CLICMPCOB")))},
+                        {"UF_COB", r.text(c(r, S("CLIESTCOB"))).trimmed()},
+                        {"LIMITE_CREDITO", limite},
+                        {"CORRENTISTA", limite > 0 ? S("S") : S("N")},
+                        {"TIPO_PESSOA", r.text(c(r, S("CLIPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
+                        {"OPTANTE_SIMPLES", S("N")},
                     }));
     };
     p.restartTable = S("PESSOA");
@@ -348,16 +349,48 @@ QString impostoFederalSql(const char *tributo)
         .arg(QLatin1String(tributo));
 }
 
-ProdutoLookups carregarLookups(const QSqlDatabase &source, PassEngine &engine)
+// The source's look-up tables of the product pass, read on connections of their own
+// while the first passes write; in three parts, each one a run of the reads in their
+// order, taken in that order (a failing read is reported where it was before).
+struct LeituraLookups
 {
-    ProdutoLookups l;
-    l.tributacao = firstRowByKey(source, S("SELECT * FROM TRIBUTACAO"), S("TRBID"));
-    l.pis = firstRowByKey(source, impostoFederalSql("PIS"), S("PROCOD"));
-    l.cofins = firstRowByKey(source, impostoFederalSql("COFINS"), S("PROCOD"));
-    l.ncm = firstRowByKey(source, S("SELECT NCMCOD, NCMALQNAC, NCMALQEST, NCMALQMUN FROM NCM"), S("NCMCOD"));
-    l.estoque = firstRowByKey(source, S("SELECT * FROM ESTOQUE"), S("PROCOD"));
-    l.codigos = rowsByKey(source, S("SELECT * FROM PRODUTOAUX"), S("PROCOD"));
-    l.fornecedores = rowsByKey(source, S("SELECT * FROM PRODUTO_FORNECEDOR"), S("PROCOD"));
+    ReadAside<ProdutoLookups> impostos, tabelas, filhos;
+
+    LeituraLookups(const QSqlDatabase &source, const QSqlDatabase &target)
+        : impostos(source, target,
+                   [](const QSqlDatabase &db) {
+                       ProdutoLookups l;
+                       l.tributacao = firstRowByKey(db, S("SELECT * FROM TRIBUTACAO"), S("TRBID"));
+                       l.pis = firstRowByKey(db, impostoFederalSql("PIS"), S("PROCOD"));
+                       l.cofins = firstRowByKey(db, impostoFederalSql("COFINS"), S("PROCOD"));
+                       return l;
+                   }),
+          tabelas(source, target,
+                  [](const QSqlDatabase &db) {
+                      ProdutoLookups l;
+                      l.ncm = firstRowByKey(db, S("SELECT NCMCOD, NCMALQNAC, NCMALQEST, NCMALQMUN FROM NCM"), S("NCMCOD"));
+                      l.estoque = firstRowByKey(db, S("SELECT * FROM ESTOQUE"), S("PROCOD"));
+                      return l;
+                  }),
+          filhos(source, target, [](const QSqlDatabase &db) {
+              ProdutoLookups l;
+              l.codigos = rowsByKey(db, S("SELECT * FROM PRODUTOAUX"), S("PROCOD"));
+              l.fornecedores = rowsByKey(db, S("SELECT * FROM PRODUTO_FORNECEDOR"), S("PROCOD"));
+              return l;
+          })
+    {
+    }
+};
+
+ProdutoLookups carregarLookups(LeituraLookups &leitura, PassEngine &engine)
+{
+    ProdutoLookups l = leitura.impostos.take();
+    ProdutoLookups t = leitura.tabelas.take();
+    l.ncm = std::move(t.ncm);
+    l.estoque = std::move(t.estoque);
+    ProdutoLookups f = leitura.filhos.take();
+    l.codigos = std::move(f.codigos);
+    l.fornecedores = std::move(f.fornecedores);
     l.trbAlq = posicao(l.tributacao, S("TRBALQ"));
     l.trbTabb = posicao(l.tributacao, S("TRBTABB"));
     l.trbCfop = posicao(l.tributacao, S("TRBCFOP"));
@@ -388,6 +421,9 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source, PassEngine &engine)
     return l;
 }
 
+// The product row's columns after the shared set.
+QStringList colunasDepoisProduto() { return {S("DT_CADASTRO"), S("LOJA"), S("TEMPORARIO")}; }
+
 EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, StagedUpdate &estoque)
 {
     EntityPass p;
@@ -396,7 +432,8 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, Staged
     p.sourceSql = kProdutosEmLinha + S(" ORDER BY PROCOD");
     p.clearing = kEsvaziarProdutos;
     auto colunas = std::make_shared<std::optional<ColunasProduto>>();
-    p.write = [&l, &inserir, &estoque, colunas](const SourceRow &r, RowWriter &w) {
+    auto linha = std::make_shared<ColumnRow>(produtosColumns(), QStringList(), colunasDepoisProduto());
+    p.write = [&l, &inserir, &estoque, colunas, linha](const SourceRow &r, RowWriter &w) {
         if (!*colunas) colunas->emplace(r.record());
         const ColunasProduto &c = **colunas;
         const QString procod = keyText(r.value(c.procod));
@@ -413,42 +450,42 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, Staged
         const double cofinsAliq = cofins.number(l.cofinsAliq);
         const double quantidade = SourceRow(l.estoque.value(procod)).number(l.estAtu);
 
-        const qint64 id = inserir(produtosColumns().bind({
-            {S("ID_GRUPO"), idGrupo},
-            {S("CODIGO"), codigo},
-            {S("NOME"), r.text(c.prodes).left(50)},
-            {S("PRECO_VENDA"), preco},
-            {S("PRECO_SUGERIDO"), preco},
-            {S("PRECO_COMPRA"), r.number(c.proprccst)},
-            {S("MARKUP"), r.number(c.promrg1)},
-            {S("UNIDADE"), r.text(c.prounid).left(2)},
-            {S("VENCIMENTO"), r.integer(c.provld)},
-            {S("NCM"), r.text(c.proncm).trimmed()},
-            {S("PISCREDITO"), pisAliq},
-            {S("PISDEBITO"), pisAliq},
-            {S("COFINSCREDITO"), cofinsAliq},
-            {S("COFINSDEBITO"), cofinsAliq},
-            {S("CSTPISCOFINSSAIDA"), pis.text(l.pisCst).trimmed()},
-            {S("CSTPISCOFINSENTRADA"), S("50")},
-            {S("ICMSSAIDA"), trib.number(l.trbAlq)},
-            {S("CST"), S("0") + trib.text(l.trbTabb).trimmed()},
-            {S("CFOP_NFCE"), cut(trib.text(l.trbCfop), 1, 4)},
-            {S("CSOSN"), trib.text(l.trbCsosn).trimmed()},
-            {S("CFOP_ENTRADA_INTERNA"), cut(trib.text(l.trbCfopEnt), 1, 4)},
-            {S("CFOP_SAIDA_INTERNA"), cut(trib.text(l.trbCfopSai), 1, 4)},
-            {S("FEDERAL"), ncm.number(l.ncmNac)},
-            {S("ESTADUAL"), ncm.number(l.ncmEst)},
-            {S("MUNICIPAL"), ncm.number(l.ncmMun)},
-            {S("CEST"), r.text(c.procest).trimmed()},
-            {S("ESTOQUE_MINIMO"), r.integer(c.proestmin)},
-            {S("PRECO_VENDA2"), r.number(c.proprcvda2)},
-            {S("PRECO_VENDA3"), r.number(c.proprcvda3)},
-            {S("PALAVRA_CHAVE"), r.text(c.prodesrdz)},
-            {S("RENDIMENTO"), 1.0},
-            {S("DT_CADASTRO"), r.date(c.prodatcadinc)},
+        const qint64 id = inserir.insertValues(linha->bind({
+            {"ID_GRUPO", idGrupo},
+            {"CODIGO", codigo},
+            {"NOME", r.text(c.prodes).left(50)},
+            {"PRECO_VENDA", preco},
+            {"PRECO_SUGERIDO", preco},
+            {"PRECO_COMPRA", r.number(c.proprccst)},
+            {"MARKUP", r.number(c.promrg1)},
+            {"UNIDADE", r.text(c.prounid).left(2)},
+            {"VENCIMENTO", r.integer(c.provld)},
+            {"NCM", r.text(c.proncm).trimmed()},
+            {"PISCREDITO", pisAliq},
+            {"PISDEBITO", pisAliq},
+            {"COFINSCREDITO", cofinsAliq},
+            {"COFINSDEBITO", cofinsAliq},
+            {"CSTPISCOFINSSAIDA", pis.text(l.pisCst).trimmed()},
+            {"CSTPISCOFINSENTRADA", S("50")},
+            {"ICMSSAIDA", trib.number(l.trbAlq)},
+            {"CST", S("0") + trib.text(l.trbTabb).trimmed()},
+            {"CFOP_NFCE", cut(trib.text(l.trbCfop), 1, 4)},
+            {"CSOSN", trib.text(l.trbCsosn).trimmed()},
+            {"CFOP_ENTRADA_INTERNA", cut(trib.text(l.trbCfopEnt), 1, 4)},
+            {"CFOP_SAIDA_INTERNA", cut(trib.text(l.trbCfopSai), 1, 4)},
+            {"FEDERAL", ncm.number(l.ncmNac)},
+            {"ESTADUAL", ncm.number(l.ncmEst)},
+            {"MUNICIPAL", ncm.number(l.ncmMun)},
+            {"CEST", r.text(c.procest).trimmed()},
+            {"ESTOQUE_MINIMO", r.integer(c.proestmin)},
+            {"PRECO_VENDA2", r.number(c.proprcvda2)},
+            {"PRECO_VENDA3", r.number(c.proprcvda3)},
+            {"PALAVRA_CHAVE", r.text(c.prodesrdz)},
+            {"RENDIMENTO", 1.0},
+            {"DT_CADASTRO", r.date(c.prodatcadinc)},
             // The shop's stock goes in with the row rather than in an update after it.
-            {S("LOJA"), quantidade},
-            {S("TEMPORARIO"), 0},
+            {"LOJA", quantidade},
+            {"TEMPORARIO", 0},
         }));
 
         for (const QSqlRecord &rec : l.codigos.value(procod)) {
@@ -497,6 +534,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     // Everything the run reads is checked before the product database is emptied.
     requireSourceColumns(source, {kSecao, kGrupo, kFabricante, kFornecedor, kCliente, kProduto, kTributacao,
                                   kImpostosProduto, kImpostos, kNcm, kProdutoAux, kProdutoFornecedor, kEstoque});
+    LeituraLookups leitura(source, target);
     PassEngine engine(source, target, progress);
     progress.setCaption(S("SEÇÂO"));
     progress.setPosition(0);
@@ -510,8 +548,8 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     engine.run(fornecedorPass());
     engine.run(clientePass());
 
-    const ProdutoLookups lookups = carregarLookups(source, engine);
-    ReturningInsert inserirProduto(engine, produtosColumns().insertSql({}, {S("DT_CADASTRO"), S("LOJA"), S("TEMPORARIO")}));
+    const ProdutoLookups lookups = carregarLookups(leitura, engine);
+    ReturningInsert inserirProduto(engine, produtosColumns().insertSql({}, colunasDepoisProduto()));
     StagedUpdate estoque(engine, S("PRODUTO_ESTOQUE"), {S("QUANTIDADE")}, {S("ID_PRODUTO"), S("ID_ESTOQUE")});
     engine.run(produtoPass(lookups, inserirProduto, estoque));
 }

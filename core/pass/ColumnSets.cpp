@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +59,29 @@ QString ColumnSet::insertSql(const QStringList &front, const QStringList &back) 
                                                                   params.join(QLatin1String(", ")));
 }
 
+namespace {
+
+// The defaults that follow other columns, on any row representation: value(name) reads
+// the row, set(name, v) writes it, given(name) says whether the caller gave the column.
+template <typename Value, typename Set, typename Given>
+void deriveDefaults(const QString &table, Value value, Set set, Given given)
+{
+    if (table == QLatin1String("PESSOA") && !given("DT_CADASTRO")) set("DT_CADASTRO", QVariant(QDate::currentDate()));
+    if (table == QLatin1String("PRODUTOS")) {
+        const QVariant cost = value("PRECO_COMPRA");
+        for (const char *c : {"CUSTO_TOTAL", "CUSTO_LIQUIDO", "CUSTO_MEDIO", "CUSTO_MEDIO_NOVO"})
+            if (!given(c)) set(c, cost);
+        if (!given("PCTTRIBUTOS"))
+            set("PCTTRIBUTOS", QVariant(value("FEDERAL").toDouble() + value("ESTADUAL").toDouble() + value("MUNICIPAL").toDouble()));
+        // A product without a unit is sold by the unit, whoever writes it: the
+        // converters only say where the unit comes from.
+        const QVariant unidade = value("UNIDADE");
+        if (unidade.isNull() || unidade.toString().trimmed().isEmpty()) set("UNIDADE", QVariant(QStringLiteral("UN")));
+    }
+}
+
+} // namespace
+
 Params ColumnSet::bind(const Params &values) const
 {
     Params p = defaults;
@@ -66,23 +90,61 @@ Params ColumnSet::bind(const Params &values) const
         p.insert(it.key().toUpper(), it.value());
         given.insert(it.key().toUpper());
     }
-    // Defaults that follow other columns.
-    if (table == QLatin1String("PESSOA") && !given.contains(QStringLiteral("DT_CADASTRO")))
-        p.insert(QStringLiteral("DT_CADASTRO"), QDate::currentDate());
-    if (table == QLatin1String("PRODUTOS")) {
-        const QVariant cost = p.value(QStringLiteral("PRECO_COMPRA"));
-        for (const char *c : {"CUSTO_TOTAL", "CUSTO_LIQUIDO", "CUSTO_MEDIO", "CUSTO_MEDIO_NOVO"})
-            if (!given.contains(QLatin1String(c))) p.insert(QLatin1String(c), cost);
-        if (!given.contains(QStringLiteral("PCTTRIBUTOS")))
-            p.insert(QStringLiteral("PCTTRIBUTOS"), p.value(QStringLiteral("FEDERAL")).toDouble()
-                                                       + p.value(QStringLiteral("ESTADUAL")).toDouble()
-                                                       + p.value(QStringLiteral("MUNICIPAL")).toDouble());
-        // A product without a unit is sold by the unit, whoever writes it: the
-        // converters only say where the unit comes from.
-        const QVariant unidade = p.value(QStringLiteral("UNIDADE"));
-        if (unidade.isNull() || unidade.toString().trimmed().isEmpty()) p.insert(QStringLiteral("UNIDADE"), QStringLiteral("UN"));
-    }
+    deriveDefaults(
+        table, [&p](const char *c) { return p.value(QLatin1String(c)); },
+        [&p](const char *c, const QVariant &v) { p.insert(QLatin1String(c), v); },
+        [&given](const char *c) { return given.contains(QLatin1String(c)); });
     return p;
+}
+
+ColumnRow::ColumnRow(const ColumnSet &set, const QStringList &front, const QStringList &back)
+    : m_table(set.table), m_sql(set.insertSql(front, back))
+{
+    const QStringList all = front + set.columns + back;
+    for (int i = 0; i < all.size(); ++i) {
+        const QString name = all.at(i).toUpper();
+        m_defaults << (i >= front.size() && i < front.size() + set.columns.size() ? set.defaults.value(name) : QVariant());
+        m_index.insert(name.toLatin1(), i);
+    }
+    // The statement's parameters are its columns, each once and in order.
+    Q_ASSERT(SqlStatement(m_sql).names().size() == all.size());
+    m_values = m_defaults;
+    m_given.assign(size_t(all.size()), 0);
+}
+
+int ColumnRow::indexOf(const char *name) const
+{
+    const auto it = m_index.constFind(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
+    if (it != m_index.cend()) return *it;
+    return m_index.value(QByteArray(name).toUpper(), -1);
+}
+
+const QVariantList &ColumnRow::bind(std::initializer_list<Value> values)
+{
+    // Element by element: the row's own array is kept (no allocation per row).
+    for (qsizetype i = 0; i < m_values.size(); ++i) m_values[i] = m_defaults.at(i);
+    std::fill(m_given.begin(), m_given.end(), char(0));
+    for (const Value &v : values) {
+        const int i = indexOf(v.first);
+        if (i < 0) continue;
+        m_values[i] = v.second;
+        m_given[size_t(i)] = 1;
+    }
+    deriveDefaults(
+        m_table,
+        [this](const char *c) {
+            const int i = indexOf(c);
+            return i < 0 ? QVariant() : m_values.at(i);
+        },
+        [this](const char *c, const QVariant &v) {
+            const int i = indexOf(c);
+            if (i >= 0) m_values[i] = v;
+        },
+        [this](const char *c) {
+            const int i = indexOf(c);
+            return i >= 0 && m_given[size_t(i)];
+        });
+    return m_values;
 }
 
 const ColumnSet &pessoaColumns()

@@ -1,12 +1,14 @@
 #include "core/pass/Pass.h"
 
 #include "core/db/WallClock.h"
+#include "core/pass/ReadAhead.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QTime>
 #include <exception>
+#include <optional>
 
 QVariant SourceRow::value(const QString &column) const { return fieldValue(m_rec, column); }
 
@@ -126,6 +128,11 @@ void RowWriter::exec(const QString &sql, const Params &params)
     m_writer.add(m_writer.statement(sql), params);
 }
 
+void RowWriter::execValues(const QString &sql, const QVariantList &values)
+{
+    m_writer.addValues(m_writer.statement(sql), values);
+}
+
 PassEngine::PassEngine(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress, int batchSize)
     : m_source(source), m_target(target), m_progress(progress), m_batchSize(batchSize)
 {
@@ -200,7 +207,10 @@ qint64 PassEngine::run(const EntityPass &pass)
 
     BatchWriter &w = writer();
     RowWriter rw(w);
-    QSqlQuery src = execSql(m_source, pass.sourceSql, pass.sourceParams);
+    ReadAhead *reader = readerFor();
+    std::optional<QSqlQuery> src;
+    if (reader) reader->start(pass.sourceSql, pass.sourceParams);
+    else src = execSql(m_source, pass.sourceSql, pass.sourceParams);
     qint64 n = 0;
     struct InPass
     {
@@ -219,7 +229,7 @@ qint64 PassEngine::run(const EntityPass &pass)
     };
     try {
         InPass inPass(m_inPass, w, pass.groupInserts);
-        forEachRecord(src, [&](const QSqlRecord &rec) {
+        const auto each = [&](const QSqlRecord &rec) {
             const SourceRow row(rec);
             bool skip = false;
             if (skipExisting) {
@@ -232,7 +242,9 @@ qint64 PassEngine::run(const EntityPass &pass)
                 w.endRow();
             }
             m_progress.setPosition(++n);
-        });
+        };
+        if (reader) reader->forEach(each);
+        else forEachRecord(*src, each);
         w.flush();
     } catch (...) {
         // Rows before the failing one stay: commit what is queued, then report. A
@@ -257,6 +269,16 @@ qint64 PassEngine::run(const EntityPass &pass)
     for (const QString &sql : pass.after) target(sql);
     if (!pass.restartTable.isEmpty()) restartSequence(pass.restartTable);
     return n;
+}
+
+ReadAhead *PassEngine::readerFor()
+{
+    if (!ReadAhead::possible(m_source, m_target)) return nullptr;
+    if (!m_readerTried) {
+        m_readerTried = true;
+        m_reader = ReadAhead::open(m_source);
+    }
+    return m_reader.get();
 }
 
 void advanceSequence(const QSqlDatabase &db, const QString &table, const QString &keyColumn)

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class ReadAhead;
+
 // A source row with the typed accessors the converters use.
 class SourceRow
 {
@@ -68,6 +70,9 @@ class RowWriter
 public:
     explicit RowWriter(BatchWriter &w) : m_writer(w) {}
     void exec(const QString &sql, const Params &params = {});
+    // The same with the values of the statement's parameters by position (see
+    // BatchWriter::addValues), e.g. a ColumnRow's.
+    void execValues(const QString &sql, const QVariantList &values);
 
 private:
     BatchWriter &m_writer;
@@ -127,7 +132,13 @@ public:
     quint64 passNumber() const { return m_passNumber; }
 
 private:
+    // The reader of the pass's source rows on a second connection, where one may read
+    // beside the target (see ReadAhead); nullptr: the rows are read in this thread.
+    ReadAhead *readerFor();
+
     QSqlDatabase m_source, m_target;
+    std::unique_ptr<ReadAhead> m_reader;
+    bool m_readerTried = false;
     Progress &m_progress;
     int m_batchSize;
     std::unique_ptr<BatchWriter> m_writer;

@@ -12,9 +12,11 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTime>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <atomic>
-#include <map>
+#include <exception>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +97,8 @@ public:
 
     ~PgWriter() override
     {
+        if (m_flight) m_flight->thread.join();
+        m_flight.reset();
         if (!m_conn || m_lost || !connected()) return;
         leavePipeline(false);
         for (const Prepared &p : m_statements) {
@@ -107,6 +111,8 @@ public:
     {
         for (int i = 0; i < int(m_statements.size()); ++i)
             if (m_statements[i].sql.text() == sql) return i;
+        // The connection is the sending thread's until its batch is done.
+        collect();
         Prepared p;
         p.sql = SqlStatement(sql);
         p.name = "wbpass_" + QByteArray::number(++g_statementCounter);
@@ -130,33 +136,65 @@ public:
         m_pending.push_back(std::move(p));
     }
 
+    void addValues(int stmt, const QVariantList &values) override
+    {
+        if (values.size() != m_statements[stmt].sql.names().size())
+            throw DbError(QStringLiteral("Número de valores diferente dos parâmetros da instrução"));
+        Pending p;
+        p.stmt = stmt;
+        p.values.reserve(values.size());
+        for (const QVariant &v : values) p.values.push_back(toValue(v));
+        m_pending.push_back(std::move(p));
+    }
+
     void endRow() override
     {
-        if (++m_rows >= m_batchSize) flush();
+        if (++m_rows < m_batchSize) return;
+        if (!m_group) {
+            flush();
+            return;
+        }
+        // A batch of plain inserts goes out on a thread of its own while the next one is
+        // built; at most one is on its way. Its failure is reported at the next batch, at
+        // the end of the pass or before anything else uses the connection, and then
+        // nothing queued after it is written.
+        collect();
+        m_rows = 0;
+        if (m_pending.empty()) return;
+        Grouping g;
+        if (!grouping(m_pending, g)) {
+            flush();
+            return;
+        }
+        auto f = std::make_unique<Flight>();
+        f->batch.swap(m_pending);
+        f->grouping = std::move(g);
+        Flight *fp = f.get();
+        PGconn *conn = m_conn;
+        f->thread = std::thread([fp, conn] {
+            try {
+                fp->sent = sendGrouped(conn, fp->batch, fp->grouping);
+            } catch (...) {
+                fp->failure = std::current_exception();
+            }
+        });
+        m_flight = std::move(f);
     }
 
     void setGroupInserts(bool on) override { m_group = on; }
 
+    void settle() override { collect(); }
+
     void flush() override
     {
+        collect();
         m_rows = 0;
         if (m_pending.empty()) return;
         std::vector<Pending> batch;
         batch.swap(m_pending);
-        if (m_group && runGrouped(batch)) return;
-        int failedAt = -1;
-        QString error;
-        runBatch(batch, failedAt, error);
-        if (failedAt < 0) return;
-        // Keep what came before the failing statement, then report it.
-        if (failedAt > 0 && !m_lost && connected()) {
-            batch.resize(failedAt);
-            int again = -1;
-            QString error2;
-            runBatch(batch, again, error2);
-            if (again >= 0) throw DbError(error2);
-        }
-        throw DbError(error);
+        Grouping g;
+        if (m_group && grouping(batch, g) && sendGrouped(m_conn, batch, g)) return;
+        runStatements(batch);
     }
 
 private:
@@ -175,6 +213,59 @@ private:
         int stmt;
         std::vector<Value> values;
     };
+    // The COPY statements of a batch of plain inserts, in the order each statement first
+    // appears, and for each of them its statement handle.
+    struct Grouping
+    {
+        std::vector<int> stmts;
+        std::vector<QString> copySql;
+    };
+    // A batch on its way on the sending thread.
+    struct Flight
+    {
+        std::thread thread;
+        std::vector<Pending> batch;
+        Grouping grouping;
+        bool sent = false;            // committed
+        std::exception_ptr failure;   // the connection failed
+    };
+
+    // Waits for the batch on its way. When the server rejected it, it runs again statement
+    // by statement, so that the rows before the failing one stay; when that (or the
+    // connection) fails, what was queued after it is dropped and the failure thrown.
+    void collect()
+    {
+        if (!m_flight) return;
+        std::unique_ptr<Flight> f = std::move(m_flight);
+        f->thread.join();
+        try {
+            if (f->failure) std::rethrow_exception(f->failure);
+            if (!f->sent) runStatements(f->batch);
+        } catch (...) {
+            m_pending.clear();
+            m_rows = 0;
+            throw;
+        }
+    }
+
+    // Runs a batch statement by statement in one pipeline; on a failing statement keeps
+    // what came before it and throws its error.
+    void runStatements(std::vector<Pending> &batch)
+    {
+        int failedAt = -1;
+        QString error;
+        runBatch(batch, failedAt, error);
+        if (failedAt < 0) return;
+        // Keep what came before the failing statement, then report it.
+        if (failedAt > 0 && !m_lost && connected()) {
+            batch.resize(failedAt);
+            int again = -1;
+            QString error2;
+            runBatch(batch, again, error2);
+            if (again >= 0) throw DbError(error2);
+        }
+        throw DbError(error);
+    }
 
     void sendSimple(const char *sql)
     {
@@ -325,40 +416,46 @@ private:
         return true;
     }
 
-    // Sends a batch of plain inserts with COPY, one statement's rows after the other's,
-    // in one transaction: the values are the very texts the statements would bind, read
-    // by the same input functions of the columns. False when the batch is not made of
-    // plain inserts or the server rejected it (then nothing of it is committed).
-    bool runGrouped(const std::vector<Pending> &batch)
+    // Whether a batch is made only of plain inserts (COPY can send it), and their COPY
+    // statements.
+    bool grouping(const std::vector<Pending> &batch, Grouping &g)
     {
         if (batch.size() < 2) return false;
-        std::vector<int> order;
-        std::map<int, std::vector<const Pending *>> rowsOf;
         for (const Pending &p : batch) {
             if (!isPlainInsert(m_statements[p.stmt])) return false;
             for (const Value &v : p.values)
                 if (v.binary) return false;
-            auto &rows = rowsOf[p.stmt];
-            if (rows.empty()) order.push_back(p.stmt);
-            rows.push_back(&p);
-        }
-        std::vector<QByteArray> data(order.size());
-        std::vector<CopyIn::Part> parts;
-        for (size_t g = 0; g < order.size(); ++g) {
-            QByteArray &out = data[g];
-            for (const Pending *p : rowsOf[order[g]]) {
-                for (size_t k = 0; k < p->values.size(); ++k) {
-                    if (k) out.append('\t');
-                    const Value &v = p->values[k];
-                    if (v.isNull) out.append("\\N");
-                    else appendCopyText(out, v.bytes.constData(), v.bytes.size());
-                }
-                out.append('\n');
+            if (std::find(g.stmts.begin(), g.stmts.end(), p.stmt) == g.stmts.end()) {
+                g.stmts.push_back(p.stmt);
+                g.copySql.push_back(m_statements[p.stmt].copySql);
             }
-            parts.push_back({m_statements[order[g]].copySql, &out});
         }
+        return true;
+    }
+
+    // Sends a batch of plain inserts with COPY, one statement's rows after the other's,
+    // in one transaction: the values are the very texts the statements would bind, read
+    // by the same input functions of the columns. False when the server rejected it
+    // (then nothing of it is committed). Reads nothing of the writer but its arguments,
+    // so it may run on the sending thread.
+    static bool sendGrouped(PGconn *conn, const std::vector<Pending> &batch, const Grouping &g)
+    {
+        std::vector<QByteArray> data(g.stmts.size());
+        for (const Pending &p : batch) {
+            const size_t at = size_t(std::find(g.stmts.begin(), g.stmts.end(), p.stmt) - g.stmts.begin());
+            QByteArray &out = data[at];
+            for (size_t k = 0; k < p.values.size(); ++k) {
+                if (k) out.append('\t');
+                const Value &v = p.values[k];
+                if (v.isNull) out.append("\\N");
+                else appendCopyText(out, v.bytes.constData(), v.bytes.size());
+            }
+            out.append('\n');
+        }
+        std::vector<CopyIn::Part> parts;
+        for (size_t i = 0; i < data.size(); ++i) parts.push_back({g.copySql[i], &data[i]});
         QString error;
-        return CopyIn(m_conn).send(parts, error);
+        return CopyIn(conn).send(parts, error);
     }
 
     QSqlDatabase m_db;
@@ -369,6 +466,7 @@ private:
     bool m_lost = false; // a wait on the server could not end normally
     std::vector<Prepared> m_statements;
     std::vector<Pending> m_pending;
+    std::unique_ptr<Flight> m_flight;
 };
 
 } // namespace

@@ -35,6 +35,16 @@ public:
         }
     }
 
+    void addValues(int stmt, const QVariantList &values) override
+    {
+        const QStringList &names = m_statements[stmt]->statement().names();
+        if (values.size() != names.size())
+            throw DbError(QStringLiteral("Número de valores diferente dos parâmetros da instrução"));
+        Params params;
+        for (qsizetype i = 0; i < names.size(); ++i) params.insert(names.at(i), values.at(i));
+        add(stmt, params);
+    }
+
     void endRow() override
     {
         if (++m_rows >= m_batchSize) flush();

@@ -19,6 +19,10 @@ public:
     virtual int statement(const QString &sql) = 0;
     // Queues one execution of a statement with the params.
     virtual void add(int stmt, const Params &params) = 0;
+    // The same with the values of the statement's parameters by position (each distinct
+    // name once, in order of first appearance, as SqlStatement::names()); an invalid
+    // value binds NULL. Throws DbError when the count does not match the statement's.
+    virtual void addValues(int stmt, const QVariantList &values) = 0;
     // Marks the end of a source row; the batch may be sent here.
     virtual void endRow() = 0;
     // Sends what is queued and commits it. Throws DbError on a failing statement
@@ -29,8 +33,15 @@ public:
     // statements as one multi-row insert per statement (in the order each statement first
     // appears in the batch), for rows whose statements do not read each other's rows.
     // When such a batch fails it is rolled back and run again statement by statement, so
-    // the end state stays that of running them in order. Writers may ignore it.
+    // the end state stays that of running them in order. Such a batch may be sent while
+    // the next one is built (its failure then surfaces at the next batch, flush or
+    // settle, and what was queued after it is not written). Writers may ignore it.
     virtual void setGroupInserts(bool) {}
+
+    // Waits until what was sent is done, before the connection is used for anything
+    // else; throws the failure of a statement sent (see flush), leaving out what was
+    // queued after it. Writers that send nothing ahead do nothing.
+    virtual void settle() {}
 
     // The writer for a connection: libpq pipelining on PostgreSQL, Qt SQL otherwise.
     static std::unique_ptr<BatchWriter> create(const QSqlDatabase &db, int batchSize = 1000);

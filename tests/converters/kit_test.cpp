@@ -85,6 +85,37 @@ TEST_F(KitTest, NewIdsComeFromTheSequenceAndTheRowsBeforeAFailingOneStay)
     }
 }
 
+TEST_F(KitTest, AFailingBatchOnItsWayIsReportedBeforeALaterRowsFailure)
+{
+    // Row 1700 is refused by the product database while its batch is on its way and the
+    // converter fails at row 2300: the first failure is the one reported, and the end
+    // state is that of one statement per row up to it. Rows are bound by position.
+    fill(2500, {1700});
+    PassEngine engine(src, tgt);
+    ReturningInsert inserir(engine, kInsert);
+    EntityPass p;
+    p.sourceSql = S("SELECT * FROM ORIGEM ORDER BY N");
+    p.groupInserts = true;
+    p.write = [&inserir](const SourceRow &r, RowWriter &w) {
+        if (r.integer(S("N")) == 2300) throw DbError(S("linha 2300"));
+        const qint64 id = inserir.insertValues({r.text(S("NOME")), S("N")});
+        w.execValues(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (:ID, :CODIGO)"), {id, r.text(S("NOME"))});
+    };
+    try {
+        engine.run(p);
+        FAIL() << "expected the refused row's error";
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.text().isEmpty());
+        EXPECT_NE(e.text(), S("linha 2300"));
+    }
+    EXPECT_EQ(ts::count(tgt, S("FAMILIA")), 1699);
+    EXPECT_EQ(ts::scalar(tgt, S("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN FAMILIA F ON F.ID = C.ID_PRODUTO "
+                                "AND F.DESCRICAO = C.CODIGO")).toInt(), 1699);
+    EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 1699);
+    // A count that does not match the statement is refused, not bound out of place.
+    EXPECT_THROW(inserir.insertValues({S("SO UM")}), DbError);
+}
+
 TEST_F(KitTest, GroupedInsertsKeepTextNullsAndNumbersExactly)
 {
     const QStringList nomes = {S("A\tB"), S("linha 1\nlinha 2\r\n"), S("C:\\PDV\\novo"), S("\\N"), S("\\."), S("Ação ç")};

@@ -1,7 +1,10 @@
 // The pass engine against the real engines: a Firebird source into a PostgreSQL
 // target (pipelined writer) and into a Firebird target (Qt writer).
 #include "core/pass/Pass.h"
+#include "core/pass/ReadAhead.h"
 #include "TestSupport.h"
+
+#include <QSqlError>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,60 @@ TEST_P(PassEngineTest, ARowTheSourceCannotFetchEndsTheRunKeepingTheRowsBefore)
         EXPECT_TRUE(e.text().contains(QStringLiteral("divi"), Qt::CaseInsensitive)) << e.text().toStdString();
     }
     EXPECT_EQ(ts::count(tgt, QStringLiteral("GRUPO")), 3);
+}
+
+// A pass's source is read on a second connection only where that connection sees what
+// the pass's own would: another database than the one written, not in the middle of a
+// transaction, on an engine that takes a second connection.
+TEST(ReadAhead, OnlyWhereASecondConnectionSeesWhatTheSourceSees)
+{
+    const QString file = ts::newFirebirdFile(QStringLiteral("ra"));
+    QSqlDatabase fb = ts::firebird(file);
+    QSqlDatabase fbAgain = ts::firebird(file);
+    QSqlDatabase fbOther = ts::firebird(ts::newFirebirdFile(QStringLiteral("ra2")));
+    QSqlDatabase pg = ts::pg(ts::newPgDatabase(QStringLiteral("ra")));
+    QSqlDatabase pgOther = ts::pg(ts::newPgDatabase(QStringLiteral("ra2")));
+    QSqlDatabase lite = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ra-lite"));
+    lite.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(lite.open());
+
+    EXPECT_TRUE(ReadAhead::possible(fb, pg));
+    EXPECT_TRUE(ReadAhead::possible(fb, fbOther));
+    EXPECT_TRUE(ReadAhead::possible(pg, pgOther));
+    EXPECT_FALSE(ReadAhead::possible(fb, fb));
+    EXPECT_FALSE(ReadAhead::possible(fb, fbAgain));
+    EXPECT_FALSE(ReadAhead::possible(lite, pg));
+    ASSERT_TRUE(pg.transaction());
+    EXPECT_FALSE(ReadAhead::possible(pg, pgOther));
+    pg.rollback();
+    EXPECT_TRUE(ReadAhead::possible(pg, pgOther));
+}
+
+// Rows read ahead come as the pass's own connection would give them, and a reader that
+// is left before the end of its rows (the converter failed) does not hold up the next
+// query.
+TEST(ReadAhead, GivesTheRowsInOrderAndCanBeLeftMidway)
+{
+    QSqlDatabase fb = ts::firebird(ts::newFirebirdFile(QStringLiteral("rb")));
+    ts::execAll(fb, {QStringLiteral("CREATE TABLE T (N INTEGER, C CHAR(5))")});
+    ts::exec(fb, QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 3500) DO BEGIN "
+                                "INSERT INTO T VALUES (:i, 'A'); i = i + 1; END END"));
+    std::unique_ptr<ReadAhead> r = ReadAhead::open(fb);
+    ASSERT_TRUE(r);
+    for (int round = 0; round < 2; ++round) {
+        r->start(QStringLiteral("SELECT N, C FROM T ORDER BY N"), {});
+        int n = 0;
+        r->forEach([&n](const QSqlRecord &rec) {
+            EXPECT_EQ(rec.value(0).toInt(), ++n);
+            EXPECT_EQ(rec.value(1).toString(), QStringLiteral("A"));
+        });
+        EXPECT_EQ(n, 3500);
+        r->start(QStringLiteral("SELECT N FROM T ORDER BY N"), {});
+        EXPECT_THROW(r->forEach([](const QSqlRecord &rec) {
+            if (rec.value(0).toInt() == 1200) throw DbError(QStringLiteral("parou"));
+        }), DbError);
+    }
+    EXPECT_THROW(r->start(QStringLiteral("SELECT NADA FROM T"), {}), DbError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PassEngineTest,
