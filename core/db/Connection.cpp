@@ -136,6 +136,28 @@ bool isPostgres(const QSqlDatabase &db) { return db.driverName() == QLatin1Strin
 bool isFirebird(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QIBASE"); }
 bool isSqlite(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QSQLITE"); }
 
+ConnectionLike::ConnectionLike(const QSqlDatabase &db)
+    : driver(db.driverName()), database(db.databaseName()), host(db.hostName()), user(db.userName()),
+      password(db.password()), options(db.connectOptions()), port(db.port())
+{
+}
+
+QSqlDatabase ConnectionLike::open(const QString &name) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+    db.setDatabaseName(database);
+    db.setHostName(host);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setPort(port);
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+    }
+    return db;
+}
+
 ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix)
     : m_name(uniqueConnectionName(prefix))
 {

@@ -57,6 +57,19 @@ bool isPostgres(const QSqlDatabase &db);
 bool isFirebird(const QSqlDatabase &db);
 bool isSqlite(const QSqlDatabase &db);
 
+// The settings of a connection, taken on the thread that owns it, to open a connection
+// like it on another thread (a connection belongs to the thread that opened it).
+struct ConnectionLike
+{
+    explicit ConnectionLike(const QSqlDatabase &db);
+    // Adds the connection `name` with these settings and opens it; throws DbError with
+    // the driver's text. The connection stays added either way: the caller removes it.
+    QSqlDatabase open(const QString &name) const;
+
+    QString driver, database, host, user, password, options;
+    int port = -1;
+};
+
 // A second connection with the same settings, closed and removed with this object.
 class ExtraConnection
 {

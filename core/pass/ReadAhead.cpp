@@ -99,19 +99,17 @@ struct ReadAhead::Shared
         changed.notify_all();
     }
 
-    void run(const QString &driver, const QString &name, const QString &host, const QString &user,
-             const QString &password, int port, const QString &options)
+    void run(const ConnectionLike &settings)
     {
         const QString conn = uniqueConnectionName(QStringLiteral("wbLeitura"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(driver, conn);
-            db.setDatabaseName(name);
-            db.setHostName(host);
-            db.setUserName(user);
-            db.setPassword(password);
-            db.setPort(port);
-            db.setConnectOptions(options);
-            const bool ok = db.open();
+            QSqlDatabase db;
+            bool ok = true;
+            try {
+                db = settings.open(conn);
+            } catch (const DbError &) {
+                ok = false;
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 opened = ok ? 1 : -1;
@@ -162,11 +160,7 @@ std::unique_ptr<ReadAhead> ReadAhead::open(const QSqlDatabase &source)
 {
     std::unique_ptr<ReadAhead> r(new ReadAhead());
     Shared *s = r->m_shared.get();
-    s->thread = std::thread([s, driver = source.driverName(), name = source.databaseName(), host = source.hostName(),
-                             user = source.userName(), password = source.password(), port = source.port(),
-                             options = source.connectOptions()] {
-        s->run(driver, name, host, user, password, port, options);
-    });
+    s->thread = std::thread([s, settings = ConnectionLike(source)] { s->run(settings); });
     std::unique_lock<std::mutex> lock(s->mutex);
     s->changed.wait(lock, [s] { return s->opened != 0; });
     if (s->opened < 0) {
@@ -236,21 +230,16 @@ ReadAsideBase::ReadAsideBase(const QSqlDatabase &source, const QSqlDatabase &tar
 {
     if (!ReadAhead::possible(source, target)) return;
     m_opened = true;
-    m_thread = std::thread([this, driver = source.driverName(), name = source.databaseName(), host = source.hostName(),
-                            user = source.userName(), password = source.password(), port = source.port(),
-                            options = source.connectOptions()] {
+    m_thread = std::thread([this, settings = ConnectionLike(source)] {
         const QString conn = uniqueConnectionName(QStringLiteral("wbLeituraAparte"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(driver, conn);
-            db.setDatabaseName(name);
-            db.setHostName(host);
-            db.setUserName(user);
-            db.setPassword(password);
-            db.setPort(port);
-            db.setConnectOptions(options);
-            if (!db.open()) {
+            QSqlDatabase db;
+            try {
+                db = settings.open(conn);
+            } catch (const DbError &) {
                 m_opened = false; // read by the caller after the join
-            } else {
+            }
+            if (db.isOpen()) {
                 try {
                     m_read(db);
                 } catch (...) {

@@ -1015,22 +1015,10 @@ public:
 
     ChunkProducer(const QSqlDatabase &like, Fill fill)
     {
-        m_thread = std::thread([this, fill, driver = like.driverName(), name = like.databaseName(), host = like.hostName(),
-                                user = like.userName(), password = like.password(), port = like.port(),
-                                options = like.connectOptions()] {
+        m_thread = std::thread([this, fill, settings = ConnectionLike(like)] {
             const QString conn = uniqueConnectionName(QStringLiteral("conFBLeitura"));
             try {
-                QSqlDatabase db = QSqlDatabase::addDatabase(driver, conn);
-                db.setDatabaseName(name);
-                db.setHostName(host);
-                db.setUserName(user);
-                db.setPassword(password);
-                db.setPort(port);
-                db.setConnectOptions(options);
-                if (!db.open()) {
-                    const QSqlError e = db.lastError();
-                    throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
-                }
+                QSqlDatabase db = settings.open(conn);
                 fill(db, *this);
                 push(true);
                 db.close();
