@@ -332,18 +332,18 @@ const char *FbCursor::text(int i, qsizetype &size) const
     return p;
 }
 
-int FbCursor::date(int i) const
+QDate FbCursor::date(int i) const
 {
     const XSQLVAR &v = d->var(i);
-    return (v.sqltype & ~1) == SQL_TIMESTAMP ? reinterpret_cast<const ISC_TIMESTAMP *>(v.sqldata)->timestamp_date
-                                             : *reinterpret_cast<const ISC_DATE *>(v.sqldata);
+    return dateOf((v.sqltype & ~1) == SQL_TIMESTAMP ? reinterpret_cast<const ISC_TIMESTAMP *>(v.sqldata)->timestamp_date
+                                                    : *reinterpret_cast<const ISC_DATE *>(v.sqldata));
 }
 
-unsigned FbCursor::time(int i) const
+QTime FbCursor::time(int i) const
 {
     const XSQLVAR &v = d->var(i);
-    return (v.sqltype & ~1) == SQL_TIMESTAMP ? reinterpret_cast<const ISC_TIMESTAMP *>(v.sqldata)->timestamp_time
-                                             : *reinterpret_cast<const ISC_TIME *>(v.sqldata);
+    return timeOf((v.sqltype & ~1) == SQL_TIMESTAMP ? reinterpret_cast<const ISC_TIMESTAMP *>(v.sqldata)->timestamp_time
+                                                    : *reinterpret_cast<const ISC_TIME *>(v.sqldata));
 }
 
 QByteArray FbCursor::blob(int i) const
@@ -389,9 +389,9 @@ QVariant FbCursor::value(int i) const
         return QString::fromLatin1(s);
     }
     case Type::Real: return real(i);
-    case Type::Date: return dateOf(date(i));
-    case Type::Time: return timeOf(time(i));
-    case Type::Timestamp: return wallClock(dateOf(date(i)), timeOf(time(i)));
+    case Type::Date: return date(i);
+    case Type::Time: return time(i);
+    case Type::Timestamp: return wallClock(date(i), time(i));
     case Type::Blob: {
         const QByteArray b = blob(i);
         return isTextBlob(i) ? QVariant(QString::fromUtf8(b)) : QVariant(b);

@@ -11,8 +11,10 @@
 #include "core/db/Sql.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 #include <memory>
 
@@ -56,8 +58,8 @@ public:
     qint64 integer(int i) const;                      // Integer: the stored (unscaled) value
     double real(int i) const;                         // Real
     const char *text(int i, qsizetype &size) const;   // Text: the bytes, CHAR without its padding
-    int date(int i) const;                            // Date, Timestamp: days since 1858-11-17
-    unsigned time(int i) const;                       // Time, Timestamp: 1/10000 s since midnight
+    QDate date(int i) const;                          // Date, Timestamp: the date
+    QTime time(int i) const;                          // Time, Timestamp: to the millisecond (the engine's 1/10000 s dropped)
     QByteArray blob(int i) const;                     // Blob: the whole value
 
     // The value the way the Qt driver would give it, with two differences that keep it

@@ -21,17 +21,6 @@ void appendDigits(QByteArray &out, int value, int width)
     out.append(buf, width);
 }
 
-void appendTime(QByteArray &out, const QTime &t) // HH:mm:ss.zzz
-{
-    appendDigits(out, t.hour(), 2);
-    out.append(':');
-    appendDigits(out, t.minute(), 2);
-    out.append(':');
-    appendDigits(out, t.second(), 2);
-    out.append('.');
-    appendDigits(out, t.msec(), 3);
-}
-
 void appendField(QByteArray &out, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
@@ -52,29 +41,23 @@ void appendField(QByteArray &out, const QVariant &v)
     case QMetaType::QDate: {
         const QDate d = v.toDate();
         if (!d.isValid()) out.append("\\N");
-        else out.append(d.toString(Qt::ISODate).toLatin1());
+        else if (!appendCopyDate(out, d)) out.append(d.toString(Qt::ISODate).toLatin1());
         return;
     }
     case QMetaType::QTime: {
         const QTime t = v.toTime();
         if (!t.isValid()) out.append("\\N");
-        else appendTime(out, t);
+        else appendCopyTime(out, t);
         return;
     }
     case QMetaType::QDateTime: {
         const QDateTime t = v.toDateTime();
         if (!t.isValid()) out.append("\\N");
-        else if (t.date().year() < 1000 || t.date().year() > 9999)
+        else if (!appendCopyDate(out, t.date()))
             out.append(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1());
         else {
-            const QDate d = t.date();
-            appendDigits(out, d.year(), 4);
-            out.append('-');
-            appendDigits(out, d.month(), 2);
-            out.append('-');
-            appendDigits(out, d.day(), 2);
             out.append(' ');
-            appendTime(out, t.time());
+            appendCopyTime(out, t.time());
         }
         return;
     }
@@ -176,6 +159,28 @@ void appendCopyText(QByteArray &out, const char *text, qsizetype size)
 }
 
 void appendCopyField(QByteArray &out, const QVariant &value) { appendField(out, value); }
+
+bool appendCopyDate(QByteArray &out, const QDate &d)
+{
+    if (d.year() < 1000 || d.year() > 9999) return false;
+    appendDigits(out, d.year(), 4);
+    out.append('-');
+    appendDigits(out, d.month(), 2);
+    out.append('-');
+    appendDigits(out, d.day(), 2);
+    return true;
+}
+
+void appendCopyTime(QByteArray &out, const QTime &t)
+{
+    appendDigits(out, t.hour(), 2);
+    out.append(':');
+    appendDigits(out, t.minute(), 2);
+    out.append(':');
+    appendDigits(out, t.second(), 2);
+    out.append('.');
+    appendDigits(out, t.msec(), 3);
+}
 
 QList<QByteArray> copyRowFields(const char *line, qsizetype size)
 {

@@ -9,9 +9,11 @@
 #include "core/db/Connection.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTime>
 #include <QVariant>
 #include <vector>
 
@@ -23,6 +25,11 @@
 void appendCopyRow(QByteArray &out, const QVariantList &row);
 // Appends a field's text with COPY's escapes (the caller writes \N for NULL).
 void appendCopyText(QByteArray &out, const char *text, qsizetype size);
+// Appends a valid date as yyyy-MM-dd; false, with nothing written, outside the years
+// 1000-9999 (which the caller writes the long way).
+bool appendCopyDate(QByteArray &out, const QDate &date);
+// Appends a valid time as HH:mm:ss.zzz.
+void appendCopyTime(QByteArray &out, const QTime &time);
 // Appends one field of a row as appendCopyRow writes it (no separator).
 void appendCopyField(QByteArray &out, const QVariant &value);
 // The fields of one row as appendCopyRow wrote it (without its newline), escapes undone;

@@ -762,40 +762,6 @@ private:
     QString m_rowSql, m_copySql;
 };
 
-// Writes the date part of an engine day number as yyyy-MM-dd.
-void appendDigits(QByteArray &out, int value, int width)
-{
-    char buf[8];
-    for (int i = width - 1; i >= 0; --i, value /= 10) buf[i] = char('0' + value % 10);
-    out.append(buf, width);
-}
-
-bool appendEngineDate(QByteArray &out, int days)
-{
-    const QDate d = QDate::fromJulianDay(days + qint64(2400001));
-    if (d.year() < 1000 || d.year() > 9999) return false;
-    appendDigits(out, d.year(), 4);
-    out.append('-');
-    appendDigits(out, d.month(), 2);
-    out.append('-');
-    appendDigits(out, d.day(), 2);
-    return true;
-}
-
-// HH:mm:ss.zzz of 1/10000 s since midnight; the digit below the milliseconds is
-// dropped, as Qt's times have none.
-void appendEngineTime(QByteArray &out, unsigned t)
-{
-    const unsigned ms = (t / 10) % 86400000;
-    appendDigits(out, int(ms / 3600000), 2);
-    out.append(':');
-    appendDigits(out, int(ms / 60000 % 60), 2);
-    out.append(':');
-    appendDigits(out, int(ms / 1000 % 60), 2);
-    out.append('.');
-    appendDigits(out, int(ms % 1000), 3);
-}
-
 // The rows of one source statement, read with the copied columns of a table converted
 // by their kinds: through the Firebird client library when the connection reads UTF-8
 // (values go from the engine's buffer to COPY text), else through the Qt driver. Both
@@ -921,20 +887,20 @@ private:
             return;
         case Plan::Date:
             if (null) out.append("\\N");
-            else if (!appendEngineDate(out, fb.date(i))) break;
+            else if (!appendCopyDate(out, fb.date(i))) break;
             return;
         case Plan::Time:
             if (null) out.append("\\N");
-            else appendEngineTime(out, fb.time(i));
+            else appendCopyTime(out, fb.time(i));
             return;
         case Plan::DateTime:
             if (null) {
                 out.append("\\N");
                 return;
             }
-            if (!appendEngineDate(out, fb.date(i))) break;
+            if (!appendCopyDate(out, fb.date(i))) break;
             out.append(' ');
-            appendEngineTime(out, fb.type(i) == FbCursor::Type::Timestamp ? fb.time(i) : 0);
+            appendCopyTime(out, fb.type(i) == FbCursor::Type::Timestamp ? fb.time(i) : QTime(0, 0));
             return;
         case Plan::Value: break;
         }
