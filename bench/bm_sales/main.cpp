@@ -5,6 +5,7 @@
 //
 //   bench_bm_sales [sales]
 #include "TestSupport.h"
+#include "bench/BenchPg.h"
 #include "bench/BenchSupport.h"
 #include "converters/bm/BmConversion.h"
 
@@ -22,41 +23,6 @@
 namespace {
 
 using S = QString;
-
-PGconn *pgconn(const QSqlDatabase &db) { return *static_cast<PGconn *const *>(db.driver()->handle().constData()); }
-
-QByteArray copyOut(PGconn *c, const QString &table)
-{
-    QByteArray out;
-    PGresult *r = PQexec(c, QStringLiteral("COPY %1 TO STDOUT").arg(table).toUtf8().constData());
-    PQclear(r);
-    char *buf = nullptr;
-    int n;
-    while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
-        out.append(buf, n);
-        PQfreemem(buf);
-    }
-    while ((r = PQgetResult(c))) PQclear(r);
-    return out;
-}
-
-bool copyIn(PGconn *c, const QString &table, const QByteArray &data)
-{
-    PGresult *r = PQexec(c, QStringLiteral("COPY %1 FROM STDIN").arg(table).toUtf8().constData());
-    PQclear(r);
-    for (qsizetype at = 0; at < data.size(); at += 1 << 20)
-        PQputCopyData(c, data.constData() + at, int(qMin<qsizetype>(1 << 20, data.size() - at)));
-    PQputCopyEnd(c, nullptr);
-    bool ok = true;
-    while ((r = PQgetResult(c))) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-            std::fprintf(stderr, "COPY %s failed: %s\n", qPrintable(table), PQresultErrorMessage(r));
-            ok = false;
-        }
-        PQclear(r);
-    }
-    return ok;
-}
 
 } // namespace
 
@@ -152,11 +118,11 @@ int main(int argc, char **argv)
 
     // 2. The same target rows loaded with COPY into a fresh product database.
     QList<QByteArray> data;
-    for (const QString &tb : tables) data << copyOut(pgconn(tgt), tb);
+    for (const QString &tb : tables) data << bench::copyOut(bench::handleOf(tgt), tb.toUtf8());
     QSqlDatabase copyDb = ts::pg(ts::newProductDbPg());
     t.restart();
     for (int i = 0; i < tables.size(); ++i)
-        if (!copyIn(pgconn(copyDb), tables[i], data[i])) return 1;
+        bench::copyIn(bench::handleOf(copyDb), tables[i].toUtf8(), data[i]);
     const double copyS = t.nsecsElapsed() / 1e9;
 
     std::printf("target_rows: %lld\n", written);

@@ -8,6 +8,7 @@
 //   bench_converters [products]    (default 20000; the half-size run uses half of it)
 #include "SysPdvFixture.h"
 #include "TestSupport.h"
+#include "bench/BenchPg.h"
 #include "bench/BenchSupport.h"
 #include "converters/gdoor/GdoorConversion.h"
 #include "converters/syspdv/SysPdvConversion.h"
@@ -92,76 +93,6 @@ QString gdoorSource(int products)
     return path;
 }
 
-PGconn *connect(const QString &db)
-{
-    const QString info = S("host=127.0.0.1 port=%1 dbname=%2 user=quindarel password=284906").arg(ts::pgPort()).arg(db);
-    PGconn *c = PQconnectdb(info.toUtf8().constData());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(c));
-        std::exit(1);
-    }
-    return c;
-}
-
-void run(PGconn *c, const QByteArray &sql)
-{
-    PGresult *r = PQexec(c, sql.constData());
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_COPY_OUT && st != PGRES_COPY_IN) {
-        std::fprintf(stderr, "%s: %s\n", sql.constData(), PQerrorMessage(c));
-        std::exit(1);
-    }
-    PQclear(r);
-}
-
-QByteArray copyOut(PGconn *c, const QString &table)
-{
-    run(c, "COPY " + table.toLower().toLatin1() + " TO STDOUT");
-    QByteArray out;
-    char *buf = nullptr;
-    int n;
-    while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
-        out.append(buf, n);
-        PQfreemem(buf);
-    }
-    PQclear(PQgetResult(c));
-    return out;
-}
-
-void copyIn(PGconn *c, const QString &table, const QByteArray &data)
-{
-    run(c, "COPY " + table.toLower().toLatin1() + " FROM STDIN");
-    const int chunk = 1 << 20;
-    for (qsizetype pos = 0; pos < data.size(); pos += chunk)
-        PQputCopyData(c, data.constData() + pos, int(qMin<qsizetype>(chunk, data.size() - pos)));
-    PQputCopyEnd(c, nullptr);
-    PGresult *r = PQgetResult(c);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        std::fprintf(stderr, "COPY %s: %s\n", qPrintable(table), PQerrorMessage(c));
-        std::exit(1);
-    }
-    PQclear(r);
-    while ((r = PQgetResult(c))) PQclear(r);
-}
-
-// Prints how long each pass took (on stderr), when WB_BENCH_PASSES is set.
-class PassTimes : public Progress
-{
-public:
-    ~PassTimes() override { setCaption(QString()); }
-    void setCaption(const QString &text) override
-    {
-        if (text == m_caption) return;
-        if (!m_caption.isEmpty()) std::fprintf(stderr, "%7.2f s  %s\n", m_timer.elapsed() / 1000.0, qPrintable(m_caption));
-        m_caption = text;
-        m_timer.restart();
-    }
-
-private:
-    QString m_caption;
-    QElapsedTimer m_timer;
-};
-
 using Job = std::function<void(const QSqlDatabase &, const QSqlDatabase &, Progress &)>;
 
 struct Run
@@ -179,8 +110,8 @@ Run convert(const Job &job, const QString &sourcePath)
     QElapsedTimer t;
     t.start();
     try {
-        PassTimes times;
-        job(src, tgt, qEnvironmentVariableIsSet("WB_BENCH_PASSES") ? static_cast<Progress &>(times) : noProgress());
+        bench::PassTimes times;
+        job(src, tgt, bench::passTimesOr(times));
     } catch (const DbError &e) {
         std::fprintf(stderr, "conversion failed: %s\n", qPrintable(e.text()));
         std::exit(1);
@@ -201,23 +132,23 @@ struct Floor
 
 Floor copyFloor(const QString &fromDb, const QStringList &tables, bool grpcod)
 {
-    PGconn *from = connect(fromDb);
+    PGconn *from = bench::connect(fromDb);
     QList<QByteArray> data;
     Floor f;
     for (const QString &table : tables) {
-        data << copyOut(from, table);
+        data << bench::copyOut(from, table.toLower().toLatin1());
         f.rows += data.last().count('\n');
     }
     PQfinish(from);
     const QString name = ts::newProductDbPg();
-    PGconn *to = connect(name);
-    if (grpcod) run(to, "ALTER TABLE grupo ADD grpcod CHAR(10)");
+    PGconn *to = bench::connect(name);
+    if (grpcod) bench::run(to, "ALTER TABLE grupo ADD grpcod CHAR(10)");
     // The seed rows of the schema come along with the copied tables.
-    run(to, "DELETE FROM produto_estoque");
-    for (const QString &table : tables) run(to, "DELETE FROM " + table.toLower().toLatin1());
+    bench::run(to, "DELETE FROM produto_estoque");
+    for (const QString &table : tables) bench::run(to, "DELETE FROM " + table.toLower().toLatin1());
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < tables.size(); ++i) copyIn(to, tables.at(i), data.at(i));
+    for (int i = 0; i < tables.size(); ++i) bench::copyIn(to, tables.at(i).toLower().toLatin1(), data.at(i));
     f.seconds = t.nsecsElapsed() / 1e9;
     PQfinish(to);
     return f;

@@ -6,6 +6,7 @@
 //
 //   bench_migration [products]    (persons, sales and items scale with it)
 #include "TestSupport.h"
+#include "bench/BenchPg.h"
 #include "bench/BenchSupport.h"
 #include "tools/migration/Migracao.h"
 
@@ -71,82 +72,12 @@ QStringList fillStatements(int products)
     return s;
 }
 
-PGconn *connect(const QString &db)
-{
-    const QString info = QStringLiteral("host=127.0.0.1 port=%1 dbname=%2 user=quindarel password=284906").arg(ts::pgPort()).arg(db);
-    PGconn *c = PQconnectdb(info.toUtf8().constData());
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::fprintf(stderr, "%s\n", PQerrorMessage(c));
-        std::exit(1);
-    }
-    return c;
-}
-
-void run(PGconn *c, const QByteArray &sql)
-{
-    PGresult *r = PQexec(c, sql.constData());
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_COPY_OUT && st != PGRES_COPY_IN) {
-        std::fprintf(stderr, "%s: %s\n", sql.constData(), PQerrorMessage(c));
-        std::exit(1);
-    }
-    PQclear(r);
-}
-
 QByteArray columnList(const QString &table)
 {
     QStringList cols;
     for (const Migracao::Column &c : Migracao::columnsOf(table)) cols << c.name.toLower();
     return cols.join(QLatin1Char(',')).toLatin1();
 }
-
-QByteArray copyOut(PGconn *c, const QString &table)
-{
-    run(c, "COPY (SELECT " + columnList(table) + " FROM " + table.toLower().toLatin1() + ") TO STDOUT");
-    QByteArray out;
-    char *buf = nullptr;
-    int n;
-    while ((n = PQgetCopyData(c, &buf, 0)) > 0) {
-        out.append(buf, n);
-        PQfreemem(buf);
-    }
-    PQclear(PQgetResult(c));
-    return out;
-}
-
-void copyIn(PGconn *c, const QString &table, const QByteArray &data)
-{
-    run(c, "COPY " + table.toLower().toLatin1() + " (" + columnList(table) + ") FROM STDIN");
-    const int chunk = 1 << 20;
-    for (qsizetype pos = 0; pos < data.size(); pos += chunk)
-        PQputCopyData(c, data.constData() + pos, int(qMin<qsizetype>(chunk, data.size() - pos)));
-    PQputCopyEnd(c, nullptr);
-    PGresult *r = PQgetResult(c);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        std::fprintf(stderr, "COPY %s: %s\n", qPrintable(table), PQerrorMessage(c));
-        std::exit(1);
-    }
-    PQclear(r);
-    while ((r = PQgetResult(c))) PQclear(r);
-}
-
-// Prints how long each pass took (on stderr), when WB_BENCH_PASSES is set.
-class PassTimes : public Progress
-{
-public:
-    void setCaption(const QString &text) override
-    {
-        if (text == m_caption) return;
-        if (!m_caption.isEmpty() && m_timer.elapsed() >= 100)
-            std::fprintf(stderr, "%7.2f s  %s\n", m_timer.elapsed() / 1000.0, qPrintable(m_caption));
-        m_caption = text;
-        m_timer.restart();
-    }
-
-private:
-    QString m_caption;
-    QElapsedTimer m_timer;
-};
 
 } // namespace
 
@@ -177,8 +108,8 @@ int main(int argc, char **argv)
     o.report = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
     t.restart();
     try {
-        PassTimes times;
-        Migracao::run(src, aux, tgt, o, qEnvironmentVariableIsSet("WB_BENCH_PASSES") ? static_cast<Progress &>(times) : noProgress());
+        bench::PassTimes times(100);
+        Migracao::run(src, aux, tgt, o, bench::passTimesOr(times));
     } catch (const DbError &e) {
         std::fprintf(stderr, "migration failed: %s\n", qPrintable(e.text()));
         return 1;
@@ -192,18 +123,19 @@ int main(int argc, char **argv)
     for (const QString &table : tables) rows += ts::count(tgt, table);
 
     // The floor: the same rows into the same tables of a fresh product database.
-    PGconn *from = connect(pgName);
+    PGconn *from = bench::connect(pgName);
     QList<QByteArray> data;
-    for (const QString &table : tables) data << copyOut(from, table);
+    for (const QString &table : tables)
+        data << bench::copyOut(from, "(SELECT " + columnList(table) + " FROM " + table.toLower().toLatin1() + ")");
     PQfinish(from);
     const QString copyName = ts::newProductDbPg();
-    PGconn *to = connect(copyName);
+    PGconn *to = bench::connect(copyName);
     t.restart();
     for (int i = 0; i < tables.size(); ++i) {
         // New products get their stock rows from the trigger; the copied ones replace them.
         if (tables.at(i) == QLatin1String("PRODUTO_ESTOQUE") || tables.at(i) == QLatin1String("ESTOQUE"))
-            run(to, "DELETE FROM " + tables.at(i).toLatin1());
-        copyIn(to, tables.at(i), data.at(i));
+            bench::run(to, "DELETE FROM " + tables.at(i).toLatin1());
+        bench::copyIn(to, tables.at(i).toLower().toLatin1() + " (" + columnList(tables.at(i)) + ")", data.at(i));
     }
     const double copyS = t.elapsed() / 1000.0;
     PQfinish(to);
