@@ -15,15 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "PrintVariant.h"
+#include "tests/converters/SysPdvFixture.h"
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable values in failure messages.
-void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? "NULL" : ("'" + v.toString().toStdString() + "'"));
-}
 
 namespace {
 
@@ -37,13 +33,7 @@ const QString kPessoa = S("CNPJ_CPF varchar(25), RAZAO varchar(60), FANTASIA var
                           "END_COB varchar(60), NUM_COB varchar(10), CEP_COB varchar(9), BAIRRO_COB varchar(50), "
                           "CID_COB varchar(50), COMP_COB varchar(40), EST_COB char(2), PESSOA char(1)");
 
-void insert(QSqlDatabase db, const QString &table, const QStringList &columns, const QVariantList &values)
-{
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << S("?");
-    ts::exec(db, S("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-             values);
-}
+using fx::insert;
 
 class GetWayRun : public ::testing::Test
 {

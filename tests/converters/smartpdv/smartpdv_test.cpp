@@ -14,27 +14,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include "PrintVariant.h"
+#include "tests/converters/SysPdvFixture.h"
 #include <gtest/gtest.h>
 #include <ostream>
-
-// Readable values in failure messages.
-void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? "NULL" : ("'" + v.toString().toStdString() + "'"));
-}
 
 namespace {
 
 using S = QString;
 using Rows = QList<QVariantList>;
 
-void insert(QSqlDatabase db, const QString &table, const QStringList &columns, const QVariantList &values)
-{
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i) marks << S("?");
-    ts::exec(db, S("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-             values);
-}
+using fx::insert;
 
 // A SmartPdv database file with the tables the converter reads, and a connection to it.
 QSqlDatabase newSmartPdv(QString *pathOut = nullptr)

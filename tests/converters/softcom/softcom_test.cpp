@@ -17,13 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include "PrintVariant.h"
 #include <gtest/gtest.h>
-
-// Readable values in failure messages.
-void PrintTo(const QVariant &v, std::ostream *os)
-{
-    *os << (v.isNull() ? std::string("NULL") : v.toString().toStdString());
-}
 
 namespace {
 
