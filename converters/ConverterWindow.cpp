@@ -1,5 +1,8 @@
 #include "converters/ConverterWindow.h"
 
+#include "core/ui/ProductDbGroup.h"
+#include "core/ui/Progress.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +12,6 @@
 
 ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptions &o)
 {
-    ConverterLayout l;
-
     ConnectionGroupOptions src;
     src.title = o.sourceTitle;
     src.role = QStringLiteral("Bm");
@@ -34,39 +35,40 @@ ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptio
         src.fileButton = ConnectionGroupOptions::FileButton::None;
         src.fileFilter.clear();
     }
-    l.origem = new ConnectionGroup(src, window);
+    auto *origem = new ConnectionGroup(src, window);
     if (o.source == ConverterLayoutOptions::Source::SqlServerWindows) {
         // Windows login: the group has no user or password to type.
-        for (QLineEdit *e : {l.origem->edtUsuario(), l.origem->edtSenha()}) {
+        for (QLineEdit *e : {origem->edtUsuario(), origem->edtSenha()}) {
             e->hide();
-            for (QLabel *label : l.origem->findChildren<QLabel *>())
+            for (QLabel *label : origem->findChildren<QLabel *>())
                 if (label->buddy() == e) label->hide();
         }
     }
-    if (l.origem->btnArquivo()) l.origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
-    l.origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
+    if (origem->btnArquivo()) origem->btnArquivo()->setObjectName(QStringLiteral("btn1"));
+    origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
 
-    ConnectionGroupOptions dst;
-    dst.title = QStringLiteral("Norvadeck");
-    dst.role = QStringLiteral("Norvadeck");
-    dst.connectionName = QStringLiteral("conNorvadeck");
-    dst.defaults = Defaults::Role::ProductDb;
-    dst.databaseDefault = o.productDatabase;
-    dst.statusName = QStringLiteral("lbl10");
-    l.norvadeck = new ConnectionGroup(dst, window);
-    l.norvadeck->btnConectar()->setObjectName(QStringLiteral("btn4"));
+    ConnectionGroup *norvadeck = productDbGroup(window, o.productDatabase);
 
+    ConverterLayout l = layoutConverter(window, {origem, norvadeck}, o.statusName, o.buttons);
+    l.origem = origem;
+    l.norvadeck = norvadeck;
+    return l;
+}
+
+ConverterLayout layoutConverter(QWidget *window, const QList<QWidget *> &groupWidgets, const QString &statusName,
+                                const QList<QPair<QString, QString>> &buttons)
+{
+    ConverterLayout l;
     l.status = new QLabel(window);
-    l.status->setObjectName(o.statusName);
+    l.status->setObjectName(statusName);
     l.pb1 = new QProgressBar(window);
     l.pb1->setObjectName(QStringLiteral("pb1"));
     l.pb1->setValue(0);
 
     auto *groups = new QHBoxLayout;
-    groups->addWidget(l.origem);
-    groups->addWidget(l.norvadeck);
+    for (QWidget *g : groupWidgets) groups->addWidget(g);
     auto *row = new QHBoxLayout;
-    for (const auto &[name, caption] : o.buttons) {
+    for (const auto &[name, caption] : buttons) {
         auto *b = new QPushButton(caption, window);
         b->setObjectName(name);
         b->setAutoDefault(false);
@@ -79,4 +81,50 @@ ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptio
     main->addWidget(l.pb1);
     main->addLayout(row);
     return l;
+}
+
+ConverterWindow::ConverterWindow(QWidget *parent) : ToolWindow(parent) {}
+
+QList<QPushButton *> ConverterWindow::buildLayout(const ConverterLayoutOptions &options)
+{
+    m_escolheArquivo = options.source == ConverterLayoutOptions::Source::FirebirdFile;
+    return keep(buildConverterLayout(this, options));
+}
+
+QList<QPushButton *> ConverterWindow::buildLayout(ConnectionGroup *origem, const QString &productDatabase,
+                                                  const QString &statusName,
+                                                  const QList<QPair<QString, QString>> &buttons)
+{
+    m_escolheArquivo = origem->btnArquivo() != nullptr;
+    ConnectionGroup *norvadeck = productDbGroup(this, productDatabase);
+    ConverterLayout l = layoutConverter(this, {origem, norvadeck}, statusName, buttons);
+    l.origem = origem;
+    l.norvadeck = norvadeck;
+    return keep(l);
+}
+
+QList<QPushButton *> ConverterWindow::keep(const ConverterLayout &l)
+{
+    m_origem = l.origem;
+    m_norvadeck = l.norvadeck;
+    m_status = l.status;
+    m_pb1 = l.pb1;
+    return l.buttons;
+}
+
+// The group boxes wire "..." and "Conectar" themselves; these are the same handlers by
+// the window's names.
+void ConverterWindow::btn1Click()
+{
+    if (m_escolheArquivo) m_origem->escolherArquivo();
+}
+void ConverterWindow::btn2Click() { m_origem->conectar(); }
+void ConverterWindow::btn4Click() { m_norvadeck->conectar(); }
+
+void ConverterWindow::iniciar(const std::function<void(Progress &)> &passes, EndMessage end,
+                              const QString &errorPrefix)
+{
+    if (!startGuard({{m_origem, QString()}, {m_norvadeck, QString()}})) return;
+    WidgetProgress progress(m_status, m_pb1);
+    runConverter(this, [&] { passes(progress); }, end, errorPrefix);
 }

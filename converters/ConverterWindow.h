@@ -4,11 +4,15 @@
 // "Conectar" btn4, status lbl10), a run status label, the progress bar pb1 and a row of
 // buttons.
 #include "core/db/ConnectionGroup.h"
+#include "core/pass/Converter.h"
+#include "core/ui/ToolWindow.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
+class Progress;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -43,3 +47,49 @@ struct ConverterLayout
 
 // Builds the widgets into window (which gets a layout) and returns them.
 ConverterLayout buildConverterLayout(QWidget *window, const ConverterLayoutOptions &options);
+
+// The lower half of that layout, for windows whose groups are built otherwise: makes the
+// run status label statusName, pb1 and the buttons (objectName, caption; left to right),
+// and lays out window (which gets a layout) as the given groups side by side, the status
+// label, pb1 and the row of buttons. Fills status, pb1 and buttons.
+ConverterLayout layoutConverter(QWidget *window, const QList<QWidget *> &groups, const QString &statusName,
+                                const QList<QPair<QString, QString>> &buttons);
+
+// A window laid out by buildConverterLayout (or layoutConverter) with a source group and
+// the product-database group, and the groups' handlers by the window's names.
+class ConverterWindow : public ToolWindow
+{
+    Q_OBJECT
+public:
+    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
+
+public slots:
+    // "..." beside the source database; does nothing where the path or name is typed.
+    void btn1Click();
+    void btn2Click();
+    void btn4Click();
+
+protected:
+    explicit ConverterWindow(QWidget *parent);
+
+    // Builds the layout and keeps its widgets; returns its buttons in the order given.
+    QList<QPushButton *> buildLayout(const ConverterLayoutOptions &options);
+    // The same for a source group built by the window.
+    QList<QPushButton *> buildLayout(ConnectionGroup *origem, const QString &productDatabase, const QString &statusName,
+                                     const QList<QPair<QString, QString>> &buttons);
+
+    // The start button's run: nothing unless both groups are connected; then the passes,
+    // reporting on the status label and pb1, under runConverter with its end message.
+    void iniciar(const std::function<void(Progress &)> &passes, EndMessage end,
+                 const QString &errorPrefix = QString());
+
+    ConnectionGroup *m_origem = nullptr;
+    ConnectionGroup *m_norvadeck = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_pb1 = nullptr;
+
+private:
+    QList<QPushButton *> keep(const ConverterLayout &l);
+
+    bool m_escolheArquivo = true;
+};

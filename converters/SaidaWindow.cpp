@@ -1,10 +1,13 @@
 #include "converters/SaidaWindow.h"
 
+#include "core/ui/Messages.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 const QString kFormato = QStringLiteral("dd/MM/yyyy");
@@ -37,3 +40,34 @@ SaidaOptionsWidgets addSaidaOptions(QWidget *window)
 QDate dataDigitada(const QLineEdit *dtpApartir) { return QDate::fromString(dtpApartir->text(), kFormato); }
 
 QString dataInvalidaMensagem() { return QStringLiteral("Data \"A partir de\" inválida!"); }
+
+SaidaConverterWindow::SaidaConverterWindow(QWidget *parent, const QString &objectName, ConverterLayoutOptions o)
+    : ConverterWindow(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(QStringLiteral("Importador BM"));
+
+    o.sourceReadOnly = true;
+    o.productDatabase = QStringLiteral("norvadeck");
+    o.statusName = QStringLiteral("lbl11");
+    o.buttons = {{QStringLiteral("btn3"), QStringLiteral("Iniciar")}};
+    const QList<QPushButton *> buttons = buildLayout(o);
+    m_origem->setObjectName(QStringLiteral("grp1"));
+    m_norvadeck->setObjectName(QStringLiteral("grp2"));
+    m_opcoes = addSaidaOptions(this);
+    connect(buttons[0], &QPushButton::clicked, this, &SaidaConverterWindow::btn3Click);
+
+    setFixedSize(sizeHint().expandedTo(QSize(505, 330)));
+}
+
+void SaidaConverterWindow::btn3Click()
+{
+    // The connections are checked before the date, which is checked before the run.
+    if (!startGuard({{m_origem, QString()}, {m_norvadeck, QString()}})) return;
+    SaidaEscolhida e;
+    e.somenteSaida = m_opcoes.chkImportarSomenteSaida->isChecked();
+    e.importarSaida = m_opcoes.chkImportarSaida->isChecked();
+    e.aPartirDe = dataDigitada(m_opcoes.dtpApartir);
+    if (e.importarSaida && !e.aPartirDe.isValid()) return Messages::show(dataInvalidaMensagem(), this);
+    iniciar([&](Progress &progress) { converter(e, progress); }, EndMessage::FimHora);
+}

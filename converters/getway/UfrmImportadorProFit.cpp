@@ -2,18 +2,12 @@
 
 #include "converters/getway/GetWayJob.h"
 #include "core/db/ConnectionGroup.h"
-#include "core/pass/Converter.h"
-#include "core/ui/Progress.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-TfrmImportadorProFit::TfrmImportadorProFit(QWidget *parent) : ToolWindow(parent)
+TfrmImportadorProFit::TfrmImportadorProFit(QWidget *parent) : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorProFit"));
     setWindowTitle(QStringLiteral("Importador GetWay"));
@@ -26,48 +20,19 @@ TfrmImportadorProFit::TfrmImportadorProFit(QWidget *parent) : ToolWindow(parent)
     src.databaseDefault = QStringLiteral("GWOLAP");
     src.windowsAuthCheck = true;
     src.statusName = QStringLiteral("lbl11");
-    m_origem = new ConnectionGroup(src, this);
-    m_origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
-    m_origem->edtSenha()->setObjectName(QStringLiteral("edtSenhaProFIt"));
-    m_chkAutWin = m_origem->chkWindows();
+    auto *origem = new ConnectionGroup(src, this);
+    origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
+    origem->edtSenha()->setObjectName(QStringLiteral("edtSenhaProFIt"));
+    m_chkAutWin = origem->chkWindows();
     m_chkAutWin->setObjectName(QStringLiteral("chkAutWin"));
     // The box starts unchecked: the typed user and password are used until it is checked.
     m_chkAutWin->setChecked(false);
     connect(m_chkAutWin, &QCheckBox::toggled, this, &TfrmImportadorProFit::chkAutWinClick);
 
-    ConnectionGroupOptions dst;
-    dst.title = QStringLiteral("Norvadeck");
-    dst.role = QStringLiteral("Norvadeck");
-    dst.connectionName = QStringLiteral("conNorvadeck");
-    dst.defaults = Defaults::Role::ProductDb;
-    dst.statusName = QStringLiteral("lbl10");
-    m_norvadeck = new ConnectionGroup(dst, this);
-    m_norvadeck->btnConectar()->setObjectName(QStringLiteral("btn4"));
-
-    m_lblProcesso = new QLabel(this);
-    m_lblProcesso->setObjectName(QStringLiteral("lblProcesso"));
-    m_pb1 = new QProgressBar(this);
-    m_pb1->setObjectName(QStringLiteral("pb1"));
-    m_pb1->setValue(0);
-    auto *iniciar = new QPushButton(QStringLiteral("Iniciar"), this);
-    iniciar->setObjectName(QStringLiteral("btnIniciar"));
-    iniciar->setAutoDefault(false);
-    connect(iniciar, &QPushButton::clicked, this, &TfrmImportadorProFit::btnIniciarClick);
-
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(m_origem);
-    groups->addWidget(m_norvadeck);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(groups);
-    main->addWidget(m_lblProcesso);
-    main->addWidget(m_pb1);
-    main->addWidget(iniciar);
+    const QList<QPushButton *> buttons = buildLayout(origem, QString(), QStringLiteral("lblProcesso"),
+                                                     {{QStringLiteral("btnIniciar"), QStringLiteral("Iniciar")}});
+    connect(buttons[0], &QPushButton::clicked, this, &TfrmImportadorProFit::btnIniciarClick);
 }
-
-// The group boxes wire "Conectar" themselves; these are the same handlers by the
-// window's names.
-void TfrmImportadorProFit::btn2Click() { m_origem->conectar(); }
-void TfrmImportadorProFit::btn4Click() { m_norvadeck->conectar(); }
 
 void TfrmImportadorProFit::chkAutWinClick()
 {
@@ -84,8 +49,6 @@ void TfrmImportadorProFit::chkAutWinClick()
 
 void TfrmImportadorProFit::btnIniciarClick()
 {
-    if (!startGuard({{m_origem, QString()}, {m_norvadeck, QString()}})) return;
-    WidgetProgress progress(m_lblProcesso, m_pb1);
-    runConverter(this, [&] { GetWay::converter(m_origem->database(), m_norvadeck->database(), progress); },
-                 EndMessage::Fim, QStringLiteral("Erro ao realizar a importação - "));
+    iniciar([&](Progress &progress) { GetWay::converter(m_origem->database(), m_norvadeck->database(), progress); },
+            EndMessage::Fim, QStringLiteral("Erro ao realizar a importação - "));
 }

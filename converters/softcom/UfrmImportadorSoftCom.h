@@ -1,30 +1,16 @@
 #pragma once
 // "Importador SoftCom": converts the groups, suppliers, customers and products of a
 // SoftCom SQL Server database (Windows login) into the product database.
-#include "core/ui/ToolWindow.h"
+#include "converters/ConverterWindow.h"
 
-class ConnectionGroup;
-class QLabel;
-class QProgressBar;
-
-class TfrmImportadorSoftCom : public ToolWindow
+class TfrmImportadorSoftCom : public ConverterWindow
 {
     Q_OBJECT
 public:
     explicit TfrmImportadorSoftCom(QWidget *parent = nullptr);
 
     ConnectionGroup *grpSoftCom() const { return m_origem; }
-    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
 
 public slots:
-    void btn1Click();
-    void btn2Click();
-    void btn4Click();
     void btnIniciarClick();
-
-private:
-    ConnectionGroup *m_origem = nullptr;
-    ConnectionGroup *m_norvadeck = nullptr;
-    QLabel *m_lbl99 = nullptr;
-    QProgressBar *m_pb1 = nullptr;
 };

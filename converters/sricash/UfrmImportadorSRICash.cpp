@@ -1,15 +1,13 @@
 #include "converters/sricash/UfrmImportadorSRICash.h"
 
+#include "converters/ConverterWindow.h"
 #include "converters/sricash/SriCashJob.h"
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ProductDbGroup.h"
 #include "core/ui/Progress.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,35 +39,12 @@ TfrmImportadorSRICash::TfrmImportadorSRICash(QWidget *parent) : ToolWindow(paren
     m_sri2 = fonte(this, QStringLiteral("SRICash2"), QStringLiteral("C:\\Temp\\SRICASH2.FDB"), "Button1", "Button2",
                    "lbl12");
 
-    ConnectionGroupOptions dst;
-    dst.title = QStringLiteral("Norvadeck");
-    dst.role = QStringLiteral("Norvadeck");
-    dst.connectionName = QStringLiteral("conNorvadeck");
-    dst.defaults = Defaults::Role::ProductDb;
-    dst.databaseDefault = QStringLiteral("norvadeck");
-    dst.statusName = QStringLiteral("lbl10");
-    m_norvadeck = new ConnectionGroup(dst, this);
-    m_norvadeck->btnConectar()->setObjectName(QStringLiteral("btn4"));
-
-    m_lbl11 = new QLabel(this);
-    m_lbl11->setObjectName(QStringLiteral("lbl11"));
-    m_pb1 = new QProgressBar(this);
-    m_pb1->setObjectName(QStringLiteral("pb1"));
-    m_pb1->setValue(0);
-    auto *iniciar = new QPushButton(QStringLiteral("Iniciar"), this);
-    iniciar->setObjectName(QStringLiteral("btn3"));
-    iniciar->setAutoDefault(false);
-    connect(iniciar, &QPushButton::clicked, this, &TfrmImportadorSRICash::btn3Click);
-
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(m_sri1);
-    groups->addWidget(m_sri2);
-    groups->addWidget(m_norvadeck);
-    auto *main = new QVBoxLayout(this);
-    main->addLayout(groups);
-    main->addWidget(m_lbl11);
-    main->addWidget(m_pb1);
-    main->addWidget(iniciar);
+    m_norvadeck = productDbGroup(this, QStringLiteral("norvadeck"));
+    const ConverterLayout l = layoutConverter(this, {m_sri1, m_sri2, m_norvadeck}, QStringLiteral("lbl11"),
+                                              {{QStringLiteral("btn3"), QStringLiteral("Iniciar")}});
+    m_lbl11 = l.status;
+    m_pb1 = l.pb1;
+    connect(l.buttons[0], &QPushButton::clicked, this, &TfrmImportadorSRICash::btn3Click);
 }
 
 // The group boxes wire "..." and "Conectar" themselves; these are the same handlers by

@@ -8,7 +8,7 @@
 
 #include <QPushButton>
 
-TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent) : ToolWindow(parent)
+TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent) : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorSysPDV"));
     setWindowTitle(QStringLiteral("Importador SysPDV"));
@@ -24,40 +24,28 @@ TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent) : ToolWindow(parent)
                  {QStringLiteral("btnIniciar"), QStringLiteral("Iniciar")},
                  {QStringLiteral("btn6"), QStringLiteral("Importar CP")},
                  {QStringLiteral("btn5"), QStringLiteral("Atualizar Estoque")}};
-    const ConverterLayout l = buildConverterLayout(this, o);
-    m_origem = l.origem;
-    m_norvadeck = l.norvadeck;
-    m_lbl99 = l.status;
-    m_pb1 = l.pb1;
-    connect(l.buttons[0], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btnImportaFamiliaClick);
-    connect(l.buttons[1], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn3Click);
-    connect(l.buttons[2], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btnIniciarClick);
-    connect(l.buttons[3], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn6Click);
-    connect(l.buttons[4], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn5Click);
+    const QList<QPushButton *> buttons = buildLayout(o);
+    connect(buttons[0], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btnImportaFamiliaClick);
+    connect(buttons[1], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn3Click);
+    connect(buttons[2], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btnIniciarClick);
+    connect(buttons[3], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn6Click);
+    connect(buttons[4], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn5Click);
 
     setFixedSize(sizeHint().expandedTo(QSize(509, 296)));
 }
-
-// The group boxes wire "..." and "Conectar" themselves; these are the same handlers by
-// the window's names.
-void TfrmImportadorSysPDV::btn1Click() { m_origem->escolherArquivo(); }
-void TfrmImportadorSysPDV::btn2Click() { m_origem->conectar(); }
-void TfrmImportadorSysPDV::btn4Click() { m_norvadeck->conectar(); }
 
 bool TfrmImportadorSysPDV::conectados() const { return startGuard({{m_origem, QString()}, {m_norvadeck, QString()}}); }
 
 void TfrmImportadorSysPDV::btnIniciarClick()
 {
-    if (!conectados()) return;
-    WidgetProgress progress(m_lbl99, m_pb1);
-    runConverter(this, [&] { SysPdv::converter(m_origem->database(), m_norvadeck->database(), progress); },
-                 EndMessage::Fim);
+    iniciar([&](Progress &progress) { SysPdv::converter(m_origem->database(), m_norvadeck->database(), progress); },
+            EndMessage::Fim);
 }
 
 void TfrmImportadorSysPDV::btn3Click()
 {
     if (!conectados()) return;
-    WidgetProgress progress(m_lbl99, m_pb1);
+    WidgetProgress progress(m_status, m_pb1);
     runGuarded([&] { SysPdv::importarReferencia(m_origem->database(), m_norvadeck->database(), progress); },
                QStringLiteral("Erro ao Importar referencia - "));
 }
@@ -65,7 +53,7 @@ void TfrmImportadorSysPDV::btn3Click()
 void TfrmImportadorSysPDV::btnImportaFamiliaClick()
 {
     // No start guard: a closed connection is reported as this job's error.
-    WidgetProgress progress(m_lbl99, m_pb1);
+    WidgetProgress progress(m_status, m_pb1);
     runGuarded([&] { SysPdv::importarFamilia(m_origem->database(), m_norvadeck->database(), progress); },
                QStringLiteral("Erro ao importar familia - "));
 }
@@ -73,7 +61,7 @@ void TfrmImportadorSysPDV::btnImportaFamiliaClick()
 void TfrmImportadorSysPDV::btn5Click()
 {
     if (!conectados()) return;
-    WidgetProgress progress(m_lbl99, m_pb1);
+    WidgetProgress progress(m_status, m_pb1);
     runGuarded([&] { SysPdv::atualizarEstoque(m_origem->database(), m_norvadeck->database(), progress); },
                QStringLiteral("Erro ao atualizar - "));
 }
@@ -81,7 +69,7 @@ void TfrmImportadorSysPDV::btn5Click()
 void TfrmImportadorSysPDV::btn6Click()
 {
     if (!conectados()) return;
-    WidgetProgress progress(m_lbl99, m_pb1);
+    WidgetProgress progress(m_status, m_pb1);
     runGuarded([&] { SysPdv::importarContasPagar(m_origem->database(), m_norvadeck->database(), progress); },
                QStringLiteral("Erro ao importar contas a pagar! - "));
 }

@@ -2,26 +2,17 @@
 // "Importador SysPDV": converts a SysPDV database into the product database, and
 // repeats pieces of the conversion on their own (bar codes, families, prices and stock,
 // payables).
-#include "core/ui/ToolWindow.h"
+#include "converters/ConverterWindow.h"
 
-class ConnectionGroup;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-
-class TfrmImportadorSysPDV : public ToolWindow
+class TfrmImportadorSysPDV : public ConverterWindow
 {
     Q_OBJECT
 public:
     explicit TfrmImportadorSysPDV(QWidget *parent = nullptr);
 
     ConnectionGroup *grpSysPDV() const { return m_origem; }
-    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
 
 public slots:
-    void btn1Click();
-    void btn2Click();
-    void btn4Click();
     void btnIniciarClick();
     void btn3Click();
     void btnImportaFamiliaClick();
@@ -30,9 +21,4 @@ public slots:
 
 private:
     bool conectados() const;
-
-    ConnectionGroup *m_origem = nullptr;
-    ConnectionGroup *m_norvadeck = nullptr;
-    QLabel *m_lbl99 = nullptr;
-    QProgressBar *m_pb1 = nullptr;
 };

@@ -2,7 +2,9 @@
 
 #include "converters/wholesale/ImportaPlanilhaAtacadoJob.h"
 #include "core/db/ConnectionGroup.h"
+#include "core/ui/FileChooser.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ProductDbGroup.h"
 #include "core/ui/Progress.h"
 
 #include <QFileInfo>
@@ -20,14 +22,10 @@ TfrmImportaPlanilhaRcAtacado::TfrmImportaPlanilhaRcAtacado(QWidget *parent) : To
 
     auto *dir = new QGroupBox(QStringLiteral("Diretorio Planilha"), this);
     auto *dirRow = new QHBoxLayout(dir);
-    m_edtDir = new QLineEdit(dir);
-    m_edtDir->setObjectName(QStringLiteral("edtDir"));
-    m_edtDir->setReadOnly(true);
-    auto *btn1 = new QPushButton(QStringLiteral("..."), dir);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setAutoDefault(false);
+    const FileChooser arquivo = fileChooser(dir);
+    m_edtDir = arquivo.edtDir;
     dirRow->addWidget(m_edtDir);
-    dirRow->addWidget(btn1);
+    dirRow->addWidget(arquivo.btn1);
 
     m_pb1 = new QProgressBar(this);
     m_pb1->setObjectName(QStringLiteral("pb1"));
@@ -36,15 +34,7 @@ TfrmImportaPlanilhaRcAtacado::TfrmImportaPlanilhaRcAtacado(QWidget *parent) : To
     btn2->setObjectName(QStringLiteral("btn2"));
     btn2->setAutoDefault(false);
 
-    ConnectionGroupOptions o;
-    o.title = QStringLiteral("Conexão");
-    o.role = QString();
-    o.connectionName = QStringLiteral("conNorvadeck");
-    o.defaults = Defaults::Role::ProductDb;
-    o.statusName = QStringLiteral("lbl5");
-    m_conexao = new ConnectionGroup(o, this);
-    m_conexao->setObjectName(QStringLiteral("grpConexao"));
-    m_conexao->btnConectar()->setObjectName(QStringLiteral("btn3"));
+    m_conexao = conexaoGroup(this, Defaults::Role::ProductDb);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(dir);
@@ -52,15 +42,14 @@ TfrmImportaPlanilhaRcAtacado::TfrmImportaPlanilhaRcAtacado(QWidget *parent) : To
     main->addWidget(btn2);
     main->addWidget(m_conexao);
 
-    connect(btn1, &QPushButton::clicked, this, &TfrmImportaPlanilhaRcAtacado::btn1Click);
+    connect(arquivo.btn1, &QPushButton::clicked, this, &TfrmImportaPlanilhaRcAtacado::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &TfrmImportaPlanilhaRcAtacado::btn2Click);
     setFixedSize(sizeHint().expandedTo(QSize(450, 230)));
 }
 
 void TfrmImportaPlanilhaRcAtacado::btn1Click()
 {
-    const QString f = FileDialogs::openFile(this, QString(), QStringLiteral("Excel (*.xls *.xlsx);;*.*"));
-    if (!f.isEmpty()) m_edtDir->setText(f);
+    chooseFile(this, m_edtDir, QStringLiteral("Excel (*.xls *.xlsx);;*.*"));
 }
 
 void TfrmImportaPlanilhaRcAtacado::btn3Click() { m_conexao->conectar(); }

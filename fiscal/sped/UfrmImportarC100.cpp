@@ -3,14 +3,15 @@
 #include "core/db/ConnectionGroup.h"
 #include "core/pass/Writer.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ProductDbGroup.h"
 #include "core/ui/Progress.h"
+#include "fiscal/PastaWindow.h"
 #include "fiscal/Arquivos.h"
 #include "fiscal/sped/Sped.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -166,27 +167,13 @@ TfrmImportarC100::TfrmImportarC100(QWidget *parent) : ToolWindow(parent)
     setWindowTitle(QStringLiteral("frmImportarC100"));
     auto *layout = new QVBoxLayout(this);
 
-    ConnectionGroupOptions opt;
-    opt.title = QStringLiteral("Norvadeck");
-    opt.role = QStringLiteral("Norvadeck");
-    opt.connectionName = QStringLiteral("conNorvadeck");
-    opt.defaults = Defaults::Role::ProductDb;
-    opt.statusName = QStringLiteral("lbl10");
-    m_norvadeck = new ConnectionGroup(opt, this);
-    m_norvadeck->btnConectar()->setObjectName(QStringLiteral("btn4"));
+    m_norvadeck = productDbGroup(this);
     layout->addWidget(m_norvadeck);
 
-    auto *grpDir = new QGroupBox(QStringLiteral("Diretório dos Arqiuvos Sped"), this);
-    grpDir->setObjectName(QStringLiteral("grpDiretorio"));
-    auto *dirLayout = new QHBoxLayout(grpDir);
-    edtDirXml = new QLineEdit(grpDir);
-    edtDirXml->setObjectName(QStringLiteral("edtDirXml"));
-    btn1 = new QPushButton(QStringLiteral("..."), grpDir);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setMaximumWidth(30);
-    dirLayout->addWidget(edtDirXml);
-    dirLayout->addWidget(btn1);
-    layout->addWidget(grpDir);
+    const EscolhaPasta pasta = escolhaPasta(this, QStringLiteral("Diretório dos Arqiuvos Sped"));
+    edtDirXml = pasta.edtDirXml;
+    btn1 = pasta.btn1;
+    layout->addWidget(pasta.grupo);
 
     btnComecar = new QPushButton(QStringLiteral("Começar"), this);
     btnComecar->setObjectName(QStringLiteral("btnComecar"));
@@ -205,9 +192,7 @@ TfrmImportarC100::TfrmImportarC100(QWidget *parent) : ToolWindow(parent)
 
 void TfrmImportarC100::btn1Click()
 {
-    // The folder is chosen by picking any file inside it.
-    const QString arquivo = FileDialogs::openFile(this, QString());
-    if (!arquivo.isEmpty()) edtDirXml->setText(pastaDoArquivo(arquivo));
+    escolherPasta(this, edtDirXml);
 }
 
 void TfrmImportarC100::btnComecarClick()

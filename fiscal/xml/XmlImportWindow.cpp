@@ -2,12 +2,11 @@
 
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Messages.h"
-#include "fiscal/Arquivos.h"
+#include "core/ui/ProductDbGroup.h"
+#include "fiscal/PastaWindow.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/NotasXml.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,27 +19,13 @@ XmlImportWindow::XmlImportWindow(const XmlImportLayout &l, QWidget *parent) : To
     setWindowTitle(l.caption);
     auto *layout = new QVBoxLayout(this);
 
-    ConnectionGroupOptions opt;
-    opt.title = QStringLiteral("Norvadeck");
-    opt.role = QStringLiteral("Norvadeck");
-    opt.connectionName = QStringLiteral("conNorvadeck");
-    opt.defaults = Defaults::Role::ProductDb;
-    opt.statusName = QStringLiteral("lbl10");
-    m_norvadeck = new ConnectionGroup(opt, this);
-    m_norvadeck->btnConectar()->setObjectName(QStringLiteral("btn4"));
+    m_norvadeck = productDbGroup(this);
     layout->addWidget(m_norvadeck);
 
-    auto *grpDir = new QGroupBox(QStringLiteral("Diretório dos XMLs"), this);
-    grpDir->setObjectName(QStringLiteral("grpDiretorio"));
-    auto *dirLayout = new QHBoxLayout(grpDir);
-    edtDirXml = new QLineEdit(grpDir);
-    edtDirXml->setObjectName(QStringLiteral("edtDirXml"));
-    btn1 = new QPushButton(QStringLiteral("..."), grpDir);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setMaximumWidth(30);
-    dirLayout->addWidget(edtDirXml);
-    dirLayout->addWidget(btn1);
-    layout->addWidget(grpDir);
+    const EscolhaPasta pasta = escolhaPasta(this, QStringLiteral("Diretório dos XMLs"));
+    edtDirXml = pasta.edtDirXml;
+    btn1 = pasta.btn1;
+    layout->addWidget(pasta.grupo);
 
     btnComecar = new QPushButton(QStringLiteral("Começar"), this);
     btnComecar->setObjectName(QStringLiteral("btnComecar"));
@@ -71,9 +56,7 @@ XmlImportWindow::~XmlImportWindow() = default;
 
 void XmlImportWindow::btn1Click()
 {
-    // The folder is chosen by picking any file inside it.
-    const QString arquivo = FileDialogs::openFile(this, QString());
-    if (!arquivo.isEmpty()) edtDirXml->setText(pastaDoArquivo(arquivo));
+    escolherPasta(this, edtDirXml);
 }
 
 void XmlImportWindow::btnComecarClick()

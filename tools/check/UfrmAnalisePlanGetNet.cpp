@@ -1,7 +1,8 @@
 #include "tools/check/UfrmAnalisePlanGetNet.h"
 
 #include "core/db/ConnectionGroup.h"
-#include "core/ui/Messages.h"
+#include "core/ui/FileChooser.h"
+#include "core/ui/ProductDbGroup.h"
 #include "core/ui/Progress.h"
 #include "tools/check/AnalisePlanGetNetJob.h"
 
@@ -21,30 +22,18 @@ TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent) : ToolWindow(paren
     setWindowTitle(QStringLiteral("frmAnalisePlanGetNet"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    ConnectionGroupOptions o;
-    o.title = QStringLiteral("Conexão");
-    o.role = QString();
-    o.connectionName = QStringLiteral("conNorvadeck");
-    o.defaults = Defaults::Role::ControlDb;
-    o.statusName = QStringLiteral("lbl5");
-    m_conexao = new ConnectionGroup(o, this);
-    m_conexao->setObjectName(QStringLiteral("grpConexao"));
-    m_conexao->btnConectar()->setObjectName(QStringLiteral("btn3"));
+    m_conexao = conexaoGroup(this, Defaults::Role::ControlDb);
 
     auto *planilha = new QGroupBox(QStringLiteral("Diretorio Planilha"), this);
     auto *grid = new QGridLayout(planilha);
-    m_edtDir = new QLineEdit(planilha);
-    m_edtDir->setObjectName(QStringLiteral("edtDir"));
-    m_edtDir->setReadOnly(true);
-    auto *btn1 = new QPushButton(QStringLiteral("..."), planilha);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setAutoDefault(false);
+    const FileChooser arquivo = fileChooser(planilha);
+    m_edtDir = arquivo.edtDir;
     auto *lblPlan = new QLabel(QStringLiteral("Nome Planilha"), planilha);
     m_edtCampoPlan = new QLineEdit(QStringLiteral("Sheet1"), planilha);
     m_edtCampoPlan->setObjectName(QStringLiteral("edtCampoPlan"));
     lblPlan->setBuddy(m_edtCampoPlan);
     grid->addWidget(m_edtDir, 0, 0, 1, 2);
-    grid->addWidget(btn1, 0, 2);
+    grid->addWidget(arquivo.btn1, 0, 2);
     grid->addWidget(lblPlan, 1, 0);
     grid->addWidget(m_edtCampoPlan, 1, 1, 1, 2);
 
@@ -64,15 +53,14 @@ TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent) : ToolWindow(paren
     main->addWidget(m_mmo1, 1);
     main->addWidget(m_pb1);
 
-    connect(btn1, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn1Click);
+    connect(arquivo.btn1, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn2Click);
     setFixedSize(sizeHint().expandedTo(QSize(450, 435)));
 }
 
 void TfrmAnalisePlanGetNet::btn1Click()
 {
-    const QString f = FileDialogs::openFile(this, QString(), QStringLiteral("Excel (*.xlsx *.xls);;*.*"));
-    if (!f.isEmpty()) m_edtDir->setText(f);
+    chooseFile(this, m_edtDir, QStringLiteral("Excel (*.xlsx *.xls);;*.*"));
 }
 
 void TfrmAnalisePlanGetNet::btn3Click() { m_conexao->conectar(); }

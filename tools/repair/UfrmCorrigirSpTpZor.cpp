@@ -1,6 +1,7 @@
 #include "tools/repair/UfrmCorrigirSpTpZor.h"
 
 #include "core/db/ConnectionGroup.h"
+#include "core/ui/ProductDbGroup.h"
 #include "core/ui/Progress.h"
 #include "tools/repair/CorrigirSpTpJob.h"
 #include "tools/repair/RepairWindow.h"
@@ -15,14 +16,7 @@ TfrmCorrigirSpTpdaZor::TfrmCorrigirSpTpdaZor(QWidget *parent) : ToolWindow(paren
     setObjectName(QStringLiteral("frmCorrigirSpTpdaZor"));
     setWindowTitle(QStringLiteral("Corrigir Sp e Tp da Zor"));
 
-    ConnectionGroupOptions o;
-    o.title = QStringLiteral("Norvadeck");
-    o.role = QStringLiteral("Norvadeck");
-    o.connectionName = QStringLiteral("conNorvadeck");
-    o.defaults = Defaults::Role::ProductDb;
-    o.statusName = QStringLiteral("lbl10");
-    conNorvadeck = new ConnectionGroup(o, this);
-    conNorvadeck->btnConectar()->setObjectName(QStringLiteral("btn4"));
+    conNorvadeck = productDbGroup(this);
 
     pb1 = new QProgressBar(this);
     pb1->setObjectName(QStringLiteral("pb1"));
