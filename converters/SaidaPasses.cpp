@@ -15,8 +15,6 @@ namespace {
 
 using S = QString;
 
-QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
-
 // The target column sets, in statement order.
 const QStringList &colunasSaida()
 {
@@ -282,8 +280,7 @@ QList<SourceColumns> colunasOrigem(const Origem &o)
 QVariant tipoSaida(const QString &tipo)
 {
     // A fixed-width source column comes padded with blanks.
-    QString t = tipo;
-    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    const QString t = withoutTrailingBlanks(tipo);
     if (t == QLatin1String("NCE") || t == QLatin1String("CF")) return S("VNDA");
     if (t == QLatin1String("NFE")) return S("NFE");
     return QVariant(QMetaType(QMetaType::QString));

@@ -3,6 +3,7 @@
 #include "converters/ConverterKit.h"
 #include "converters/SourceText.h"
 #include "converters/SaidaPasses.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -15,8 +16,6 @@ namespace Bm {
 namespace {
 
 using S = QString;
-
-QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 const QList<SourceColumns> &colunasCadastro()
 {
@@ -48,31 +47,10 @@ const QList<SourceColumns> &colunasCadastro()
     return c;
 }
 
-QString valuesOf(const QStringList &cols)
-{
-    QStringList p;
-    for (const QString &c : cols) p << QLatin1Char(':') + c;
-    return p.join(QLatin1Char(','));
-}
-
 QString insertSql(const QString &table, const char *cols)
 {
     const QStringList c = words(cols);
-    return S("INSERT INTO %1 (%2) VALUES(%3)").arg(table, c.join(QLatin1Char(',')), valuesOf(c));
-}
-
-// Runs a pass and, when it wrote rows, moves the table's sequence past its highest id.
-void passo(PassEngine &engine, const EntityPass &p, const QString &tabela)
-{
-    if (engine.run(p) > 0) advanceSequence(engine.targetDb(), tabela);
-}
-
-// A date the source wrote as its zero date (30/12/1899) means no date.
-QVariant data(const SourceRow &r, const QString &col)
-{
-    const QVariant d = r.date(col);
-    if (!d.isNull() && d.toDate() == QDate(1899, 12, 30)) return nullDate();
-    return d;
+    return S("INSERT INTO %1 (%2) VALUES(%3)").arg(table, c.join(QLatin1Char(',')), placeholders(c));
 }
 
 EntityPass cfop()
@@ -247,10 +225,7 @@ EntityPass pessoa()
     EntityPass p;
     p.caption = S("PESSOA");
     p.sourceSql = S("SELECT * FROM PESSOA WHERE ID > 0 ORDER BY ID");
-    QStringList cols = pessoaColumns().columns;
-    cols.replace(cols.indexOf(S("DT_CADASTRO")), S("SALDO"));
-    cols.prepend(S("ID"));
-    const QString sql = S("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), valuesOf(cols));
+    const QString sql = pessoaComSaldoSql();
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
         const auto t50 = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)).left(50); };
@@ -275,7 +250,7 @@ EntityPass pessoa()
                         {S("C"), t("CLIENTE")},
                         {S("T"), t("TRANSPORTADORA")},
                         {S("F"), t("FORNECEDOR")},
-                        {S("DT_NASCIMENTO"), data(r, S("DT_NASCIMENTO"))},
+                        {S("DT_NASCIMENTO"), dateOrNull(r, S("DT_NASCIMENTO"))},
                         {S("CORRENTISTA"), t("CORRENTISTA")},
                         {S("INSCRICAO_ESTADUAL"), t("INSC_ESTADUAL")},
                         {S("COD_MUNICIPIO"), t("COD_MUN")},
@@ -466,15 +441,15 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opc
 
     PassEngine engine(source, target, progress);
     if (!o.somenteSaida) {
-        passo(engine, cfop(), S("CFOP"));
-        passo(engine, atendente(), S("ATENDENTE"));
-        passo(engine, usuario(), S("USUARIO"));
-        passo(engine, formaPagamento(), S("FORMA_PAGAMENTO"));
-        passo(engine, vendedor(), S("VENDEDOR"));
-        passo(engine, secao(), S("SECAO"));
-        passo(engine, grupo(), S("GRUPO"));
-        passo(engine, fabricante(), S("FABRICANTE"));
-        passo(engine, pessoa(), S("PESSOA"));
+        runKeepingIds(engine, cfop(), S("CFOP"));
+        runKeepingIds(engine, atendente(), S("ATENDENTE"));
+        runKeepingIds(engine, usuario(), S("USUARIO"));
+        runKeepingIds(engine, formaPagamento(), S("FORMA_PAGAMENTO"));
+        runKeepingIds(engine, vendedor(), S("VENDEDOR"));
+        runKeepingIds(engine, secao(), S("SECAO"));
+        runKeepingIds(engine, grupo(), S("GRUPO"));
+        runKeepingIds(engine, fabricante(), S("FABRICANTE"));
+        runKeepingIds(engine, pessoa(), S("PESSOA"));
 
         Estoques e;
         e.estoque = firstRowByKey(source, S("SELECT * FROM PRODUTO_ESTOQUE WHERE LOJA+DEPOSITO+INDUSTRIA+AVARIA > 0"),
@@ -486,7 +461,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opc
             const QString k = keyText(q.value(0));
             if (!k.isEmpty()) e.movimentoRecente.insert(k);
         }
-        passo(engine, produto(e), S("PRODUTOS"));
+        runKeepingIds(engine, produto(e), S("PRODUTOS"));
     }
     if (o.importarSaida) Saidas::importar(engine, o.aPartirDe);
 }

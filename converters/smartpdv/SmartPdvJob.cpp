@@ -25,11 +25,6 @@ const QList<SourceColumns> kOrigem = {
 
 bool oculto(const SourceRow &r) { return r.value(S("oculto")).toBool(); }
 
-void executar(PassEngine &engine, const EntityPass &pass, const QString &tabela)
-{
-    if (engine.run(pass) > 0) advanceSequence(engine.targetDb(), tabela);
-}
-
 EntityPass produtoPass(const QHash<QString, QSqlRecord> &estoque)
 {
     EntityPass p;
@@ -130,7 +125,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 
     const QHash<QString, QSqlRecord> estoque =
         firstRowByKey(source, S("SELECT CODPRODUTO, QUANTIDADE FROM ESTOQUE"), S("CODPRODUTO"));
-    executar(engine, produtoPass(estoque), S("PRODUTOS"));
+    runKeepingIds(engine, produtoPass(estoque), S("PRODUTOS"));
 
     // The first address row of each owner, as the address look-up of a customer finds it.
     const QHash<QString, QSqlRecord> enderecos =
@@ -138,7 +133,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
                       S("SELECT A.codOwnerAdress AS WB_DONO, E.* FROM ENDERECO E "
                         "INNER JOIN ADRESSOWNER A ON (E.CODIGO = A.codAdress)"),
                       S("WB_DONO"));
-    executar(engine, clientePass(enderecos), S("PESSOA"));
+    runKeepingIds(engine, clientePass(enderecos), S("PESSOA"));
 }
 
 } // namespace SmartPdv

@@ -172,14 +172,8 @@ EntityPass grupoPass(const QSet<QString> &secoesDaOrigem)
 
 EntityPass fabricantePass()
 {
-    EntityPass p;
-    p.caption = S("FABRICANTE");
-    p.sourceSql = S("SELECT * FROM FABRICANTE");
-    p.existingKeysSql = S("SELECT ID FROM FABRICANTE");
-    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("FABCOD"))); };
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverFabricante(w, r.integer(S("FABCOD")), r.text(S("FABDES")));
-    };
+    EntityPass p = passoFabricante(S("SELECT * FROM FABRICANTE"), S("FABCOD"), S("FABDES"));
+    pularIdsExistentes(p, S("FABRICANTE"), S("FABCOD"));
     p.restartTable = S("FABRICANTE");
     return p;
 }
@@ -637,8 +631,7 @@ void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target,
         const QString cnpj = keyText(fieldValue(fornecedores.value(keyText(r.value(S("FORCOD")))), S("FORCGC")));
         const QString forma = keyText(fieldValue(documentos.value(keyText(r.value(S("TPDCOD")))), S("TPDDES")));
         // An empty payment date, or the zero date an empty one may be stored as, is unpaid.
-        QVariant pagamento = r.date(S("CTPDATPGT"));
-        if (!pagamento.isNull() && pagamento.toDate() == QDate(1899, 12, 30)) pagamento = nullDate();
+        const QVariant pagamento = dateOrNull(r, S("CTPDATPGT"));
         const QVariant vencimento = r.date(S("CTPDATVNC"));
         const double valor = r.number(S("CTPVLRNOM"));
         w.exec(S("insert into contas_pagar "
