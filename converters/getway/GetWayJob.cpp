@@ -201,7 +201,7 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source)
     return l;
 }
 
-EntityPass produtoPass(const ProdutoLookups &l)
+EntityPass produtoPass(const ProdutoLookups &l, StagedUpdate &estoque)
 {
     EntityPass p;
     p.caption = S("PRODUTO");
@@ -210,7 +210,7 @@ EntityPass produtoPass(const ProdutoLookups &l)
     p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_ESTOQUE"),
                   S("DELETE FROM PRODUTOS")};
     const QString sql = produtosColumns().insertSql({S("ID")}, {S("DT_CADASTRO")});
-    p.write = [&l, sql](const SourceRow &r, RowWriter &w) {
+    p.write = [&l, &estoque, sql](const SourceRow &r, RowWriter &w) {
         const qint64 id = r.integer(S("CODPROD"));
         const QString codprod = keyText(r.value(S("CODPROD")));
         const SourceRow aliquota(l.aliquota.value(keyText(r.value(S("CODALIQ")))));
@@ -261,28 +261,19 @@ EntityPass produtoPass(const ProdutoLookups &l)
 
         for (const QSqlRecord &rec : l.referencias.value(codprod)) {
             const SourceRow ref(rec);
-            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(S("CODFORNEC"))},
-                    {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(S("CODREF"))},
-                    {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(S("QTD_EMB"))},
-                    {S("DIVISOR"), 0.0}});
+            escreverProdutoFornecedor(w, ref.integer(S("CODFORNEC")), id, ref.text(S("CODREF")), 0.0, ref.number(S("QTD_EMB")),
+                                      0.0);
         }
         for (const QSqlRecord &rec : l.alternativos.value(codprod)) {
             const SourceRow alt(rec);
-            w.exec(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
-                     "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
-                   {{S("ID_PRODUTO"), id},
-                    {S("CODIGO"), cut(alt.text(S("BARRA")), 2, 14)},
-                    {S("NOME"), emptyText()},
-                    {S("MULTIPLICADOR"), 1.0}});
+            escreverProdutoCodigo(w, id, cut(alt.text(S("BARRA")), 2, 14), 1.0);
         }
-        // The GetWay stock is the shop's: stock place 1.
-        w.exec(S("UPDATE PRODUTO_ESTOQUE SET QUANTIDADE=:QUANTIDADE WHERE ID_PRODUTO=:ID_PRODUTO AND ID_ESTOQUE = 1"),
-               {{S("QUANTIDADE"), r.number(S("ESTOQUE"))}, {S("ID_PRODUTO"), id}});
+        // The GetWay stock is the shop's: stock place 1. The stock rows the product
+        // database made for the new product are found by product and place, which nothing
+        // indexes: staged, and written once per pass.
+        estoque.add(w, {{S("QUANTIDADE"), r.number(S("ESTOQUE"))}, {S("ID_PRODUTO"), id}, {S("ID_ESTOQUE"), 1}});
     };
+    p.finish = [&estoque] { estoque.apply(); };
     return p;
 }
 
@@ -304,7 +295,8 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     QSet<QString> documentos = documentosNoDestino(engine);
     runKeepingIds(engine, clientePass(documentos), S("PESSOA"));
     const ProdutoLookups lookups = carregarLookups(source);
-    runKeepingIds(engine, produtoPass(lookups), S("PRODUTOS"));
+    StagedUpdate estoque(engine, S("PRODUTO_ESTOQUE"), {S("QUANTIDADE")}, {S("ID_PRODUTO"), S("ID_ESTOQUE")});
+    runKeepingIds(engine, produtoPass(lookups, estoque), S("PRODUTOS"));
 }
 
 } // namespace GetWay
