@@ -37,6 +37,30 @@ void escreverFabricante(RowWriter &w, qint64 id, const QString &nome)
            {{S("ID"), id}, {S("NOME"), nome}, {S("STATUS"), S("A")}});
 }
 
+void escreverProdutoCodigo(RowWriter &w, qint64 idProduto, const QString &codigo, double multiplicador)
+{
+    static const QString sql = S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
+                                 "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)");
+    w.exec(sql, {{S("ID_PRODUTO"), idProduto},
+                 {S("CODIGO"), codigo},
+                 {S("NOME"), emptyText()},
+                 {S("MULTIPLICADOR"), multiplicador}});
+}
+
+void escreverProdutoFornecedor(RowWriter &w, qint64 idPessoa, qint64 idProduto, const QString &referencia,
+                               double precoCompra, double multiplicador, double divisor)
+{
+    static const QString sql =
+        S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
+          "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)");
+    w.exec(sql, {{S("ID_PESSOA"), idPessoa},
+                 {S("ID_PRODUTO"), idProduto},
+                 {S("REFERENCIA"), referencia},
+                 {S("PRECO_COMPRA"), precoCompra},
+                 {S("MULTIPLICADOR"), multiplicador},
+                 {S("DIVISOR"), divisor}});
+}
+
 EntityPass passoSecao(const QString &caption, const QString &sourceSql, const QString &colunaId,
                       const QString &colunaDescricao)
 {

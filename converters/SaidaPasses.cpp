@@ -303,6 +303,21 @@ QVariant serieNumerica(const QString &serie)
     return ok ? QVariant(qint64(n)) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
+void converterComSaidas(const QSqlDatabase &source, const QSqlDatabase &target, bool somenteSaida, bool importarSaida,
+                        const QDate &aPartirDe, const QList<SourceColumns> &colunasCadastro,
+                        const std::function<void(PassEngine &)> &cadastro, Progress &progress)
+{
+    // Everything the run reads is checked before anything is deleted.
+    QList<SourceColumns> colunas;
+    if (!somenteSaida) colunas += colunasCadastro;
+    if (importarSaida) colunas += colunasOrigem();
+    requireSourceColumns(source, colunas);
+
+    PassEngine engine(source, target, progress);
+    if (!somenteSaida) cadastro(engine);
+    if (importarSaida) importar(engine, aPartirDe);
+}
+
 qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
 {
     Progress &progress = engine.progress();

@@ -3,6 +3,7 @@
 #include "converters/ConverterKit.h"
 #include "converters/SourceText.h"
 #include "converters/SaidaPasses.h"
+#include "converters/ReferenceRows.h"
 #include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
@@ -313,9 +314,8 @@ EntityPass produto(const Estoques &e)
     p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_FORNECEDOR"),
                   S("DELETE FROM PRODUTOS")};
     const QString sql = produtosColumns().insertSql({S("ID")}, {S("LOJA")});
-    const QString fornecedor = insertSql(S("PRODUTO_FORNECEDOR"), "ID_PESSOA ID_PRODUTO REFERENCIA PRECO_COMPRA MULTIPLICADOR DIVISOR");
     const QString semMovimento = S("UPDATE PRODUTOS SET SEM_MOVIMENTO='S' WHERE ID=:ID_PRODUTO");
-    p.write = [&e, sql, fornecedor, semMovimento](const SourceRow &r, RowWriter &w) {
+    p.write = [&e, sql, semMovimento](const SourceRow &r, RowWriter &w) {
         const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
         const auto n = [&r](const char *c) { return r.number(S::fromLatin1(c)); };
         const auto i = [&r](const char *c) { return r.integer(S::fromLatin1(c)); };
@@ -411,12 +411,8 @@ EntityPass produto(const Estoques &e)
                         {S("LOJA"), loja},
                     }));
         if (!t("REFERENCIA").trimmed().isEmpty())
-            w.exec(fornecedor, {{S("ID_PESSOA"), i("ID_FORNECEDOR")},
-                                {S("ID_PRODUTO"), id},
-                                {S("REFERENCIA"), t("REFERENCIA")},
-                                {S("PRECO_COMPRA"), n("PRECO_COMPRA")},
-                                {S("MULTIPLICADOR"), n("FATORENTRADA")},
-                                {S("DIVISOR"), n("DIVISORENTRADA")}});
+            escreverProdutoFornecedor(w, i("ID_FORNECEDOR"), id, t("REFERENCIA"), n("PRECO_COMPRA"), n("FATORENTRADA"),
+                                      n("DIVISORENTRADA"));
         if (!e.movimentoRecente.contains(chave)) w.exec(semMovimento, {{S("ID_PRODUTO"), id}});
     };
     return p;
@@ -433,14 +429,8 @@ TipoPagamento tipoPagamento(qint64 tipoBm)
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
 {
-    // Everything the run reads is checked before anything is deleted.
-    QList<SourceColumns> colunas;
-    if (!o.somenteSaida) colunas += colunasCadastro();
-    if (o.importarSaida) colunas += Saidas::colunasOrigem();
-    requireSourceColumns(source, colunas);
-
-    PassEngine engine(source, target, progress);
-    if (!o.somenteSaida) {
+    Saidas::converterComSaidas(source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
+                               [&](PassEngine &engine) {
         runKeepingIds(engine, cfop(), S("CFOP"));
         runKeepingIds(engine, atendente(), S("ATENDENTE"));
         runKeepingIds(engine, usuario(), S("USUARIO"));
@@ -462,8 +452,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opc
             if (!k.isEmpty()) e.movimentoRecente.insert(k);
         }
         runKeepingIds(engine, produto(e), S("PRODUTOS"));
-    }
-    if (o.importarSaida) Saidas::importar(engine, o.aPartirDe);
+    }, progress);
 }
 
 } // namespace Bm

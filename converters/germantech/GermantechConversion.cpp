@@ -85,9 +85,7 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
     p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_FORNECEDOR"),
                   S("DELETE FROM PRODUTOS")};
     const QString sql = produtosColumns().insertSql({S("ID")}, {S("LOJA")});
-    const QString link = S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                           "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)");
-    p.write = [&fornecedores, sql, link](const SourceRow &r, RowWriter &w) {
+    p.write = [&fornecedores, sql](const SourceRow &r, RowWriter &w) {
         const qint64 id = r.integer(S("ID"));
         const double compra = r.number(S("VALORCOMPRA"));
         const double minima = r.number(S("QUANTIDADEMINIMA"));
@@ -119,12 +117,8 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
                     }));
         // One link per product, from its first supplier row; none gives supplier 0.
         const SourceRow f(fornecedores.value(keyText(r.value(S("ID")))));
-        w.exec(link, {{S("ID_PESSOA"), f.integer(S("CLIENTEFORNECEDOR_ID"))},
-                      {S("ID_PRODUTO"), id},
-                      {S("REFERENCIA"), sourceText(f, S("CODIGOINTERNOFORNECEDOR"))},
-                      {S("PRECO_COMPRA"), 0.0},
-                      {S("MULTIPLICADOR"), 0.0},
-                      {S("DIVISOR"), 0.0}});
+        escreverProdutoFornecedor(w, f.integer(S("CLIENTEFORNECEDOR_ID")), id, sourceText(f, S("CODIGOINTERNOFORNECEDOR")),
+                                  0.0, 0.0, 0.0);
     };
     return p;
 }
@@ -135,20 +129,14 @@ int tipoPessoa(const QString &cpfCnpj) { return cpfCnpj.size() == 11 ? 1 : 2; }
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
 {
-    QList<SourceColumns> colunas;
-    if (!o.somenteSaida) colunas += colunasCadastro();
-    if (o.importarSaida) colunas += Saidas::colunasOrigem();
-    requireSourceColumns(source, colunas);
-
-    PassEngine engine(source, target, progress);
-    if (!o.somenteSaida) {
+    Saidas::converterComSaidas(source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
+                               [&](PassEngine &engine) {
         runKeepingIds(engine, grupo(), S("GRUPO"));
         runKeepingIds(engine, pessoa(), S("PESSOA"));
         const QHash<QString, QSqlRecord> fornecedores =
             firstRowByKey(source, S("SELECT * FROM PRODUTOFORNECEDOR"), S("PRODUTO_ID"));
         runKeepingIds(engine, produto(fornecedores), S("PRODUTOS"));
-    }
-    if (o.importarSaida) Saidas::importar(engine, o.aPartirDe);
+    }, progress);
 }
 
 } // namespace Germantech

@@ -226,14 +226,8 @@ EntityPass produtoPass(const QHash<QString, QList<QSqlRecord>> &fornecedores)
                     }));
         for (const QSqlRecord &rec : fornecedores.value(keyText(r.value(S("COD_PRODUTO"))))) {
             const SourceRow ref(rec);
-            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(S("COD_FORNECEDOR"))},
-                    {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(S("COD_PRODUTO_FORNECEDOR"))},
-                    {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(S("QTD_FORNECEDOR"))},
-                    {S("DIVISOR"), 0.0}});
+            escreverProdutoFornecedor(w, ref.integer(S("COD_FORNECEDOR")), id, ref.text(S("COD_PRODUTO_FORNECEDOR")), 0.0,
+                                      ref.number(S("QTD_FORNECEDOR")), 0.0);
         }
     };
     return p;

@@ -484,23 +484,11 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, Staged
 
         for (const QSqlRecord &rec : l.codigos.value(procod)) {
             const SourceRow aux(rec);
-            w.exec(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
-                     "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
-                   {{S("ID_PRODUTO"), id},
-                    {S("CODIGO"), codigoProduto(aux.text(l.auxCodigo))},
-                    {S("NOME"), emptyText()},
-                    {S("MULTIPLICADOR"), aux.number(l.auxFator)}});
+            escreverProdutoCodigo(w, id, codigoProduto(aux.text(l.auxCodigo)), aux.number(l.auxFator));
         }
         for (const QSqlRecord &rec : l.fornecedores.value(procod)) {
             const SourceRow ref(rec);
-            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(l.forCod)},
-                    {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(l.forRef)},
-                    {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(l.forQtd)},
-                    {S("DIVISOR"), 0.0}});
+            escreverProdutoFornecedor(w, ref.integer(l.forCod), id, ref.text(l.forRef), 0.0, ref.number(l.forQtd), 0.0);
         }
         // The stock rows the product database made for the new product are found by
         // product and place, which nothing indexes: staged, and written once per pass.
