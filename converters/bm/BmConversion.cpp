@@ -214,9 +214,8 @@ EntityPass fabricante()
     EntityPass p;
     p.caption = S("FABRICANTE");
     p.sourceSql = S("SELECT * FROM FABRICANTE WHERE ID > 0");
-    const QString sql = insertSql(S("FABRICANTE"), "ID NOME STATUS");
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, {{S("ID"), r.integer(S("ID"))}, {S("NOME"), sourceText(r, S("FABRICANTE"))}, {S("STATUS"), S("A")}});
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        escreverFabricante(w, r.integer(S("ID")), sourceText(r, S("FABRICANTE")));
     };
     return p;
 }
