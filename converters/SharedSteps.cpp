@@ -75,6 +75,17 @@ const QStringList &esvaziarProdutosMenosZero()
     return statements;
 }
 
+const QStringList &esvaziarProdutosEVinculosMenosZero()
+{
+    static const QStringList statements = {
+        QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0"),
+    };
+    return statements;
+}
+
 ColumnSet produtosComDevolucao()
 {
     ColumnSet set = produtosColumns();

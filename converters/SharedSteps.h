@@ -52,8 +52,11 @@ QString telefone(const QString &fone);
 QString pessoaComSaldoSql();
 
 // The products of the target except row 0, with their stock rows, bar codes and all
-// supplier links before them.
+// supplier links (row 0's included) before them.
 const QStringList &esvaziarProdutosMenosZero();
+// The same keeping everything of row 0: its supplier links, bar codes and stock rows
+// stay with it.
+const QStringList &esvaziarProdutosEVinculosMenosZero();
 
 // The shared product columns with the four return CFOPs after CST and LOJA, TEMPORARIO
 // after DESCONTO_VENDA.

@@ -1,6 +1,7 @@
 #include "converters/smartpdv/SmartPdvJob.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -31,9 +32,7 @@ EntityPass produtoPass(const QHash<QString, QSqlRecord> &estoque)
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM PRODUTO ORDER BY CODIGO");
     // Products go with their supplier links, codes and stock rows first; row 0 stays.
-    p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"), S("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero();
     const QString sql = produtosColumns().insertSql({}, {S("LOJA"), S("TEMPORARIO")});
     p.write = [&estoque, sql](const SourceRow &r, RowWriter &w) {
         const double venda = r.number(S("valorVenda"));

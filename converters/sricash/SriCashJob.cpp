@@ -3,6 +3,7 @@
 #include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/FormaPagamento.h"
+#include "converters/SharedSteps.h"
 #include "converters/SourceText.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
@@ -170,9 +171,7 @@ EntityPass produtoPass(const QHash<QString, QList<QSqlRecord>> &fornecedores)
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM PRODUTO WHERE INATIVO = 'A' AND COD_INTERNO > 0 ORDER BY COD_INTERNO");
     // Products go with their supplier links, codes and stock rows first; row 0 stays.
-    p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"), S("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero();
     ColumnSet set = produtosColumns();
     set.columns.removeAll(S("ESTOQUE"));
     set.columns.insert(1, S("ID_SECAO"));
