@@ -1,5 +1,6 @@
 #include "converters/ConverterKit.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -50,6 +51,32 @@ QHash<QString, qint64> idsByKey(const QSqlDatabase &db, const QString &sql)
         if (!key.isEmpty() && !out.contains(key)) out.insert(key, rec.value(1).toLongLong());
     });
     return out;
+}
+
+qint64 runKeepingIds(PassEngine &engine, const EntityPass &pass, const QString &table)
+{
+    const qint64 n = engine.run(pass);
+    if (n > 0) advanceSequence(engine.targetDb(), table);
+    return n;
+}
+
+QStringList words(const char *list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString placeholders(const QStringList &columns)
+{
+    QStringList p;
+    for (const QString &c : columns) p << QLatin1Char(':') + c;
+    return p.join(QLatin1Char(','));
+}
+
+QVariant dateOrNull(const SourceRow &row, const QString &column)
+{
+    const QVariant d = row.date(column);
+    if (!d.isNull() && d.toDate() == QDate(1899, 12, 30)) return nullDate();
+    return d;
 }
 
 QString cut(const QString &text, int from, int count)

@@ -35,6 +35,20 @@ QHash<QString, QList<QSqlRecord>> rowsByKey(const QSqlDatabase &db, const QStrin
 // the query by ID to take the lowest). Blank keys are left out: a blank never matches.
 QHash<QString, qint64> idsByKey(const QSqlDatabase &db, const QString &sql);
 
+// Runs a pass whose rows keep the source's ids and, when it read rows, moves the
+// table's sequence past the ids written. Returns the pass's row count.
+qint64 runKeepingIds(PassEngine &engine, const EntityPass &pass, const QString &table);
+
+// The words of a blank-separated list of names ("ID NOME" gives {"ID", "NOME"}).
+QStringList words(const char *list);
+
+// The named placeholders of a statement's columns: ":A,:B" for {"A", "B"}.
+QString placeholders(const QStringList &columns);
+
+// A date column of a source row; the zero date (30/12/1899) some sources write for
+// "no date" reads as NULL.
+QVariant dateOrNull(const SourceRow &row, const QString &column);
+
 // Characters from..from+count-1 of a text, counted from 1 as the converters state them
 // ("characters 2 to 14" is cut(s, 2, 13)), with trailing blanks removed.
 QString cut(const QString &text, int from, int count);

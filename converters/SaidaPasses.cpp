@@ -15,8 +15,6 @@ namespace {
 
 using S = QString;
 
-QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
-
 // The target column sets, in statement order.
 const QStringList &colunasSaida()
 {
@@ -282,8 +280,7 @@ QList<SourceColumns> colunasOrigem(const Origem &o)
 QVariant tipoSaida(const QString &tipo)
 {
     // A fixed-width source column comes padded with blanks.
-    QString t = tipo;
-    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    const QString t = withoutTrailingBlanks(tipo);
     if (t == QLatin1String("NCE") || t == QLatin1String("CF")) return S("VNDA");
     if (t == QLatin1String("NFE")) return S("NFE");
     return QVariant(QMetaType(QMetaType::QString));
@@ -304,6 +301,21 @@ QVariant serieNumerica(const QString &serie)
     bool ok = false;
     const int n = serie.trimmed().toInt(&ok);
     return ok ? QVariant(qint64(n)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+void converterComSaidas(const QSqlDatabase &source, const QSqlDatabase &target, bool somenteSaida, bool importarSaida,
+                        const QDate &aPartirDe, const QList<SourceColumns> &colunasCadastro,
+                        const std::function<void(PassEngine &)> &cadastro, Progress &progress)
+{
+    // Everything the run reads is checked before anything is deleted.
+    QList<SourceColumns> colunas;
+    if (!somenteSaida) colunas += colunasCadastro;
+    if (importarSaida) colunas += colunasOrigem();
+    requireSourceColumns(source, colunas);
+
+    PassEngine engine(source, target, progress);
+    if (!somenteSaida) cadastro(engine);
+    if (importarSaida) importar(engine, aPartirDe);
 }
 
 qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)

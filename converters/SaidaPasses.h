@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QList>
+#include <functional>
 
 struct SourceColumns;
 
@@ -39,6 +40,14 @@ QList<SourceColumns> colunasOrigem(const Origem &origem = Origem());
 
 // Imports the sales dated on or after aPartirDe. Returns the number of sales read.
 qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &origem = Origem());
+
+// A run of a converter whose source may also carry these sales tables: the master-data
+// columns (unless somenteSaida) and the sales columns (when importarSaida) are checked
+// before anything changes; then cadastro runs the master-data passes (unless
+// somenteSaida) and the sales dated on or after aPartirDe follow (when importarSaida).
+void converterComSaidas(const QSqlDatabase &source, const QSqlDatabase &target, bool somenteSaida, bool importarSaida,
+                        const QDate &aPartirDe, const QList<SourceColumns> &colunasCadastro,
+                        const std::function<void(PassEngine &)> &cadastro, Progress &progress);
 
 // tipo_saida of a source sale type: "NCE" and "CF" give "VNDA", "NFE" gives "NFE",
 // anything else NULL.

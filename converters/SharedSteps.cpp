@@ -53,3 +53,46 @@ QStringList colunasCom(QStringList columns, const QString &after, const QStringL
     for (qsizetype k = 0; k < extra.size(); ++k) columns.insert(at + k, extra.at(k));
     return columns;
 }
+
+QString telefone(const QString &fone) { return fone.size() < 13 ? fone : fone.mid(1, 12); }
+
+QString pessoaComSaldoSql()
+{
+    QStringList cols = pessoaColumns().columns;
+    cols.replace(cols.indexOf(QStringLiteral("DT_CADASTRO")), QStringLiteral("SALDO"));
+    cols.prepend(QStringLiteral("ID"));
+    return QStringLiteral("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), placeholders(cols));
+}
+
+const QStringList &esvaziarProdutosMenosZero()
+{
+    static const QStringList statements = {
+        QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR"),
+        QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0"),
+    };
+    return statements;
+}
+
+const QStringList &esvaziarProdutosEVinculosMenosZero()
+{
+    static const QStringList statements = {
+        QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
+        QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0"),
+    };
+    return statements;
+}
+
+ColumnSet produtosComDevolucao()
+{
+    ColumnSet set = produtosColumns();
+    set.columns = colunasCom(set.columns, QStringLiteral("CST"),
+                             {QStringLiteral("CFOP_DEVOLUCAO_INTERNA"), QStringLiteral("CFOP_DEVOLUCAO_EXTERNA"),
+                              QStringLiteral("CFOP_DEVOLUCAO_SAIDA_INTERNA"), QStringLiteral("CFOP_DEVOLUCAO_SAIDA_EXTERNA")});
+    set.columns = colunasCom(set.columns, QStringLiteral("DESCONTO_VENDA"),
+                             {QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")});
+    return set;
+}

@@ -3,6 +3,8 @@
 // telesales and persons (children first), finding the persons already on the target
 // by document number, and the column lists of statements that add a few columns to the
 // shared PESSOA and PRODUTOS sets.
+#include "core/pass/ColumnSets.h"
+
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -40,3 +42,22 @@ private:
 // A statement's column list: columns with extra inserted right after the column named
 // after (at the end when after is not in the list).
 QStringList colunasCom(QStringList columns, const QString &after, const QStringList &extra);
+
+// A phone as the product database holds it: unchanged below 13 characters, else its
+// characters 2 to 13.
+QString telefone(const QString &fone);
+
+// "insert into pessoa (ID,<the shared person columns>) values (...)" with SALDO in
+// the place of DT_CADASTRO, as the BM-layout sources write their persons.
+QString pessoaComSaldoSql();
+
+// The products of the target except row 0, with their stock rows, bar codes and all
+// supplier links (row 0's included) before them.
+const QStringList &esvaziarProdutosMenosZero();
+// The same keeping everything of row 0: its supplier links, bar codes and stock rows
+// stay with it.
+const QStringList &esvaziarProdutosEVinculosMenosZero();
+
+// The shared product columns with the four return CFOPs after CST and LOJA, TEMPORARIO
+// after DESCONTO_VENDA.
+ColumnSet produtosComDevolucao();

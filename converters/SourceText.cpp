@@ -29,3 +29,9 @@ QString sourceText(const SourceRow &row, const QString &column)
     while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return s;
 }
+
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    return text;
+}

@@ -9,3 +9,7 @@ bool isFixedWidthText(const QSqlField &field);
 
 // SourceRow::text without the padding of a fixed-width column.
 QString sourceText(const SourceRow &row, const QString &column);
+
+// A text without the blanks a fixed-width column pads it with at its end (blanks in
+// front stay), whatever the column's type.
+QString withoutTrailingBlanks(QString text);

@@ -3,6 +3,8 @@
 #include "converters/ConverterKit.h"
 #include "converters/SourceText.h"
 #include "converters/SaidaPasses.h"
+#include "converters/ReferenceRows.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -15,8 +17,6 @@ namespace Bm {
 namespace {
 
 using S = QString;
-
-QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 const QList<SourceColumns> &colunasCadastro()
 {
@@ -48,31 +48,10 @@ const QList<SourceColumns> &colunasCadastro()
     return c;
 }
 
-QString valuesOf(const QStringList &cols)
-{
-    QStringList p;
-    for (const QString &c : cols) p << QLatin1Char(':') + c;
-    return p.join(QLatin1Char(','));
-}
-
 QString insertSql(const QString &table, const char *cols)
 {
     const QStringList c = words(cols);
-    return S("INSERT INTO %1 (%2) VALUES(%3)").arg(table, c.join(QLatin1Char(',')), valuesOf(c));
-}
-
-// Runs a pass and, when it wrote rows, moves the table's sequence past its highest id.
-void passo(PassEngine &engine, const EntityPass &p, const QString &tabela)
-{
-    if (engine.run(p) > 0) advanceSequence(engine.targetDb(), tabela);
-}
-
-// A date the source wrote as its zero date (30/12/1899) means no date.
-QVariant data(const SourceRow &r, const QString &col)
-{
-    const QVariant d = r.date(col);
-    if (!d.isNull() && d.toDate() == QDate(1899, 12, 30)) return nullDate();
-    return d;
+    return S("INSERT INTO %1 (%2) VALUES(%3)").arg(table, c.join(QLatin1Char(',')), placeholders(c));
 }
 
 EntityPass cfop()
@@ -235,9 +214,8 @@ EntityPass fabricante()
     EntityPass p;
     p.caption = S("FABRICANTE");
     p.sourceSql = S("SELECT * FROM FABRICANTE WHERE ID > 0");
-    const QString sql = insertSql(S("FABRICANTE"), "ID NOME STATUS");
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, {{S("ID"), r.integer(S("ID"))}, {S("NOME"), sourceText(r, S("FABRICANTE"))}, {S("STATUS"), S("A")}});
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        escreverFabricante(w, r.integer(S("ID")), sourceText(r, S("FABRICANTE")));
     };
     return p;
 }
@@ -247,10 +225,7 @@ EntityPass pessoa()
     EntityPass p;
     p.caption = S("PESSOA");
     p.sourceSql = S("SELECT * FROM PESSOA WHERE ID > 0 ORDER BY ID");
-    QStringList cols = pessoaColumns().columns;
-    cols.replace(cols.indexOf(S("DT_CADASTRO")), S("SALDO"));
-    cols.prepend(S("ID"));
-    const QString sql = S("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), valuesOf(cols));
+    const QString sql = pessoaComSaldoSql();
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
         const auto t50 = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)).left(50); };
@@ -275,7 +250,7 @@ EntityPass pessoa()
                         {S("C"), t("CLIENTE")},
                         {S("T"), t("TRANSPORTADORA")},
                         {S("F"), t("FORNECEDOR")},
-                        {S("DT_NASCIMENTO"), data(r, S("DT_NASCIMENTO"))},
+                        {S("DT_NASCIMENTO"), dateOrNull(r, S("DT_NASCIMENTO"))},
                         {S("CORRENTISTA"), t("CORRENTISTA")},
                         {S("INSCRICAO_ESTADUAL"), t("INSC_ESTADUAL")},
                         {S("COD_MUNICIPIO"), t("COD_MUN")},
@@ -338,9 +313,8 @@ EntityPass produto(const Estoques &e)
     p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_FORNECEDOR"),
                   S("DELETE FROM PRODUTOS")};
     const QString sql = produtosColumns().insertSql({S("ID")}, {S("LOJA")});
-    const QString fornecedor = insertSql(S("PRODUTO_FORNECEDOR"), "ID_PESSOA ID_PRODUTO REFERENCIA PRECO_COMPRA MULTIPLICADOR DIVISOR");
     const QString semMovimento = S("UPDATE PRODUTOS SET SEM_MOVIMENTO='S' WHERE ID=:ID_PRODUTO");
-    p.write = [&e, sql, fornecedor, semMovimento](const SourceRow &r, RowWriter &w) {
+    p.write = [&e, sql, semMovimento](const SourceRow &r, RowWriter &w) {
         const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
         const auto n = [&r](const char *c) { return r.number(S::fromLatin1(c)); };
         const auto i = [&r](const char *c) { return r.integer(S::fromLatin1(c)); };
@@ -436,12 +410,8 @@ EntityPass produto(const Estoques &e)
                         {S("LOJA"), loja},
                     }));
         if (!t("REFERENCIA").trimmed().isEmpty())
-            w.exec(fornecedor, {{S("ID_PESSOA"), i("ID_FORNECEDOR")},
-                                {S("ID_PRODUTO"), id},
-                                {S("REFERENCIA"), t("REFERENCIA")},
-                                {S("PRECO_COMPRA"), n("PRECO_COMPRA")},
-                                {S("MULTIPLICADOR"), n("FATORENTRADA")},
-                                {S("DIVISOR"), n("DIVISORENTRADA")}});
+            escreverProdutoFornecedor(w, i("ID_FORNECEDOR"), id, t("REFERENCIA"), n("PRECO_COMPRA"), n("FATORENTRADA"),
+                                      n("DIVISORENTRADA"));
         if (!e.movimentoRecente.contains(chave)) w.exec(semMovimento, {{S("ID_PRODUTO"), id}});
     };
     return p;
@@ -458,23 +428,17 @@ TipoPagamento tipoPagamento(qint64 tipoBm)
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
 {
-    // Everything the run reads is checked before anything is deleted.
-    QList<SourceColumns> colunas;
-    if (!o.somenteSaida) colunas += colunasCadastro();
-    if (o.importarSaida) colunas += Saidas::colunasOrigem();
-    requireSourceColumns(source, colunas);
-
-    PassEngine engine(source, target, progress);
-    if (!o.somenteSaida) {
-        passo(engine, cfop(), S("CFOP"));
-        passo(engine, atendente(), S("ATENDENTE"));
-        passo(engine, usuario(), S("USUARIO"));
-        passo(engine, formaPagamento(), S("FORMA_PAGAMENTO"));
-        passo(engine, vendedor(), S("VENDEDOR"));
-        passo(engine, secao(), S("SECAO"));
-        passo(engine, grupo(), S("GRUPO"));
-        passo(engine, fabricante(), S("FABRICANTE"));
-        passo(engine, pessoa(), S("PESSOA"));
+    Saidas::converterComSaidas(source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
+                               [&](PassEngine &engine) {
+        runKeepingIds(engine, cfop(), S("CFOP"));
+        runKeepingIds(engine, atendente(), S("ATENDENTE"));
+        runKeepingIds(engine, usuario(), S("USUARIO"));
+        runKeepingIds(engine, formaPagamento(), S("FORMA_PAGAMENTO"));
+        runKeepingIds(engine, vendedor(), S("VENDEDOR"));
+        runKeepingIds(engine, secao(), S("SECAO"));
+        runKeepingIds(engine, grupo(), S("GRUPO"));
+        runKeepingIds(engine, fabricante(), S("FABRICANTE"));
+        runKeepingIds(engine, pessoa(), S("PESSOA"));
 
         Estoques e;
         e.estoque = firstRowByKey(source, S("SELECT * FROM PRODUTO_ESTOQUE WHERE LOJA+DEPOSITO+INDUSTRIA+AVARIA > 0"),
@@ -486,9 +450,8 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opc
             const QString k = keyText(q.value(0));
             if (!k.isEmpty()) e.movimentoRecente.insert(k);
         }
-        passo(engine, produto(e), S("PRODUTOS"));
-    }
-    if (o.importarSaida) Saidas::importar(engine, o.aPartirDe);
+        runKeepingIds(engine, produto(e), S("PRODUTOS"));
+    }, progress);
 }
 
 } // namespace Bm

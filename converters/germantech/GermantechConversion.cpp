@@ -3,6 +3,8 @@
 #include "converters/ConverterKit.h"
 #include "converters/SourceText.h"
 #include "converters/SaidaPasses.h"
+#include "converters/ReferenceRows.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -12,8 +14,6 @@ namespace Germantech {
 namespace {
 
 using S = QString;
-
-QStringList words(const char *list) { return S::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 const QList<SourceColumns> &colunasCadastro()
 {
@@ -29,31 +29,13 @@ const QList<SourceColumns> &colunasCadastro()
     return c;
 }
 
-QString valuesOf(const QStringList &cols)
-{
-    QStringList p;
-    for (const QString &c : cols) p << QLatin1Char(':') + c;
-    return p.join(QLatin1Char(','));
-}
-
-void passo(PassEngine &engine, const EntityPass &p, const QString &tabela)
-{
-    if (engine.run(p) > 0) advanceSequence(engine.targetDb(), tabela);
-}
-
 EntityPass grupo()
 {
     EntityPass p;
     p.caption = S("GRUPO");
     p.sourceSql = S("SELECT * FROM MARCA");
-    const QString sql = S("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                          "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)");
-    p.write = [sql](const SourceRow &r, RowWriter &w) {
-        w.exec(sql, {{S("ID"), r.integer(S("ID"))},
-                     {S("DESCRICAO"), sourceText(r, S("DESCRICAO"))},
-                     {S("CANCELADO"), S("N")},
-                     {S("ID_SECAO"), 0},
-                     {S("ID_IMPRESSORA"), 0}});
+    p.write = [](const SourceRow &r, RowWriter &w) {
+        escreverGrupo(w, r.integer(S("ID")), sourceText(r, S("DESCRICAO")), 0);
     };
     return p;
 }
@@ -63,14 +45,9 @@ EntityPass pessoa()
     EntityPass p;
     p.caption = S("PESSOA");
     p.sourceSql = S("SELECT * FROM clientefornecedor WHERE ID > 0 ORDER BY ID");
-    QStringList cols = pessoaColumns().columns;
-    cols.replace(cols.indexOf(S("DT_CADASTRO")), S("SALDO"));
-    cols.prepend(S("ID"));
-    const QString sql = S("insert into pessoa (%1) values (%2)").arg(cols.join(QLatin1Char(',')), valuesOf(cols));
+    const QString sql = pessoaComSaldoSql();
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         const auto t = [&r](const char *c) { return sourceText(r, S::fromLatin1(c)); };
-        QVariant cadastro = r.date(S("DATACADASTRO"));
-        if (!cadastro.isNull() && cadastro.toDate() == QDate(1899, 12, 30)) cadastro = nullDate();
         w.exec(sql, pessoaColumns().bind({
                         {S("ID"), r.integer(S("ID"))},
                         {S("CNPJ"), t("CPFCNPJ")},
@@ -86,7 +63,7 @@ EntityPass pessoa()
                         {S("T"), S("N")},
                         {S("F"), S("S")},
                         // The source's registration date is what lands here.
-                        {S("DT_NASCIMENTO"), cadastro},
+                        {S("DT_NASCIMENTO"), dateOrNull(r, S("DATACADASTRO"))},
                         {S("INSCRICAO_ESTADUAL"), t("INSCRICAOESTADUAL")},
                         {S("COD_MUNICIPIO"), t("MUNICIPIO_ID")},
                         {S("EMAIL"), t("EMAIL")},
@@ -108,9 +85,7 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
     p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_FORNECEDOR"),
                   S("DELETE FROM PRODUTOS")};
     const QString sql = produtosColumns().insertSql({S("ID")}, {S("LOJA")});
-    const QString link = S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                           "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)");
-    p.write = [&fornecedores, sql, link](const SourceRow &r, RowWriter &w) {
+    p.write = [&fornecedores, sql](const SourceRow &r, RowWriter &w) {
         const qint64 id = r.integer(S("ID"));
         const double compra = r.number(S("VALORCOMPRA"));
         const double minima = r.number(S("QUANTIDADEMINIMA"));
@@ -142,12 +117,8 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
                     }));
         // One link per product, from its first supplier row; none gives supplier 0.
         const SourceRow f(fornecedores.value(keyText(r.value(S("ID")))));
-        w.exec(link, {{S("ID_PESSOA"), f.integer(S("CLIENTEFORNECEDOR_ID"))},
-                      {S("ID_PRODUTO"), id},
-                      {S("REFERENCIA"), sourceText(f, S("CODIGOINTERNOFORNECEDOR"))},
-                      {S("PRECO_COMPRA"), 0.0},
-                      {S("MULTIPLICADOR"), 0.0},
-                      {S("DIVISOR"), 0.0}});
+        escreverProdutoFornecedor(w, f.integer(S("CLIENTEFORNECEDOR_ID")), id, sourceText(f, S("CODIGOINTERNOFORNECEDOR")),
+                                  0.0, 0.0, 0.0);
     };
     return p;
 }
@@ -158,20 +129,14 @@ int tipoPessoa(const QString &cpfCnpj) { return cpfCnpj.size() == 11 ? 1 : 2; }
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
 {
-    QList<SourceColumns> colunas;
-    if (!o.somenteSaida) colunas += colunasCadastro();
-    if (o.importarSaida) colunas += Saidas::colunasOrigem();
-    requireSourceColumns(source, colunas);
-
-    PassEngine engine(source, target, progress);
-    if (!o.somenteSaida) {
-        passo(engine, grupo(), S("GRUPO"));
-        passo(engine, pessoa(), S("PESSOA"));
+    Saidas::converterComSaidas(source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
+                               [&](PassEngine &engine) {
+        runKeepingIds(engine, grupo(), S("GRUPO"));
+        runKeepingIds(engine, pessoa(), S("PESSOA"));
         const QHash<QString, QSqlRecord> fornecedores =
             firstRowByKey(source, S("SELECT * FROM PRODUTOFORNECEDOR"), S("PRODUTO_ID"));
-        passo(engine, produto(fornecedores), S("PRODUTOS"));
-    }
-    if (o.importarSaida) Saidas::importar(engine, o.aPartirDe);
+        runKeepingIds(engine, produto(fornecedores), S("PRODUTOS"));
+    }, progress);
 }
 
 } // namespace Germantech

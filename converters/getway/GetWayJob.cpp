@@ -3,6 +3,8 @@
 #include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/FormaPagamento.h"
+#include "converters/SharedSteps.h"
+#include "converters/SourceText.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -47,20 +49,6 @@ const QList<SourceColumns> kOrigem = {
 // A NULL text, for the columns a row leaves without a value.
 const QVariant kNulo{QMetaType::fromType<QString>()};
 
-// Text without the blanks a fixed-width column pads it with.
-QString semPreenchimento(const QString &s)
-{
-    QString t = s;
-    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
-    return t;
-}
-
-// Runs a pass and, when it read rows, moves the table's sequence past the ids written.
-void executar(PassEngine &engine, const EntityPass &pass, const QString &tabela)
-{
-    if (engine.run(pass) > 0) advanceSequence(engine.targetDb(), tabela);
-}
-
 EntityPass usuarioPass()
 {
     EntityPass p;
@@ -75,40 +63,22 @@ EntityPass usuarioPass()
 // Sections, groups and manufacturers keep the GetWay code as id and skip ids already there.
 EntityPass secaoPass()
 {
-    EntityPass p;
-    p.caption = S("SEÇÃO");
-    p.sourceSql = S("SELECT * FROM CRECEITA ORDER BY CODCRECEITA");
-    p.existingKeysSql = S("SELECT ID FROM SECAO");
-    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODCRECEITA"))); };
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverSecao(w, r.integer(S("CODCRECEITA")), r.text(S("DESCRICAO")));
-    };
+    EntityPass p = passoSecao(S("SEÇÃO"), S("SELECT * FROM CRECEITA ORDER BY CODCRECEITA"), S("CODCRECEITA"), S("DESCRICAO"));
+    pularIdsExistentes(p, S("SECAO"), S("CODCRECEITA"));
     return p;
 }
 
 EntityPass grupoPass()
 {
-    EntityPass p;
-    p.caption = S("GRUPO");
-    p.sourceSql = S("SELECT * FROM GRUPO ORDER BY CODGRUPO");
-    p.existingKeysSql = S("SELECT ID FROM GRUPO");
-    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODGRUPO"))); };
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverGrupo(w, r.integer(S("CODGRUPO")), r.text(S("DESCRICAO")), r.integer(S("CODCRECEITA")));
-    };
+    EntityPass p = passoGrupo(S("SELECT * FROM GRUPO ORDER BY CODGRUPO"), S("CODGRUPO"), S("DESCRICAO"), S("CODCRECEITA"));
+    pularIdsExistentes(p, S("GRUPO"), S("CODGRUPO"));
     return p;
 }
 
 EntityPass fabricantePass()
 {
-    EntityPass p;
-    p.caption = S("FABRICANTE");
-    p.sourceSql = S("SELECT * FROM FABRICANTE");
-    p.existingKeysSql = S("SELECT ID FROM FABRICANTE");
-    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("CODFABRICANTE"))); };
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverFabricante(w, r.integer(S("CODFABRICANTE")), r.text(S("FANTASIA")));
-    };
+    EntityPass p = passoFabricante(S("SELECT * FROM FABRICANTE"), S("CODFABRICANTE"), S("FANTASIA"));
+    pularIdsExistentes(p, S("FABRICANTE"), S("CODFABRICANTE"));
     return p;
 }
 
@@ -143,7 +113,7 @@ Params pessoa(const SourceRow &r)
         {S("CIDADE_COB"), r.text(S("CID_COB"))},
         {S("COMPLEMENTO_COB"), r.text(S("COMP_COB"))},
         {S("UF_COB"), r.text(S("EST_COB"))},
-        {S("TIPO_PESSOA"), semPreenchimento(r.text(S("PESSOA"))) == QLatin1String("F") ? 1 : 2},
+        {S("TIPO_PESSOA"), withoutTrailingBlanks(r.text(S("PESSOA"))) == QLatin1String("F") ? 1 : 2},
     };
 }
 
@@ -231,7 +201,7 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source)
     return l;
 }
 
-EntityPass produtoPass(const ProdutoLookups &l)
+EntityPass produtoPass(const ProdutoLookups &l, StagedUpdate &estoque)
 {
     EntityPass p;
     p.caption = S("PRODUTO");
@@ -240,12 +210,12 @@ EntityPass produtoPass(const ProdutoLookups &l)
     p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR"), S("DELETE FROM PRODUTO_CODIGO"), S("DELETE FROM PRODUTO_ESTOQUE"),
                   S("DELETE FROM PRODUTOS")};
     const QString sql = produtosColumns().insertSql({S("ID")}, {S("DT_CADASTRO")});
-    p.write = [&l, sql](const SourceRow &r, RowWriter &w) {
+    p.write = [&l, &estoque, sql](const SourceRow &r, RowWriter &w) {
         const qint64 id = r.integer(S("CODPROD"));
         const QString codprod = keyText(r.value(S("CODPROD")));
         const SourceRow aliquota(l.aliquota.value(keyText(r.value(S("CODALIQ")))));
         const SourceRow ibpt(l.ibpt.value(keyText(r.value(S("CODNCM")))));
-        const QString unidade = semPreenchimento(r.text(S("UNIDADE")));
+        const QString unidade = withoutTrailingBlanks(r.text(S("UNIDADE")));
         const QString codtrib = r.text(S("CODTRIB"));
         const bool cst = codtrib.size() <= 3;
         const double preco = r.number(S("PRECO_UNIT"));
@@ -263,7 +233,7 @@ EntityPass produtoPass(const ProdutoLookups &l)
                         {S("CUSTO_MEDIO"), custo},
                         {S("CUSTO_MEDIO_NOVO"), custo},
                         {S("MARKUP"), r.number(S("MARGEM_BRUTA"))},
-                        {S("ELIMINADO"), semPreenchimento(r.text(S("ATIVO"))) == QLatin1String("S") ? S("N") : S("S")},
+                        {S("ELIMINADO"), withoutTrailingBlanks(r.text(S("ATIVO"))) == QLatin1String("S") ? S("N") : S("S")},
                         {S("ATIVO"), S("S")},
                         {S("UNIDADE"), r.text(S("UNIDADE")).left(2)},
                         {S("PRODBALANCA"), unidade == QLatin1String("UN") ? S("N") : S("S")},
@@ -291,34 +261,23 @@ EntityPass produtoPass(const ProdutoLookups &l)
 
         for (const QSqlRecord &rec : l.referencias.value(codprod)) {
             const SourceRow ref(rec);
-            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(S("CODFORNEC"))},
-                    {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(S("CODREF"))},
-                    {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(S("QTD_EMB"))},
-                    {S("DIVISOR"), 0.0}});
+            escreverProdutoFornecedor(w, ref.integer(S("CODFORNEC")), id, ref.text(S("CODREF")), 0.0, ref.number(S("QTD_EMB")),
+                                      0.0);
         }
         for (const QSqlRecord &rec : l.alternativos.value(codprod)) {
             const SourceRow alt(rec);
-            w.exec(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
-                     "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
-                   {{S("ID_PRODUTO"), id},
-                    {S("CODIGO"), cut(alt.text(S("BARRA")), 2, 14)},
-                    {S("NOME"), emptyText()},
-                    {S("MULTIPLICADOR"), 1.0}});
+            escreverProdutoCodigo(w, id, cut(alt.text(S("BARRA")), 2, 14), 1.0);
         }
-        // The GetWay stock is the shop's: stock place 1.
-        w.exec(S("UPDATE PRODUTO_ESTOQUE SET QUANTIDADE=:QUANTIDADE WHERE ID_PRODUTO=:ID_PRODUTO AND ID_ESTOQUE = 1"),
-               {{S("QUANTIDADE"), r.number(S("ESTOQUE"))}, {S("ID_PRODUTO"), id}});
+        // The GetWay stock is the shop's: stock place 1. The stock rows the product
+        // database made for the new product are found by product and place, which nothing
+        // indexes: staged, and written once per pass.
+        estoque.add(w, {{S("QUANTIDADE"), r.number(S("ESTOQUE"))}, {S("ID_PRODUTO"), id}, {S("ID_ESTOQUE"), 1}});
     };
+    p.finish = [&estoque] { estoque.apply(); };
     return p;
 }
 
 } // namespace
-
-QString telefone(const QString &fone) { return fone.size() < 13 ? fone : fone.mid(1, 12); }
 
 QString codigoProduto(const QString &barra) { return StrZeroEan(barra.left(14), 13); }
 
@@ -327,16 +286,17 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     // Everything the run reads is checked before payment forms or products are deleted.
     requireSourceColumns(source, kOrigem);
     PassEngine engine(source, target, progress);
-    executar(engine, usuarioPass(), S("USUARIO"));
-    executar(engine, formaPagamentoPass(S("SELECT * FROM FORMAPG ORDER BY CODFORMAPG"), S("CODFORMAPG"), S("DESCRICAO")), S("FORMA_PAGAMENTO"));
-    executar(engine, secaoPass(), S("SECAO"));
-    executar(engine, grupoPass(), S("GRUPO"));
-    executar(engine, fabricantePass(), S("FABRICANTE"));
-    executar(engine, fornecedorPass(), S("PESSOA"));
+    runKeepingIds(engine, usuarioPass(), S("USUARIO"));
+    runKeepingIds(engine, formaPagamentoPass(S("SELECT * FROM FORMAPG ORDER BY CODFORMAPG"), S("CODFORMAPG"), S("DESCRICAO")), S("FORMA_PAGAMENTO"));
+    runKeepingIds(engine, secaoPass(), S("SECAO"));
+    runKeepingIds(engine, grupoPass(), S("GRUPO"));
+    runKeepingIds(engine, fabricantePass(), S("FABRICANTE"));
+    runKeepingIds(engine, fornecedorPass(), S("PESSOA"));
     QSet<QString> documentos = documentosNoDestino(engine);
-    executar(engine, clientePass(documentos), S("PESSOA"));
+    runKeepingIds(engine, clientePass(documentos), S("PESSOA"));
     const ProdutoLookups lookups = carregarLookups(source);
-    executar(engine, produtoPass(lookups), S("PRODUTOS"));
+    StagedUpdate estoque(engine, S("PRODUTO_ESTOQUE"), {S("QUANTIDADE")}, {S("ID_PRODUTO"), S("ID_ESTOQUE")});
+    runKeepingIds(engine, produtoPass(lookups, estoque), S("PRODUTOS"));
 }
 
 } // namespace GetWay

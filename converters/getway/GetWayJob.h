@@ -7,6 +7,7 @@
 // The source is only read. Every table and column the run reads is checked before the
 // product database changes; the first failing row ends the run with DbError, and the
 // rows written before it stay.
+#include "converters/SharedSteps.h"
 #include "core/db/Connection.h"
 #include "core/ui/Progress.h"
 
@@ -21,9 +22,8 @@ namespace GetWay {
 // customer there.
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress);
 
-// A phone as the product database holds it: unchanged below 13 characters, else its
-// characters 2 to 13.
-QString telefone(const QString &fone);
+// A phone as the product database holds it (shared with the other converters).
+using ::telefone;
 
 // The product code of a GetWay bar code: its first 14 characters, zero-padded to 13;
 // a 14-character code loses its first digit.

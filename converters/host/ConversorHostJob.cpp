@@ -2,6 +2,7 @@
 
 #include "converters/ConverterKit.h"
 #include "converters/SharedSteps.h"
+#include "converters/SourceText.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -24,13 +25,6 @@ const QList<SourceColumns> kOrigem = {
       S("CST_PISCOFINS_ENTRADA"), S("CST_PISCOFINS_SAIDA"), S("CEST"), S("REFERENCIA"), S("ESTOQUE"),
       S("DT_CADASTRO")}},
 };
-
-QString semPad(const QString &s)
-{
-    QString r = s;
-    while (!r.isEmpty() && r.back() == QLatin1Char(' ')) r.chop(1);
-    return r;
-}
 
 EntityPass fornecedorPass(PessoasPorDocumento &docs)
 {
@@ -65,7 +59,7 @@ EntityPass fornecedorPass(PessoasPorDocumento &docs)
                         {S("C"), S("N")},
                         {S("T"), S("N")},
                         {S("F"), S("S")},
-                        {S("TIPO_PESSOA"), semPad(cnpj).size() == 11 ? 1 : 2},
+                        {S("TIPO_PESSOA"), withoutTrailingBlanks(cnpj).size() == 11 ? 1 : 2},
                     }));
         docs.anotar(cnpj);
     };
@@ -86,16 +80,8 @@ EntityPass produtoPass()
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM PRODUTOS ORDER BY ID_PRODUTO");
     // The products' stock rows, bar codes and supplier links go before them.
-    p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_FORNECEDOR"),
-                  S("DELETE FROM PRODUTOS WHERE ID > 0")};
-    ColumnSet set = produtosColumns();
-    set.columns = colunasCom(set.columns, S("CST"),
-                             {S("CFOP_DEVOLUCAO_INTERNA"), S("CFOP_DEVOLUCAO_EXTERNA"), S("CFOP_DEVOLUCAO_SAIDA_INTERNA"),
-                              S("CFOP_DEVOLUCAO_SAIDA_EXTERNA")});
-    set.columns = colunasCom(set.columns, S("DESCONTO_VENDA"), {S("LOJA"), S("TEMPORARIO")});
-    const QString sql = set.insertSql({S("ID")}, {S("DT_CADASTRO")});
+    p.clearing = esvaziarProdutosMenosZero();
+    const QString sql = produtosComDevolucao().insertSql({S("ID")}, {S("DT_CADASTRO")});
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         const QString cst = r.text(S("CST"));
         const Cfops &c = substituicaoTributaria(cst) ? kSubstituicao : kNormal;
@@ -119,7 +105,7 @@ EntityPass produtoPass()
                         {S("UNIDADE"), r.text(S("UNIDADE_COMECIAL")).left(2)},
                         {S("VENCIMENTO"), vencimento(r.text(S("VALIDADE")))},
                         {S("ESTOQUE_MINIMO"), r.integer(S("MINIMO"))},
-                        {S("ATIVO"), semPad(r.text(S("STATUS"))) == QLatin1String("ATIVO") ? S("S") : S("N")},
+                        {S("ATIVO"), withoutTrailingBlanks(r.text(S("STATUS"))) == QLatin1String("ATIVO") ? S("S") : S("N")},
                         {S("NCM"), r.text(S("NCM"))},
                         {S("PISCREDITO"), r.number(S("ALIQ_PIS_ENTRADA"))},
                         {S("PISDEBITO"), r.number(S("ALIQ_PIS_SAIDA"))},
@@ -159,8 +145,6 @@ bool substituicaoTributaria(const QString &cst)
     return situacao == QLatin1String("60") || situacao == QLatin1String("10");
 }
 
-QString telefone(const QString &fone) { return fone.size() < 13 ? fone : fone.mid(1, 12); }
-
 qint64 vencimento(const QString &validade)
 {
     const QString t = validade.trimmed();
@@ -180,9 +164,9 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 
     {
         PessoasPorDocumento docs(target);
-        if (engine.run(fornecedorPass(docs)) > 0) advanceSequence(target, S("PESSOA"));
+        runKeepingIds(engine, fornecedorPass(docs), S("PESSOA"));
     }
-    if (engine.run(produtoPass()) > 0) advanceSequence(target, S("PRODUTOS"));
+    runKeepingIds(engine, produtoPass(), S("PRODUTOS"));
 }
 
 } // namespace Host

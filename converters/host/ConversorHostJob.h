@@ -8,6 +8,7 @@
 // their stock rows, bar codes and supplier links, when the source has any). A failing
 // row ends the run with the driver's text (DbError); what was written and deleted
 // before it stays. The Host database is only read.
+#include "converters/SharedSteps.h"
 #include "core/ui/Progress.h"
 
 #include <QSqlDatabase>
@@ -21,8 +22,8 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 // the product then gets the tax-substitution CFOPs.
 bool substituicaoTributaria(const QString &cst);
 
-// A phone as written: unchanged when shorter than 13 characters, else its characters 2 to 13.
-QString telefone(const QString &fone);
+// A phone as written (shared with the other converters).
+using ::telefone;
 
 // VENCIMENTO from the source's VALIDADE text: an empty text reads as 0; a text that is
 // not a whole number throws DbError.

@@ -1,6 +1,7 @@
 #include "converters/smartpdv/SmartPdvJob.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -25,20 +26,13 @@ const QList<SourceColumns> kOrigem = {
 
 bool oculto(const SourceRow &r) { return r.value(S("oculto")).toBool(); }
 
-void executar(PassEngine &engine, const EntityPass &pass, const QString &tabela)
-{
-    if (engine.run(pass) > 0) advanceSequence(engine.targetDb(), tabela);
-}
-
 EntityPass produtoPass(const QHash<QString, QSqlRecord> &estoque)
 {
     EntityPass p;
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM PRODUTO ORDER BY CODIGO");
     // Products go with their supplier links, codes and stock rows first; row 0 stays.
-    p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"), S("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero();
     const QString sql = produtosColumns().insertSql({}, {S("LOJA"), S("TEMPORARIO")});
     p.write = [&estoque, sql](const SourceRow &r, RowWriter &w) {
         const double venda = r.number(S("valorVenda"));
@@ -130,7 +124,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 
     const QHash<QString, QSqlRecord> estoque =
         firstRowByKey(source, S("SELECT CODPRODUTO, QUANTIDADE FROM ESTOQUE"), S("CODPRODUTO"));
-    executar(engine, produtoPass(estoque), S("PRODUTOS"));
+    runKeepingIds(engine, produtoPass(estoque), S("PRODUTOS"));
 
     // The first address row of each owner, as the address look-up of a customer finds it.
     const QHash<QString, QSqlRecord> enderecos =
@@ -138,7 +132,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
                       S("SELECT A.codOwnerAdress AS WB_DONO, E.* FROM ENDERECO E "
                         "INNER JOIN ADRESSOWNER A ON (E.CODIGO = A.codAdress)"),
                       S("WB_DONO"));
-    executar(engine, clientePass(enderecos), S("PESSOA"));
+    runKeepingIds(engine, clientePass(enderecos), S("PESSOA"));
 }
 
 } // namespace SmartPdv

@@ -52,17 +52,6 @@ QHash<QString, qint64> codigosPorNome(const QSqlDatabase &source, const QString 
     return out;
 }
 
-EntityPass grupoPass()
-{
-    EntityPass p;
-    p.caption = S("GRUPO");
-    p.sourceSql = S("SELECT * FROM GRP");
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverGrupo(w, r.integer(S("GRP_COD")), r.text(S("GRP_DESCRI")), 0);
-    };
-    return p;
-}
-
 // What suppliers and customers share.
 Params pessoaComum(const SourceRow &r)
 {
@@ -147,16 +136,8 @@ EntityPass produtoPass(const Lookups &l)
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM [Cadastro de mercadorias] ORDER BY [Código da Mercadoria]");
     // The products' stock rows, bar codes and supplier links go before them.
-    p.clearing = {S("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_FORNECEDOR"),
-                  S("DELETE FROM PRODUTOS WHERE ID > 0")};
-    ColumnSet set = produtosColumns();
-    set.columns = colunasCom(set.columns, S("CST"),
-                             {S("CFOP_DEVOLUCAO_INTERNA"), S("CFOP_DEVOLUCAO_EXTERNA"), S("CFOP_DEVOLUCAO_SAIDA_INTERNA"),
-                              S("CFOP_DEVOLUCAO_SAIDA_EXTERNA")});
-    set.columns = colunasCom(set.columns, S("DESCONTO_VENDA"), {S("LOJA"), S("TEMPORARIO")});
-    const QString sql = set.insertSql({S("ID")}, {S("DT_CADASTRO")});
+    p.clearing = esvaziarProdutosMenosZero();
+    const QString sql = produtosComDevolucao().insertSql({S("ID")}, {S("DT_CADASTRO")});
     p.write = [sql, &l](const SourceRow &r, RowWriter &w) {
         const QString fabricante = r.text(S("Cód Fabricante"));
         const double compra = r.number(S("Preço Compra"));
@@ -219,8 +200,6 @@ QString codigoProduto(const QString &codFabricante, const QString &codigoMercado
     return StrZero(codigoMercadoria, 13);
 }
 
-QString telefone(const QString &fone) { return fone.size() < 13 ? fone : fone.mid(1, 12); }
-
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // The source is checked before the target loses anything.
@@ -228,17 +207,17 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     PassEngine engine(source, target, progress);
     for (const QString &sql : esvaziarVendasTelevendasPessoas()) engine.target(sql);
 
-    if (engine.run(grupoPass()) > 0) advanceSequence(target, S("GRUPO"));
+    runKeepingIds(engine, passoGrupo(S("SELECT * FROM GRP"), S("GRP_COD"), S("GRP_DESCRI")), S("GRUPO"));
     {
         PessoasPorDocumento docs(target);
-        if (engine.run(fornecedorPass(docs)) > 0) advanceSequence(target, S("PESSOA"));
+        runKeepingIds(engine, fornecedorPass(docs), S("PESSOA"));
     }
-    if (engine.run(clientePass()) > 0) advanceSequence(target, S("PESSOA"));
+    runKeepingIds(engine, clientePass(), S("PESSOA"));
 
     Lookups l;
     l.grupos = codigosPorNome(source, S("SELECT GRP_DESCRI, GRP_COD FROM GRP"));
     l.fornecedores = codigosPorNome(source, S("SELECT Fornecedor, [Código do Fornecedor] FROM Fornecedores"));
-    if (engine.run(produtoPass(l)) > 0) advanceSequence(target, S("PRODUTOS"));
+    runKeepingIds(engine, produtoPass(l), S("PRODUTOS"));
 }
 
 } // namespace SoftCom

@@ -10,6 +10,7 @@
 // rows, bar codes and supplier links, when the source has any). A failing row ends the
 // run with the driver's text (DbError); what was written and deleted before it stays.
 // The SoftCom database is only read.
+#include "converters/SharedSteps.h"
 #include "core/ui/Progress.h"
 
 #include <QSqlDatabase>
@@ -24,7 +25,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 // zero-padded to 13.
 QString codigoProduto(const QString &codFabricante, const QString &codigoMercadoria);
 
-// A supplier's phone: unchanged when shorter than 13 characters, else its characters 2 to 13.
-QString telefone(const QString &fone);
+// A supplier's phone (shared with the other converters).
+using ::telefone;
 
 } // namespace SoftCom

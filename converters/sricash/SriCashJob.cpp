@@ -3,6 +3,8 @@
 #include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/FormaPagamento.h"
+#include "converters/SharedSteps.h"
+#include "converters/SourceText.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -41,21 +43,7 @@ const QList<SourceColumns> kSri2 = {
 };
 
 // Firebird pads CHAR values; the run reads them without the padding.
-QString texto(const SourceRow &r, const QString &coluna)
-{
-    QString t = r.text(coluna);
-    while (!t.isEmpty() && t.back() == QLatin1Char(' ')) t.chop(1);
-    return t;
-}
-
-// Runs a pass on one of the two sources and, when it read rows, moves the table's
-// sequence past the ids written.
-qint64 executar(PassEngine &engine, const EntityPass &pass, const QString &tabela)
-{
-    const qint64 n = engine.run(pass);
-    if (n > 0) advanceSequence(engine.targetDb(), tabela);
-    return n;
-}
+QString texto(const SourceRow &r, const QString &coluna) { return withoutTrailingBlanks(r.text(coluna)); }
 
 EntityPass cfopPass()
 {
@@ -115,39 +103,6 @@ EntityPass usuarioPass()
     p.sourceSql = S("SELECT * FROM COLABORADOR WHERE COD_COLABORADOR > 0");
     p.write = [](const SourceRow &r, RowWriter &w) {
         escreverUsuario(w, r.integer(S("COD_COLABORADOR")), r.text(S("NOME")), texto(r, S("ATIVO")) == QLatin1String("T") ? S("N") : S("S"));
-    };
-    return p;
-}
-
-EntityPass secaoPass()
-{
-    EntityPass p;
-    p.caption = S("SEÇÂO");
-    p.sourceSql = S("SELECT * FROM GRUPO_PROD WHERE COD_GRUPO > 0");
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverSecao(w, r.integer(S("COD_GRUPO")), r.text(S("DESCRICAO")));
-    };
-    return p;
-}
-
-EntityPass grupoPass()
-{
-    EntityPass p;
-    p.caption = S("GRUPO");
-    p.sourceSql = S("SELECT * FROM SUBGRUPO_PROD WHERE COD_SUBGRUPO > 0 ORDER BY COD_SUBGRUPO");
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverGrupo(w, r.integer(S("COD_SUBGRUPO")), r.text(S("DESCRICAO")), r.integer(S("COD_GRUPO")));
-    };
-    return p;
-}
-
-EntityPass fabricantePass()
-{
-    EntityPass p;
-    p.caption = S("FABRICANTE");
-    p.sourceSql = S("SELECT * FROM FABRICANTE WHERE COD_FABRICANTE > 0");
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverFabricante(w, r.integer(S("COD_FABRICANTE")), r.text(S("FABRICANTE")));
     };
     return p;
 }
@@ -216,9 +171,7 @@ EntityPass produtoPass(const QHash<QString, QList<QSqlRecord>> &fornecedores)
     p.caption = S("PRODUTO");
     p.sourceSql = S("SELECT * FROM PRODUTO WHERE INATIVO = 'A' AND COD_INTERNO > 0 ORDER BY COD_INTERNO");
     // Products go with their supplier links, codes and stock rows first; row 0 stays.
-    p.clearing = {S("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  S("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"), S("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero();
     ColumnSet set = produtosColumns();
     set.columns.removeAll(S("ESTOQUE"));
     set.columns.insert(1, S("ID_SECAO"));
@@ -272,14 +225,8 @@ EntityPass produtoPass(const QHash<QString, QList<QSqlRecord>> &fornecedores)
                     }));
         for (const QSqlRecord &rec : fornecedores.value(keyText(r.value(S("COD_PRODUTO"))))) {
             const SourceRow ref(rec);
-            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(S("COD_FORNECEDOR"))},
-                    {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(S("COD_PRODUTO_FORNECEDOR"))},
-                    {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(S("QTD_FORNECEDOR"))},
-                    {S("DIVISOR"), 0.0}});
+            escreverProdutoFornecedor(w, ref.integer(S("COD_FORNECEDOR")), id, ref.text(S("COD_PRODUTO_FORNECEDOR")), 0.0,
+                                      ref.number(S("QTD_FORNECEDOR")), 0.0);
         }
     };
     return p;
@@ -305,13 +252,20 @@ bool converter(const QSqlDatabase &sri1, const QSqlDatabase &sri2, const QSqlDat
     PassEngine um(sri1, target, progress);
     PassEngine dois(sri2, target, progress);
 
-    executar(um, cfopPass(), S("CFOP"));
-    executar(um, vendedorPass(), S("VENDEDOR"));
-    executar(dois, usuarioPass(), S("USUARIO"));
-    executar(um, formaPagamentoPass(S("SELECT * FROM FORMA_PAGAMENTO WHERE COD_FORMAPAGAMENTO > 0"), S("COD_FORMAPAGAMENTO"), S("DESCRICAO")), S("FORMA_PAGAMENTO"));
-    executar(um, secaoPass(), S("SECAO"));
-    executar(um, grupoPass(), S("GRUPO"));
-    executar(um, fabricantePass(), S("FABRICANTE"));
+    runKeepingIds(um, cfopPass(), S("CFOP"));
+    runKeepingIds(um, vendedorPass(), S("VENDEDOR"));
+    runKeepingIds(dois, usuarioPass(), S("USUARIO"));
+    runKeepingIds(um, formaPagamentoPass(S("SELECT * FROM FORMA_PAGAMENTO WHERE COD_FORMAPAGAMENTO > 0"), S("COD_FORMAPAGAMENTO"), S("DESCRICAO")), S("FORMA_PAGAMENTO"));
+    runKeepingIds(um, passoSecao(S("SEÇÂO"), S("SELECT * FROM GRUPO_PROD WHERE COD_GRUPO > 0"), S("COD_GRUPO"), S("DESCRICAO")),
+                  S("SECAO"));
+    runKeepingIds(um,
+                  passoGrupo(S("SELECT * FROM SUBGRUPO_PROD WHERE COD_SUBGRUPO > 0 ORDER BY COD_SUBGRUPO"),
+                             S("COD_SUBGRUPO"), S("DESCRICAO"), S("COD_GRUPO")),
+                  S("GRUPO"));
+    runKeepingIds(um,
+                  passoFabricante(S("SELECT * FROM FABRICANTE WHERE COD_FABRICANTE > 0"), S("COD_FABRICANTE"),
+                                  S("FABRICANTE")),
+                  S("FABRICANTE"));
 
     // Persons are replaced whether or not the source has any, but only once the source
     // has answered.
@@ -319,11 +273,11 @@ bool converter(const QSqlDatabase &sri1, const QSqlDatabase &sri2, const QSqlDat
     progress.setPosition(0);
     um.countRows(kPessoaSql);
     um.target(S("DELETE FROM PESSOA WHERE ID > 0"));
-    executar(um, pessoaPass(), S("PESSOA"));
+    runKeepingIds(um, pessoaPass(), S("PESSOA"));
 
     const QHash<QString, QList<QSqlRecord>> fornecedores =
         rowsByKey(sri2, S("SELECT * FROM PRODUTOXFORNECEDOR"), S("COD_BARRA"));
-    return executar(dois, produtoPass(fornecedores), S("PRODUTOS")) > 0;
+    return runKeepingIds(dois, produtoPass(fornecedores), S("PRODUTOS")) > 0;
 }
 
 } // namespace SriCash

@@ -172,14 +172,8 @@ EntityPass grupoPass(const QSet<QString> &secoesDaOrigem)
 
 EntityPass fabricantePass()
 {
-    EntityPass p;
-    p.caption = S("FABRICANTE");
-    p.sourceSql = S("SELECT * FROM FABRICANTE");
-    p.existingKeysSql = S("SELECT ID FROM FABRICANTE");
-    p.keyOf = [](const SourceRow &r) { return QString::number(r.integer(S("FABCOD"))); };
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverFabricante(w, r.integer(S("FABCOD")), r.text(S("FABDES")));
-    };
+    EntityPass p = passoFabricante(S("SELECT * FROM FABRICANTE"), S("FABCOD"), S("FABDES"));
+    pularIdsExistentes(p, S("FABRICANTE"), S("FABCOD"));
     p.restartTable = S("FABRICANTE");
     return p;
 }
@@ -490,23 +484,11 @@ EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, Staged
 
         for (const QSqlRecord &rec : l.codigos.value(procod)) {
             const SourceRow aux(rec);
-            w.exec(S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
-                     "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
-                   {{S("ID_PRODUTO"), id},
-                    {S("CODIGO"), codigoProduto(aux.text(l.auxCodigo))},
-                    {S("NOME"), emptyText()},
-                    {S("MULTIPLICADOR"), aux.number(l.auxFator)}});
+            escreverProdutoCodigo(w, id, codigoProduto(aux.text(l.auxCodigo)), aux.number(l.auxFator));
         }
         for (const QSqlRecord &rec : l.fornecedores.value(procod)) {
             const SourceRow ref(rec);
-            w.exec(S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-                     "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)"),
-                   {{S("ID_PESSOA"), ref.integer(l.forCod)},
-                    {S("ID_PRODUTO"), id},
-                    {S("REFERENCIA"), ref.text(l.forRef)},
-                    {S("PRECO_COMPRA"), 0.0},
-                    {S("MULTIPLICADOR"), ref.number(l.forQtd)},
-                    {S("DIVISOR"), 0.0}});
+            escreverProdutoFornecedor(w, ref.integer(l.forCod), id, ref.text(l.forRef), 0.0, ref.number(l.forQtd), 0.0);
         }
         // The stock rows the product database made for the new product are found by
         // product and place, which nothing indexes: staged, and written once per pass.
@@ -637,8 +619,7 @@ void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target,
         const QString cnpj = keyText(fieldValue(fornecedores.value(keyText(r.value(S("FORCOD")))), S("FORCGC")));
         const QString forma = keyText(fieldValue(documentos.value(keyText(r.value(S("TPDCOD")))), S("TPDDES")));
         // An empty payment date, or the zero date an empty one may be stored as, is unpaid.
-        QVariant pagamento = r.date(S("CTPDATPGT"));
-        if (!pagamento.isNull() && pagamento.toDate() == QDate(1899, 12, 30)) pagamento = nullDate();
+        const QVariant pagamento = dateOrNull(r, S("CTPDATPGT"));
         const QVariant vencimento = r.date(S("CTPDATVNC"));
         const double valor = r.number(S("CTPVLRNOM"));
         w.exec(S("insert into contas_pagar "

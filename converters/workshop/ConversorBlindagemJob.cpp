@@ -3,6 +3,7 @@
 #include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
 #include "converters/SharedSteps.h"
+#include "converters/SourceText.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/text/lib.h"
@@ -32,42 +33,6 @@ const QList<SourceColumns> kOrigem = {
 };
 
 const QString kProdutos = S("SELECT * FROM PRODUTO ORDER BY CODIGO");
-
-// A text compared as the workshop system stores it: a fixed-width value loses its padding.
-QString semPad(const QString &s)
-{
-    QString r = s;
-    while (!r.isEmpty() && r.back() == QLatin1Char(' ')) r.chop(1);
-    return r;
-}
-
-// Runs a pass whose rows keep the source's ids and moves the table's sequence past them.
-void passarComIds(PassEngine &engine, const EntityPass &pass, const QString &table)
-{
-    if (engine.run(pass) > 0) advanceSequence(engine.targetDb(), table);
-}
-
-EntityPass secaoPass()
-{
-    EntityPass p;
-    p.caption = S("SEÇÂO");
-    p.sourceSql = S("SELECT * FROM GPRODUTO");
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverSecao(w, r.integer(S("CODIGO")), r.text(S("NOME")));
-    };
-    return p;
-}
-
-EntityPass grupoPass()
-{
-    EntityPass p;
-    p.caption = S("GRUPO");
-    p.sourceSql = S("SELECT * FROM SUBGRUPOPRO");
-    p.write = [](const SourceRow &r, RowWriter &w) {
-        escreverGrupo(w, r.integer(S("CODIGO")), r.text(S("NOME")), r.integer(S("GRUPO")));
-    };
-    return p;
-}
 
 // The person columns of this converter: the shared set without DT_NASCIMENTO, with
 // SALDO in the place of DT_CADASTRO and DT_CADASTRO after ID_AGENCIA.
@@ -258,7 +223,7 @@ QString nomeProduto(const QString &nome)
     return TiraAcentos(n);
 }
 
-int tipoPessoa(const QString &cgc) { return semPad(cgc).size() == 11 ? 1 : 2; }
+int tipoPessoa(const QString &cgc) { return withoutTrailingBlanks(cgc).size() == 11 ? 1 : 2; }
 
 void alargarNomeProduto(const QSqlDatabase &target)
 {
@@ -278,20 +243,20 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     requireSourceColumns(source, kOrigem);
     PassEngine engine(source, target, progress);
 
-    passarComIds(engine, secaoPass(), S("SECAO"));
-    passarComIds(engine, grupoPass(), S("GRUPO"));
-    passarComIds(engine, clientePass(), S("PESSOA"));
+    runKeepingIds(engine, passoSecao(S("SEÇÂO"), S("SELECT * FROM GPRODUTO"), S("CODIGO"), S("NOME")), S("SECAO"));
+    runKeepingIds(engine, passoGrupo(S("SELECT * FROM SUBGRUPOPRO"), S("CODIGO"), S("NOME"), S("GRUPO")), S("GRUPO"));
+    runKeepingIds(engine, clientePass(), S("PESSOA"));
     {
         PessoasPorDocumento docs(target);
-        passarComIds(engine, fornecedorPass(docs), S("PESSOA"));
+        runKeepingIds(engine, fornecedorPass(docs), S("PESSOA"));
     }
     {
         const QHash<QString, QSqlRecord> orcamentos =
             firstRowByKey(source, S("SELECT VEICULO, CLIENTE FROM ORCAMENTO"), S("VEICULO"));
-        passarComIds(engine, veiculoPass(orcamentos), S("VEICULO_OS"));
+        runKeepingIds(engine, veiculoPass(orcamentos), S("VEICULO_OS"));
     }
     if (engine.countRows(kProdutos) > 0) alargarNomeProduto(target);
-    passarComIds(engine, produtoPass(), S("PRODUTOS"));
+    runKeepingIds(engine, produtoPass(), S("PRODUTOS"));
 }
 
 } // namespace Blindagem

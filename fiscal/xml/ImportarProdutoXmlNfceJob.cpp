@@ -66,20 +66,7 @@ ResumoXml importarProdutosXmlNfce(const QSqlDatabase &db, TNotasFiscais &notas, 
                 // The registration date is a day (midnight); a NULL one is the empty date.
                 const double cadastro = achado->dtCadastro.isValid() ? double(base.daysTo(achado->dtCadastro)) : 0.0;
                 if (cadastro < n.Ide.dEmi) {
-                    Params p;
-                    p.insert(QStringLiteral("CODIGO_EAN"), ean);
-                    p.insert(QStringLiteral("NOME"), item.Prod.xProd.left(50).toUpper());
-                    p.insert(QStringLiteral("NCM"), item.Prod.NCM);
-                    p.insert(QStringLiteral("CFOP_NFCE"), item.Prod.CFOP);
-                    p.insert(QStringLiteral("UNIDADE"), item.Prod.uCom);
-                    p.insert(QStringLiteral("PRECO_VENDA"), item.Prod.vUnCom);
-                    p.insert(QStringLiteral("CST"), cstDoItem(item));
-                    p.insert(QStringLiteral("CSOSN"), csosnDoItem(n, item));
-                    p.insert(QStringLiteral("ICMSSAIDA"), valorParam(item.Imposto.ICMS.pICMS));
-                    p.insert(QStringLiteral("PISDEBITO"), valorParam(item.Imposto.PIS.vAliqProd));
-                    p.insert(QStringLiteral("COFINSDEBITO"), valorParam(item.Imposto.COFINS.vAliqProd));
-                    p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
-                    p.insert(QStringLiteral("DT_CADASTRO"), dataParam(n.Ide.dEmi));
+                    Params p = dadosDoProduto(n, item, ean);
                     p.insert(QStringLiteral("ID"), achado->id);
                     pg.enviar(atualizar, p);
                     achado->dtCadastro = emissao;

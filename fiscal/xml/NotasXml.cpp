@@ -273,9 +273,15 @@ QString sqlInserirProduto()
 int enviarProduto(PipelineNota &pg, int insert, const TNFe &nfe, const TDetCollectionItem &item, const QString &codigo,
                   const QString &codigoEan)
 {
+    Params p = dadosDoProduto(nfe, item, codigoEan);
+    p.insert(QStringLiteral("CODIGO"), codigo);
+    return pg.enviar(insert, p);
+}
+
+Params dadosDoProduto(const TNFe &nfe, const TDetCollectionItem &item, const QString &codigoEan)
+{
     const TProd &prod = item.Prod;
     Params p;
-    p.insert(QStringLiteral("CODIGO"), codigo);
     p.insert(QStringLiteral("CODIGO_EAN"), codigoEan);
     p.insert(QStringLiteral("NOME"), prod.xProd.left(50).toUpper());
     p.insert(QStringLiteral("NCM"), prod.NCM);
@@ -289,5 +295,5 @@ int enviarProduto(PipelineNota &pg, int insert, const TNFe &nfe, const TDetColle
     p.insert(QStringLiteral("COFINSDEBITO"), valorParam(item.Imposto.COFINS.vAliqProd));
     p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
     p.insert(QStringLiteral("DT_CADASTRO"), dataParam(nfe.Ide.dEmi));
-    return pg.enviar(insert, p);
+    return p;
 }

@@ -119,3 +119,6 @@ QHash<QString, ProdutoRegistrado> produtosPorCodigo(const QSqlDatabase &db);
 QString sqlInserirProduto();
 int enviarProduto(PipelineNota &pg, int insert, const TNFe &nfe, const TDetCollectionItem &item, const QString &codigo,
                   const QString &codigoEan);
+// The values a product takes from a note's item, for the insert above and for the
+// update of a product already registered: everything but the code and the id.
+Params dadosDoProduto(const TNFe &nfe, const TDetCollectionItem &item, const QString &codigoEan);

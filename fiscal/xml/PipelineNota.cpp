@@ -27,6 +27,21 @@ QString comRotulo(const QString &rotulo, const QString &erro)
     return rotulo.isEmpty() ? erro : rotulo + QStringLiteral(": ") + erro;
 }
 
+// Reads and drops results up to the next sync point; a broken connection ends the wait.
+void lerAteSync(PGconn *conn)
+{
+    for (;;) {
+        PGresult *r = PQgetResult(conn);
+        if (!r) {
+            if (PQstatus(conn) != CONNECTION_OK) break;
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) break;
+    }
+}
+
 } // namespace
 
 PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote) : m_notasPorLote(qMax(1, notasPorLote))
@@ -142,18 +157,7 @@ void PipelineNota::sair()
 {
     if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF) return;
     // Read whatever is left up to a sync point, so that the connection is idle again.
-    if (PQstatus(m_conn) == CONNECTION_OK && PQpipelineSync(m_conn)) {
-        for (;;) {
-            PGresult *r = PQgetResult(m_conn);
-            if (!r) {
-                if (PQstatus(m_conn) != CONNECTION_OK) break;
-                continue;
-            }
-            const ExecStatusType st = PQresultStatus(r);
-            PQclear(r);
-            if (st == PGRES_PIPELINE_SYNC) break;
-        }
-    }
+    if (PQstatus(m_conn) == CONNECTION_OK && PQpipelineSync(m_conn)) lerAteSync(m_conn);
     PQexitPipelineMode(m_conn);
 }
 
@@ -242,16 +246,7 @@ QList<QVariant> PipelineNota::sincronizar()
             break;
         }
         if (p.statement == -2) {
-            for (;;) {
-                PGresult *r = PQgetResult(m_conn);
-                if (!r) {
-                    if (PQstatus(m_conn) != CONNECTION_OK) break;
-                    continue;
-                }
-                const ExecStatusType st = PQresultStatus(r);
-                PQclear(r);
-                if (st == PGRES_PIPELINE_SYNC) break;
-            }
+            lerAteSync(m_conn);
             continue;
         }
         for (;;) {
