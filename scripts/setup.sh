@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-psql libqt6sql6-ibase libqt6sql6-sqlite libqt6sql6-odbc
+  qt6-translations-l10n
   libgl-dev
   libpq-dev postgresql
   firebird3.0-server-core firebird3.0-utils firebird-dev
