@@ -114,15 +114,17 @@ TEST_F(SysPdvRun, ConvertsEveryEntityAndEmptiesWhatItReplaces)
     EXPECT_EQ(ts::rows(chk, S("SELECT TRIM(GRPCOD), DESCRICAO, ID_SECAO, ID_IMPRESSORA FROM GRUPO ORDER BY ID")),
               (QList<QVariantList>{{S("10"), S("REFRIGERANTES"), 1, 0}, {S("20"), S("SEM SEÇÃO"), 0, 0}}));
 
-    // Suppliers keep their code as id.
+    // Suppliers keep their code as id; they are registered on the machine's own day, which
+    // is not the server's CURRENT_DATE late in the evening in Brazil.
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_EQ(ts::rows(chk, S("SELECT ID, CNPJ, NOME, CEL1, TIPO_PESSOA, C, F, T, COD_PAIS, OPTANTE_SIMPLES, UF, "
-                              "LENGTH(OBS), LENGTH(BAIRRO), LENGTH(CONTATO), LENGTH(CONTATO_COB), DT_CADASTRO = CURRENT_DATE, "
+                              "LENGTH(OBS), LENGTH(BAIRRO), LENGTH(CONTATO), LENGTH(CONTATO_COB), TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), "
                               "DT_NASCIMENTO IS NULL FROM PESSOA WHERE F = 'S' ORDER BY ID")),
               (QList<QVariantList>{
                   {5, S("12345678901"), S("JOSÉ"), S("85999"), 1, S("N"), S("S"), S("N"), S("1058"), S("N"), S(""),
-                   0, 0, 0, 0, true, true},
+                   0, 0, 0, 0, hoje, true},
                   {12, S("11222333000181"), S("DISTRIBUIDORA SÃO JOÃO"), S("859988776655"), 2, S("N"), S("S"), S("S"),
-                   S("1058"), S("S"), S("CE"), 50, 50, 50, 60, true, true}}));
+                   S("1058"), S("S"), S("CE"), 50, 50, 50, 60, hoje, true}}));
 
     // Customers from the sequence after the suppliers; CLICOD 0 is not converted.
     EXPECT_EQ(ts::rows(chk, S("SELECT ID, NOME, CEL1, COALESCE(TO_CHAR(DT_NASCIMENTO, 'YYYY-MM-DD'), '-'), "
