@@ -9,11 +9,11 @@
 //
 // The results go to the folder named by the settings file's Fiscal/pastaResultadosC100;
 // without it, beside the executable when that folder is writable, else the user's data
-// folder. A key taken from a note's reference is used to
-// build a path only when it is exactly 44 digits, so nothing outside the chosen folders
-// is touched. The XML folder is listed once per run, a file already moved is skipped, and
-// a move that fails because the destination already holds the name is reported at the
-// end instead of passing in silence.
+// folder. A key taken from a note's reference is used to build a path only when it is
+// exactly 44 digits, so nothing outside the chosen folders is touched. The XML folder is
+// listed once per run, a file already moved is skipped, and a move that fails because
+// the destination already holds the name is reported at the end instead of passing in
+// silence.
 #include <QHash>
 #include <QList>
 #include <QSet>
