@@ -1,17 +1,11 @@
 #include "converters/SaidaWindow.h"
 
-#include "core/ui/Messages.h"
-
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-const QString kFormato = QStringLiteral("dd/MM/yyyy");
-}
 
 SaidaOptionsWidgets addSaidaOptions(QWidget *window)
 {
@@ -21,10 +15,12 @@ SaidaOptionsWidgets addSaidaOptions(QWidget *window)
     w.chkImportarSaida = new QCheckBox(QStringLiteral("Importar Saida"), window);
     w.chkImportarSaida->setObjectName(QStringLiteral("chkImportarSaida"));
     auto *label = new QLabel(QStringLiteral("A partir de"), window);
-    w.dtpApartir = new QLineEdit(window);
+    // A picker holds only real dates: the day is chosen from its calendar or typed
+    // part by part, never a text that the run would have to refuse.
+    w.dtpApartir = new QDateEdit(QDate(2000, 1, 1), window);
     w.dtpApartir->setObjectName(QStringLiteral("dtpApartir"));
-    w.dtpApartir->setInputMask(QStringLiteral("99/99/9999"));
-    w.dtpApartir->setText(QDate(2000, 1, 1).toString(kFormato));
+    w.dtpApartir->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    w.dtpApartir->setCalendarPopup(true);
     label->setBuddy(w.dtpApartir);
 
     auto *row = new QHBoxLayout;
@@ -36,10 +32,6 @@ SaidaOptionsWidgets addSaidaOptions(QWidget *window)
     if (auto *box = qobject_cast<QBoxLayout *>(window->layout())) box->insertLayout(1, row);
     return w;
 }
-
-QDate dataDigitada(const QLineEdit *dtpApartir) { return QDate::fromString(dtpApartir->text(), kFormato); }
-
-QString dataInvalidaMensagem() { return QStringLiteral("Data \"A partir de\" inválida!"); }
 
 SaidaConverterWindow::SaidaConverterWindow(QWidget *parent, const QString &objectName, ConverterLayoutOptions o)
     : ConverterWindow(parent)
@@ -62,12 +54,10 @@ SaidaConverterWindow::SaidaConverterWindow(QWidget *parent, const QString &objec
 
 void SaidaConverterWindow::btn3Click()
 {
-    // The connections are checked before the date, which is checked before the run.
     if (!startGuard({{m_origem, QString()}, {m_norvadeck, QString()}})) return;
     SaidaEscolhida e;
     e.somenteSaida = m_opcoes.chkImportarSomenteSaida->isChecked();
     e.importarSaida = m_opcoes.chkImportarSaida->isChecked();
-    e.aPartirDe = dataDigitada(m_opcoes.dtpApartir);
-    if (e.importarSaida && !e.aPartirDe.isValid()) return Messages::show(dataInvalidaMensagem(), this);
+    e.aPartirDe = m_opcoes.dtpApartir->date();
     iniciar([&](Progress &progress) { converter(e, progress); }, EndMessage::FimHora);
 }

@@ -7,24 +7,18 @@
 #include <QDate>
 
 class QCheckBox;
-class QLineEdit;
+class QDateEdit;
 class QWidget;
 
 struct SaidaOptionsWidgets
 {
     QCheckBox *chkImportarSomenteSaida = nullptr;
     QCheckBox *chkImportarSaida = nullptr;
-    QLineEdit *dtpApartir = nullptr; // dd/mm/yyyy, default 01/01/2000
+    QDateEdit *dtpApartir = nullptr; // a date picker with its calendar, dd/MM/yyyy, 01/01/2000 at start
 };
 
 // Adds the widgets to a window laid out by buildConverterLayout.
 SaidaOptionsWidgets addSaidaOptions(QWidget *window);
-
-// The date typed in dtpApartir; an invalid QDate when the text is not a real date.
-QDate dataDigitada(const QLineEdit *dtpApartir);
-
-// The message shown when the date is refused.
-QString dataInvalidaMensagem();
 
 // The sales options as the user chose them.
 struct SaidaEscolhida

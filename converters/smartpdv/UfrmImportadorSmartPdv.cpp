@@ -1,9 +1,15 @@
 #include "converters/smartpdv/UfrmImportadorSmartPdv.h"
 
 #include "converters/smartpdv/SmartPdvJob.h"
+#include "core/ui/Messages.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 
 TfrmImportadorSmartPdv::TfrmImportadorSmartPdv(QWidget *parent) : ConverterWindow(parent)
 {
@@ -25,10 +31,49 @@ TfrmImportadorSmartPdv::TfrmImportadorSmartPdv(QWidget *parent) : ConverterWindo
     origem->btnConectar()->setObjectName(QStringLiteral("btn2"));
     origem->edtUsuario()->setEnabled(false);
     origem->edtSenha()->setEnabled(false);
+    // The file is checked before the group's own "Conectar" claims a connection.
+    disconnect(origem->btnConectar(), &QPushButton::clicked, origem, &ConnectionGroup::conectar);
+    connect(origem->btnConectar(), &QPushButton::clicked, this, &TfrmImportadorSmartPdv::btn2Click);
 
     const QList<QPushButton *> buttons = buildLayout(origem, QStringLiteral("norvadeck"), QStringLiteral("lbl11"),
                                                      {{QStringLiteral("btn3"), QStringLiteral("Iniciar")}});
     connect(buttons[0], &QPushButton::clicked, this, &TfrmImportadorSmartPdv::btn3Click);
+}
+
+void TfrmImportadorSmartPdv::btn2Click()
+{
+    const QString arquivo = m_origem->edtBanco()->text();
+    const QString naoConectado = m_origem->options().statusInitial;
+    const auto recusar = [&](const QString &mensagem) {
+        QSqlDatabase db = m_origem->database();
+        const QString nome = db.connectionName();
+        db = QSqlDatabase();
+        if (!nome.isEmpty()) closeConnection(nome);
+        m_origem->status()->setText(naoConectado);
+        Messages::error(mensagem, this);
+    };
+    // SQLite makes a missing file, or an empty name, into a new empty database: the
+    // file must be there before it is opened.
+    if (arquivo.trimmed().isEmpty()) return recusar(QStringLiteral("Selecione o arquivo do banco SmartPdv!"));
+    if (!QFileInfo(arquivo).isFile())
+        return recusar(QStringLiteral("Arquivo não encontrado: %1").arg(QDir::toNativeSeparators(arquivo)));
+    if (!m_origem->conectar()) return;
+
+    // The source is only read: reopened read-only, and SQLite reads a file's header only
+    // at the first statement, so one statement tells whether it is a database at all.
+    QSqlDatabase db = m_origem->database();
+    db.close();
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QString erro;
+    if (!db.open()) {
+        erro = db.lastError().text();
+    } else {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) erro = q.lastError().text();
+    }
+    db = QSqlDatabase();
+    if (!erro.isEmpty())
+        recusar(QStringLiteral("O arquivo não é um banco de dados SQLite: %1\n%2").arg(QDir::toNativeSeparators(arquivo), erro));
 }
 
 void TfrmImportadorSmartPdv::btn3Click()

@@ -12,5 +12,8 @@ public:
     ConnectionGroup *grpSmartPdv() const { return m_origem; }
 
 public slots:
+    // The source's "Conectar": only an existing SQLite database file is taken, opened
+    // read-only; anything else is reported and the source stays "Não Conectado".
+    void btn2Click();
     void btn3Click();
 };

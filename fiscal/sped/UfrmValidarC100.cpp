@@ -134,7 +134,15 @@ void TfrmValidarC100::btn1Click()
     ResultadoValidacao r;
     const bool ok = runGuarded([&] { r = m_validador->executar(m_cmpnfe->NotasFiscais(), fiscais, xmls, cnpj, progress); });
     lblStatus->setText(QStringLiteral("Finalizado"));
-    if (ok) mostrar(r);
+    if (!ok) return;
+    mostrar(r);
+    // The notes left the user's folder: the end says where they and the key list are.
+    if (r.processou) {
+        const auto caminho = [](const QString &p) { return QDir::toNativeSeparators(QDir::cleanPath(p)); };
+        Messages::show(QStringLiteral("Finalizado.\nArquivos separados em: %1\nChaves referenciadas em: %2")
+                           .arg(caminho(m_validador->pastaProcessados()), caminho(m_validador->arquivoReferenciados())),
+                       this);
+    }
 }
 
 void TfrmValidarC100::btn2Click()

@@ -1,5 +1,6 @@
 #include "fiscal/sped/ValidarC100Job.h"
 
+#include "core/db/Defaults.h"
 #include "core/ui/Progress.h"
 #include "fiscal/Arquivos.h"
 #include "fiscal/nfe/NotasFiscais.h"
@@ -101,6 +102,8 @@ private:
 
 QString pastaResultadosPadrao()
 {
+    const QString escolhida = Defaults::value(QStringLiteral("Fiscal/pastaResultadosC100"), QString()).trimmed();
+    if (!escolhida.isEmpty()) return QDir(QDir::fromNativeSeparators(escolhida)).absolutePath();
     const QString exe = QCoreApplication::applicationDirPath();
     if (!exe.isEmpty() && QFileInfo(exe).isWritable()) return exe;
     const QString dados = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -115,6 +118,10 @@ bool ehChaveNFe(const QString &texto)
 }
 
 ValidadorC100::ValidadorC100(const QString &pastaResultados) : m_base(QDir::fromNativeSeparators(pastaResultados)) {}
+
+QString ValidadorC100::pastaProcessados() const { return m_base + QLatin1Char('/') + kProcessados; }
+
+QString ValidadorC100::arquivoReferenciados() const { return m_base + QStringLiteral("/Referenciados.txt"); }
 
 void ValidadorC100::adicionarXml(const LinhaXml &linha)
 {
@@ -151,7 +158,8 @@ ResultadoValidacao ValidadorC100::executar(TNotasFiscais &notas, const QString &
         res.mensagem = QStringLiteral("Diretório dos Arquivos XMLs não Existe!");
         return res;
     }
-    const QString processados = m_base + QLatin1Char('/') + kProcessados + QLatin1Char('/');
+    res.processou = true;
+    const QString processados = pastaProcessados() + QLatin1Char('/');
     for (const char *p : kPastas) criarPasta(processados + QLatin1String(p));
     auto destino = [&](const char *pasta, const QString &nome) {
         return processados + QLatin1String(pasta) + QLatin1Char('/') + nome;
@@ -237,7 +245,7 @@ ResultadoValidacao ValidadorC100::executar(TNotasFiscais &notas, const QString &
             movedor.mover(l.arquivo, destino(pasta, QFileInfo(l.arquivo).fileName()));
         }
     }
-    salvarLinhas(m_base + QStringLiteral("/Referenciados.txt"), referenciados);
+    salvarLinhas(arquivoReferenciados(), referenciados);
     return res;
 }
 

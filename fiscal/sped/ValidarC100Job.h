@@ -7,12 +7,13 @@
 // file. Two smaller comparisons check a list of keys against the XML folder or the SPED
 // files.
 //
-// The results go to a writable folder: beside the executable when that folder is
-// writable, else the user's data folder. A key taken from a note's reference is used to
-// build a path only when it is exactly 44 digits, so nothing outside the chosen folders
-// is touched. The XML folder is listed once per run, a file already moved is skipped, and
-// a move that fails because the destination already holds the name is reported at the
-// end instead of passing in silence.
+// The results go to the folder named by the settings file's Fiscal/pastaResultadosC100;
+// without it, beside the executable when that folder is writable, else the user's data
+// folder. A key taken from a note's reference is used to build a path only when it is
+// exactly 44 digits, so nothing outside the chosen folders is touched. The XML folder is
+// listed once per run, a file already moved is skipped, and a move that fails because
+// the destination already holds the name is reported at the end instead of passing in
+// silence.
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -22,7 +23,8 @@
 class Progress;
 class TNotasFiscais;
 
-// Beside the executable when writable, else the user's data folder.
+// The settings file's Fiscal/pastaResultadosC100 when set; else beside the executable
+// when writable, else the user's data folder.
 QString pastaResultadosPadrao();
 
 // True for exactly 44 decimal digits.
@@ -33,6 +35,7 @@ struct ResultadoValidacao
     QString mensagem;        // what the run has to say ("Não foi lido nenhum Arquivo XML!", ...)
     QStringList naoMovidos;  // "<file> -> <folder>: <reason>"
     QStringList semNota;     // model-55 files from which no note was read
+    bool processou = false;  // both folders were there: files were sorted, the key list written
 };
 
 // What the window keeps between runs: the key rows only grow while it is open, so a
@@ -43,6 +46,9 @@ public:
     explicit ValidadorC100(const QString &pastaResultados);
 
     const QString &pastaResultados() const { return m_base; }
+    // Where "Executar" sorts the files and writes the referenced keys.
+    QString pastaProcessados() const;
+    QString arquivoReferenciados() const;
 
     // "Executar". progress receives the status texts. Throws on a note the reader rejects,
     // a SPED file that cannot be read or a folder that cannot be created; what was moved

@@ -1,6 +1,7 @@
 #include "fiscal/xml/XmlImportWindow.h"
 
 #include "core/db/ConnectionGroup.h"
+#include "core/ui/ElidedLabel.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"
 #include "fiscal/PastaWindow.h"
@@ -31,7 +32,8 @@ XmlImportWindow::XmlImportWindow(const XmlImportLayout &l, QWidget *parent) : To
     btnComecar->setObjectName(QStringLiteral("btnComecar"));
     layout->addWidget(btnComecar);
 
-    lblArquivos = new QLabel(QStringLiteral("Progresso XML"), this);
+    // It shows the file being read: a long name is cut in place, never widening the window.
+    lblArquivos = new ElidedLabel(QStringLiteral("Progresso XML"), this);
     if (!l.fileLabelName.isEmpty()) lblArquivos->setObjectName(l.fileLabelName);
     pb1 = new QProgressBar(this);
     pb1->setObjectName(QStringLiteral("pb1"));

@@ -1,19 +1,28 @@
 // How the windows look, read from the widgets offscreen: every text whole at the font
 // found here, progress bars that stand still with nothing to count, connection groups
-// that keep their place whatever the status says, and error boxes that look like errors.
+// that keep their place whatever the status says, windows that keep their size during a
+// run, error boxes that look like errors, and Qt's own buttons in the desktop's language.
 #include "QtApp.h"
+#include "TestSettings.h"
+#include "TestSupport.h"
+#include "tests/fiscal/xml/NotaXmlTestUtil.h"
 
 #include "app/UfrmPrincipal.h"
 #include "app/tooltable/ToolTable.h"
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Messages.h"
+#include "core/ui/ElidedLabel.h"
 #include "core/ui/Progress.h"
+#include "core/ui/QtTranslations.h"
+#include "fiscal/xml/UfrmImportarXmlSaida.h"
 #include "tools/console/UfrmConsultasSQL.h"
 #include "tools/migration/UfrmMigrarDadosFBparaPG.h"
 #include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
+#include "tools/stock/UfrmRefazerMovProduto.h"
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,10 +33,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -169,6 +180,127 @@ TEST(WindowLook, ConnectionGroupsKeepTheirPlaceWhateverTheStatusSays)
         EXPECT_EQ(banco->mapTo(&w, QPoint()).x(), bancoX) << text;
         EXPECT_EQ(bancoPG->mapTo(&w, QPoint()).x(), bancoPGX) << text;
         EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width()) << text;
+    }
+}
+
+TEST(WindowLook, SalesImportKeepsItsSizeWhileItShowsTheFileItReads)
+{
+    ts::qtApp();
+    // The test cluster's address for this test only: the other windows here show the
+    // installation defaults.
+    const QByteArray settings = qgetenv("WB_SETTINGS");
+    ts::useTestSettings();
+    const auto restore = qScopeGuard([&] {
+        if (settings.isNull()) qunsetenv("WB_SETTINGS");
+        else qputenv("WB_SETTINGS", settings);
+    });
+    MessageRecorder rec;
+    const QString db = ts::newProductDbPg();
+    QTemporaryDir pasta;
+    notatest::Nota nota;
+    nota.nNF = 123456;
+    notatest::escrever(pasta.path(), nota.chave() + QStringLiteral("-nfe.xml"), nota.xml());
+
+    TfrmImportarXmlSaida w;
+    settle(&w);
+    auto *lbl1 = qobject_cast<ElidedLabel *>(w.findChild<QLabel *>(QStringLiteral("lbl1")));
+    auto *comecar = w.findChild<QPushButton *>(QStringLiteral("btnComecar"));
+    auto *conectar = w.findChild<QPushButton *>(QStringLiteral("btn4"));
+    ASSERT_TRUE(lbl1 && comecar && conectar);
+    const QSize size = w.size();
+    const QRect comecarRect(comecar->mapTo(&w, QPoint()), comecar->size());
+
+    w.findChild<QLineEdit *>(QStringLiteral("edtDirXml"))->setText(QDir::toNativeSeparators(pasta.path()));
+    w.findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeck"))->setText(db);
+    conectar->click();
+    ASSERT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl10"))->text(), QStringLiteral("Conectado")) << rec.last().toStdString();
+    comecar->click();
+    settle(&w);
+    EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join(QLatin1Char('|')).toStdString();
+
+    // The status names the file by its key, wider than the window; it is cut in place.
+    const QString status = QStringLiteral("Progresso XML - ") + nota.chave();
+    EXPECT_EQ(lbl1->text(), status);
+    ASSERT_GT(lbl1->fontMetrics().horizontalAdvance(status), size.width());
+    EXPECT_EQ(w.size(), size);
+    EXPECT_EQ(QRect(comecar->mapTo(&w, QPoint()), comecar->size()), comecarRect);
+    EXPECT_NE(lbl1->shownText(), status);
+    EXPECT_TRUE(lbl1->shownText().contains(QChar(0x2026))) << lbl1->shownText().toStdString();
+    EXPECT_LE(lbl1->fontMetrics().horizontalAdvance(lbl1->shownText()), lbl1->contentsRect().width());
+}
+
+TEST(WindowLook, TwoStockMoveGroupsGiveEveryRowItsRoomLevelWithTheOther)
+{
+    ts::qtApp();
+    TfrmRefazerMovProduto w;
+    settle(&w);
+    EXPECT_GE(w.width(), 509);
+    EXPECT_GE(w.height(), 279);
+    const auto top = [&](const char *name) {
+        QWidget *c = w.findChild<QWidget *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c ? c->mapTo(&w, QPoint()).y() : -1;
+    };
+    // Origin and destination rows stand level.
+    const char *const rows[][2] = {{"edtBancoNorvadeckOrigem", "edtBancoNorvadeckDestino"},
+                                   {"edtHostNorvadeckOrigem", "edtHostNorvadeckDestino"},
+                                   {"edtUsuarioNorvadeckOritem", "edtUsuarioNorvadeckDestino"},
+                                   {"edtSenhaNorvadeckOrigem", "edtSenhaNorvadeckDestino"},
+                                   {"btn4", "btn1"}};
+    for (const auto &r : rows) EXPECT_EQ(top(r[0]), top(r[1])) << r[0];
+
+    // Every edit of the destination has its full height, apart from the next one, and
+    // every label stands clear of the edit above and below it.
+    auto *destino = w.findChild<QGroupBox *>(QStringLiteral("grpNorvadeckDestino"));
+    ASSERT_TRUE(destino);
+    QList<QWidget *> fields;
+    for (const char *name : {"edtBancoNorvadeckDestino", "edtHostNorvadeckDestino", "edtUsuarioNorvadeckDestino",
+                             "edtSenhaNorvadeckDestino", "btn1", "edtEstoqueSaida", "edtEstoqueEntrada"})
+        fields << w.findChild<QWidget *>(QLatin1String(name));
+    for (int i = 0; i < fields.size(); ++i) {
+        ASSERT_TRUE(fields[i]) << i;
+        EXPECT_GE(fields[i]->height(), fields[i]->minimumSizeHint().height()) << fields[i]->objectName().toStdString();
+        EXPECT_TRUE(destino->contentsRect().contains(fields[i]->geometry())) << fields[i]->objectName().toStdString();
+        if (i > 0) EXPECT_LT(fields[i - 1]->geometry().bottom(), fields[i]->geometry().top()) << i;
+    }
+    for (QLabel *l : destino->findChildren<QLabel *>()) {
+        if (!l->buddy()) continue;
+        EXPECT_GE(l->height(), l->sizeHint().height()) << l->text().toStdString();
+        for (QWidget *f : fields)
+            if (f != l->buddy()) EXPECT_FALSE(l->geometry().intersects(f->geometry())) << l->text().toStdString();
+    }
+    EXPECT_TRUE(cutTexts(&w).isEmpty()) << cutTexts(&w).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(WindowLook, QtsOwnButtonsSpeakTheDesktopsLanguage)
+{
+    ts::qtApp();
+    const auto buttons = [] {
+        QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Yes
+                             | QDialogButtonBox::No);
+        QStringList texts;
+        for (auto b : {QDialogButtonBox::Open, QDialogButtonBox::Save, QDialogButtonBox::Cancel, QDialogButtonBox::Yes,
+                       QDialogButtonBox::No})
+            texts << box.button(b)->text().remove(QLatin1Char('&'));
+        return texts;
+    };
+    const QStringList english = {"Open", "Save", "Cancel", "Yes", "No"};
+    const QStringList portuguese = {"Abrir", "Salvar", "Cancelar", "Sim", "Não"};
+    ASSERT_EQ(buttons(), english) << "no catalogue installed yet";
+    {
+        const std::unique_ptr<QTranslator> pt = installQtTranslations(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        ASSERT_TRUE(pt) << "Qt's pt_BR catalogue is installed by scripts/setup.sh";
+        EXPECT_EQ(buttons(), portuguese);
+        QMessageBox question(QMessageBox::Question, QString(), QStringLiteral("Continuar?"), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(question.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
+    }
+    EXPECT_EQ(buttons(), english) << "the catalogue goes with its translator";
+    {
+        // What the program does at start: the desktop's language, Qt's English where no
+        // catalogue exists for it.
+        const std::unique_ptr<QTranslator> system = installQtTranslations();
+        const bool pt = QLocale::system().language() == QLocale::Portuguese;
+        EXPECT_EQ(buttons(), pt ? portuguese : english) << QLocale::system().name().toStdString();
     }
 }
 

@@ -33,6 +33,18 @@ void setFieldText(QWidget *field, const QString &text)
     else if (auto *m = qobject_cast<QPlainTextEdit *>(field)) m->setPlainText(text);
 }
 
+// Each column as wide as its title and the values it shows (a 13-digit code whole), up
+// to fifty characters so that one long text leaves room for the others; the user can
+// still widen a column by its title.
+void sizeColumnsToContents(QTableView *grid)
+{
+    if (!grid->model()) return;
+    grid->resizeColumnsToContents();
+    const int widest = 50 * grid->fontMetrics().averageCharWidth();
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->columnWidth(c) > widest) grid->setColumnWidth(c, widest);
+}
+
 // Gray italics while a field shows its placeholder, black without style otherwise.
 void setPlaceholderLook(QWidget *field, bool placeholder)
 {
@@ -241,6 +253,7 @@ void TfrmConsultasSQL::executarSlot(int slot)
     s.run = std::move(run);
     try {
         s.run->execute(sql);
+        sizeColumnsToContents(s.dbgrdResultado);
     } catch (...) {
         // A failed query keeps nothing open; the grid shows nothing.
         s.dbgrdResultado->setModel(nullptr);

@@ -19,7 +19,6 @@ TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(paren
     setObjectName(QStringLiteral("frmRefazerMovProduto"));
     setWindowTitle(QStringLiteral("Refazer Mov Produto"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(509, 279);
 
     auto *layout = new QVBoxLayout(this);
     m_origem = stockToolGroup({QStringLiteral("Norvadeck Origem"), QStringLiteral("NorvadeckOrigem"),
@@ -43,6 +42,13 @@ TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(paren
     };
     m_edtEstoqueSaida = placeEdit(QStringLiteral("Id Estoque Saída"), QStringLiteral("edtEstoqueSaida"), QStringLiteral("1001"));
     m_edtEstoqueEntrada = placeEdit(QStringLiteral("Id Estoque Entrada"), QStringLiteral("edtEstoqueEntrada"), QStringLiteral("1"));
+    // Both groups keep their rows at their own height from the top, so the origin's rows
+    // stand level with the destination's and the destination's two extra rows get the
+    // same room; the space left over goes below the last row.
+    for (ConnectionGroup *g : {m_origem, m_destino}) {
+        auto *rows = qobject_cast<QGridLayout *>(g->layout());
+        rows->setRowStretch(rows->rowCount(), 1);
+    }
 
     auto *groups = new QHBoxLayout;
     groups->addWidget(m_origem);
@@ -50,6 +56,9 @@ TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(paren
     layout->addLayout(groups);
     std::tie(m_pb1, m_btnExecutar) = addProgressAndButton(layout, this, QStringLiteral("btnExecutar"));
     connect(m_btnExecutar, &QPushButton::clicked, this, &TfrmRefazerMovProduto::btnExecutarClick);
+
+    // The size as drawn, grown where the seven rows of the destination need more.
+    setFixedSize(sizeHint().expandedTo(QSize(509, 279)));
 }
 
 void TfrmRefazerMovProduto::btnExecutarClick()

@@ -1,5 +1,5 @@
 // The BM, BM supplier-reference and Germantech windows, offscreen: defaults, typed
-// settings, "Conectar", the start buttons, the sales date check and the messages.
+// settings, "Conectar", the start buttons, the first sale date's picker and the messages.
 #include "QtApp.h"
 #include "TestSettings.h"
 #include "TestSupport.h"
@@ -12,6 +12,7 @@
 #include "core/ui/Messages.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,18 @@ protected:
     static QLineEdit *edit(W &w, const char *name)
     {
         return w.template findChild<QLineEdit *>(QLatin1String(name));
+    }
+    // The first sale date is a date picker with its calendar pop-up, shown day first.
+    static QDateEdit *picker(QWidget &w)
+    {
+        auto *d = w.findChild<QDateEdit *>(QStringLiteral("dtpApartir"));
+        EXPECT_NE(d, nullptr);
+        if (!d) return nullptr;
+        EXPECT_TRUE(d->calendarPopup());
+        EXPECT_EQ(d->displayFormat(), S("dd/MM/yyyy"));
+        EXPECT_EQ(d->date(), QDate(2000, 1, 1));
+        EXPECT_EQ(d->text(), S("01/01/2000"));
+        return d;
     }
     static QString label(QWidget &w, const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); }
     static void click(QWidget &w, const char *name) { w.findChild<QPushButton *>(QLatin1String(name))->click(); }
@@ -59,7 +72,8 @@ TEST_F(BmWindows, BmWindowRefusesAWrongDateAndRunsTheSales)
     EXPECT_EQ(edit(w, "edtBancoBm")->text(), S("C:\\Datacash\\dados\\bm.fdb"));
     EXPECT_TRUE(edit(w, "edtBancoBm")->isReadOnly());
     EXPECT_EQ(edit(w, "edtSenhaBm")->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(edit(w, "dtpApartir")->text(), S("01/01/2000"));
+    QDateEdit *dtpApartir = picker(w);
+    ASSERT_NE(dtpApartir, nullptr);
     for (const char *b : {"btn1", "btn2", "btn3", "btn4"}) EXPECT_NE(w.findChild<QPushButton *>(QLatin1String(b)), nullptr) << b;
     EXPECT_EQ(w.findChild<QCheckBox *>(S("chkImportarSomenteSaida"))->text(), S("Importar somente Saída"));
     EXPECT_EQ(w.findChild<QCheckBox *>(S("chkImportarSaida"))->text(), S("Importar Saida"));
@@ -79,13 +93,15 @@ TEST_F(BmWindows, BmWindowRefusesAWrongDateAndRunsTheSales)
 
     w.findChild<QCheckBox *>(S("chkImportarSomenteSaida"))->setChecked(true);
     w.findChild<QCheckBox *>(S("chkImportarSaida"))->setChecked(true);
-    edit(w, "dtpApartir")->setText(S("31/02/2024"));
+    // The picked date is where the sales start: a day after the only sale brings none.
+    dtpApartir->setDate(QDate(2024, 3, 2));
+    EXPECT_EQ(dtpApartir->text(), S("02/03/2024"));
     click(w, "btn3");
     ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_EQ(rec.messages[0], S("Data \"A partir de\" inválida!"));
+    EXPECT_TRUE(fimComHora(rec.messages[0])) << rec.messages[0].toStdString();
     EXPECT_EQ(ts::count(chk, S("SAIDA")), 0);
 
-    edit(w, "dtpApartir")->setText(S("01/03/2024"));
+    dtpApartir->setDate(QDate(2024, 3, 1));
     click(w, "btn3");
     ASSERT_EQ(rec.messages.size(), 2);
     EXPECT_TRUE(fimComHora(rec.messages[1])) << rec.messages[1].toStdString();
@@ -164,6 +180,7 @@ TEST_F(BmWindows, GermantechWindowHasTheBmTextsOverAPostgresSource)
     EXPECT_EQ(edit(w, "edtUsuarioBm")->text(), S("postgres"));
     EXPECT_EQ(w.findChild<QPushButton *>(S("btn1")), nullptr);
     EXPECT_EQ(w.grpBM()->settings().provider, S("postgreSQL"));
+    EXPECT_NE(picker(w), nullptr);
 
     edit(w, "edtBancoBm")->setText(source);
     edit(w, "edtBancoNorvadeck")->setText(productDb);

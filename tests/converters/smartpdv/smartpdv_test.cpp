@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include "PrintVariant.h"
 #include "tests/converters/SysPdvFixture.h"
 #include <gtest/gtest.h>
@@ -174,23 +175,57 @@ TEST(SmartPdvWindow, ConnectsRunsAndReportsFailures)
     auto click = [&](const char *name) { w.findChild<QPushButton *>(QLatin1String(name))->click(); };
     auto label = [&](const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); };
 
-    // A file that does not exist is reported, not created.
+    // "Conectar" takes only an existing SQLite database file: no file chosen, a file that
+    // is not there (never created) and a text file are reported, the source stays
+    // unconnected, and "Iniciar" does nothing.
     const QString missing = QDir(ts::tempDir()).filePath(S("nao-existe.db"));
-    rec.fileAnswers = {missing};
-    click("btn1");
-    EXPECT_EQ(banco->text(), missing);
-    click("btn2");
-    ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_TRUE(rec.messages[0].contains(missing)) << rec.messages[0].toStdString();
+    const QString texto = QDir(ts::tempDir()).filePath(S("produtos-exportados.db"));
+    const QByteArray csv = "CODIGO;DESCRICAO;VALOR\r\n7891000100103;ARROZ TIPO 1 5KG;23,90\r\n";
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(csv);
+    }
+    const struct
+    {
+        const char *caso;
+        QString arquivo; // chosen with "..."; empty: nothing chosen
+        QString mensagem;
+    } casos[] = {
+        {"no file chosen", QString(), S("Selecione o arquivo do banco SmartPdv!")},
+        {"missing file", missing, S("Arquivo não encontrado: ") + QDir::toNativeSeparators(missing)},
+        {"text file", texto, S("O arquivo não é um banco de dados SQLite: ") + QDir::toNativeSeparators(texto)},
+    };
+    for (const auto &c : casos) {
+        rec.messages.clear();
+        if (!c.arquivo.isEmpty()) {
+            rec.fileAnswers = {c.arquivo};
+            click("btn1");
+        }
+        EXPECT_EQ(banco->text(), c.arquivo) << c.caso;
+        click("btn2");
+        ASSERT_EQ(rec.messages.size(), 1) << c.caso;
+        EXPECT_TRUE(rec.messages[0].startsWith(c.mensagem)) << c.caso << ": " << rec.messages[0].toStdString();
+        EXPECT_EQ(label("lbl5"), S("Não Conectado")) << c.caso;
+        EXPECT_FALSE(w.grpSmartPdv()->isConnected()) << c.caso;
+        click("btn3"); // closed source: nothing happens
+        EXPECT_EQ(rec.messages.size(), 1) << c.caso;
+    }
     EXPECT_FALSE(QFile::exists(missing));
-    EXPECT_EQ(label("lbl5"), S("Não Conectado"));
-    click("btn3"); // closed source: nothing happens
-    EXPECT_EQ(rec.messages.size(), 1);
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), csv) << "the text file is left as it was";
+    }
 
     rec.messages.clear();
     rec.fileAnswers = {path};
     click("btn1");
     click("btn2");
+    EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join(S("|")).toStdString();
+    EXPECT_EQ(label("lbl5"), S("Conectado"));
+    // The source is read, never written.
+    EXPECT_FALSE(QSqlQuery(w.grpSmartPdv()->database()).exec(S("CREATE TABLE ANOTACAO (TEXTO TEXT)")));
     w.findChild<QLineEdit *>(S("edtBancoNorvadeck"))->setText(productDb);
     click("btn4");
     EXPECT_EQ(label("lbl5"), S("Conectado"));

@@ -8,11 +8,14 @@
 #include "tests/fiscal/SpedTestUtil.h"
 #include "tests/fiscal/xml/NotaXmlTestUtil.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,6 +71,14 @@ protected:
         return QDir(res + "ArquivosProcessados/" + pasta).entryList(QDir::Files, QDir::Name);
     }
     QStringList noXml() { return QDir(xml).entryList(QDir::Files, QDir::Name); }
+    // The end of a main run: where the sorted files and the referenced keys are.
+    static QString fimCom(const QString &pasta)
+    {
+        const QString p = QDir::toNativeSeparators(QDir::cleanPath(pasta));
+        const QString sep = QDir::toNativeSeparators("/");
+        return "Finalizado.\nArquivos separados em: " + p + sep + "ArquivosProcessados\nChaves referenciadas em: " + p + sep
+               + "Referenciados.txt";
+    }
 
     QTemporaryDir dir;
     QString root, xml, sped, res;
@@ -145,6 +156,47 @@ TEST_F(ValidarC100Test, ATakenNameIsReportedAndLaterRunsStillSeeEarlierKeys)
     EXPECT_EQ(em("Localizado"), QStringList({k10 + ".xml", k20 + ".xml"}));
 }
 
+TEST_F(ValidarC100Test, ResultsGoToTheFolderOfTheSettingsFileAndTheEndSaysWhere)
+{
+    ts::qtApp();
+    const QByteArray antes = qgetenv("WB_SETTINGS");
+    const QString ini = root + "workbench.ini";
+    qputenv("WB_SETTINGS", ini.toLocal8Bit());
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(exeDir).isWritable()) EXPECT_EQ(pastaResultadosPadrao(), exeDir) << "without the setting";
+    const QString escolhida = root + "Resultados Fiscais/fevereiro 2024";
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("Fiscal/pastaResultadosC100", QDir::toNativeSeparators(escolhida));
+    }
+    EXPECT_EQ(pastaResultadosPadrao(), escolhida);
+
+    const QString achada = nota(10), perdida = nota(11);
+    const QString k8 = chave(8);
+    const QString referencia = nota(7, ".xml", [&](Nota &x) { x.refs = {k8}; });
+    spedCom({achada, referencia});
+    MessageRecorder rec;
+    {
+        TfrmValidarC100 w; // the results folder as the program starts it
+        w.findChild<QLineEdit *>("edtArqFiscais")->setText(QDir::toNativeSeparators(sped));
+        w.findChild<QLineEdit *>("edtArqXmls")->setText(QDir::toNativeSeparators(xml));
+        w.findChild<QPushButton *>("btn1")->click();
+        EXPECT_EQ(w.findChild<QLabel *>("lblStatus")->text(), "Finalizado");
+    }
+    if (antes.isNull()) qunsetenv("WB_SETTINGS");
+    else qputenv("WB_SETTINGS", antes);
+
+    EXPECT_EQ(rec.messages, QStringList({fimCom(escolhida)}));
+    const QString processados = escolhida + "/ArquivosProcessados/";
+    EXPECT_EQ(QDir(processados + "Localizado").entryList(QDir::Files), QStringList({achada + ".xml"}));
+    EXPECT_EQ(QDir(processados + "NaoLocalizado").entryList(QDir::Files), QStringList({perdida + ".xml"}));
+    EXPECT_EQ(QDir(processados + "Localizado/Referenciada").entryList(QDir::Files), QStringList({referencia + ".xml"}));
+    QFile ref(escolhida + "/Referenciados.txt");
+    ASSERT_TRUE(ref.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ref.readAll(), (k8 + "\r\n").toLatin1());
+    EXPECT_TRUE(noXml().isEmpty());
+}
+
 TEST_F(ValidarC100Test, WindowChecksTheFoldersAndComparesKeyLists)
 {
     ts::qtApp();
@@ -169,10 +221,13 @@ TEST_F(ValidarC100Test, WindowChecksTheFoldersAndComparesKeyLists)
     w.findChild<QPushButton *>("btn1")->click();
     EXPECT_EQ(rec.last(), "Diretório dos Arquivos XMLs não Existe!");
 
-    // "Executar" on an empty XML folder.
+    // "Executar" on an empty XML folder: its message, then where the results are.
     xmls->setText(QDir::toNativeSeparators(xml));
+    rec.messages.clear();
     w.findChild<QPushButton *>("btn1")->click();
-    EXPECT_EQ(rec.last(), "Não foi lido nenhum Arquivo XML!");
+    ASSERT_EQ(rec.messages.size(), 2) << rec.messages.join('|').toStdString();
+    EXPECT_EQ(rec.messages[0], "Não foi lido nenhum Arquivo XML!");
+    EXPECT_EQ(rec.messages[1], fimCom(res));
     EXPECT_TRUE(QFile::exists(res + "Referenciados.txt"));
     EXPECT_TRUE(QDir(res + "ArquivosProcessados/Localizado/Referenciada/Secundaria").exists());
 

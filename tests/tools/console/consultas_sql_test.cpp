@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQueryModel>
+#include <QStyle>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -224,6 +225,56 @@ TEST(ConsultasSQL, ExecutarTodosRunsEverySlotAgainstItsDatabaseWithoutPilingUpCo
     EXPECT_FALSE(slotOf(again, 2).sql->font().italic());
     EXPECT_EQ(slotOf(again, 5).banco->text(), QStringLiteral("Banco"));
     EXPECT_TRUE(slotOf(again, 5).banco->font().italic());
+}
+
+TEST(ConsultasSQL, GridColumnsShowTheirValuesWholeUpToASaneWidth)
+{
+    ts::qtApp();
+    ts::useTestSettings();
+    QTemporaryDir dir;
+    const QString db = ts::newProductDbPg();
+    const QString palavras = QStringLiteral("ARROZ PARBOILIZADO; ARROZ TIPO 1; CEREAIS; MERCEARIA; CESTA BASICA; "
+                                            "GRAOS; ALIMENTOS");
+    {
+        QSqlDatabase c = ts::pg(db);
+        ts::exec(c, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA, PALAVRA_CHAVE) VALUES "
+                                   "(1, '7891000100103', 'ARROZ PARBOILIZADO TIPO 1 5KG', 23.9, ?), "
+                                   "(2, '7896005800027', 'FEIJAO CARIOCA 1KG', 8.49, 'FEIJAO')"),
+                 {palavras});
+        c.close();
+    }
+    MessageRecorder rec;
+    TfrmConsultasSQL w(nullptr, dir.path());
+    w.show();
+    const SlotWidgets s = slotOf(w, 1);
+    s.host->setText(QStringLiteral("127.0.0.1"));
+    s.banco->setText(db);
+    s.sql->setPlainText(QStringLiteral("SELECT ID, CODIGO, NOME, PRECO_VENDA, PALAVRA_CHAVE\nFROM PRODUTOS ORDER BY ID"));
+    w.findChild<QPushButton *>(QStringLiteral("btnExecutar1"))->click();
+    ASSERT_TRUE(rec.messages.isEmpty()) << rec.messages.join(QLatin1Char('|')).toStdString();
+    QAbstractItemModel *m = s.grid->model();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->rowCount(), 2);
+    ASSERT_EQ(m->columnCount(), 5);
+
+    // The room a cell's text needs: the text and the cell's margins on both sides.
+    const QFontMetrics fm = s.grid->fontMetrics();
+    const int margins = 2 * (s.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, s.grid) + 1);
+    const auto room = [&](const QString &text) { return fm.horizontalAdvance(text) + margins; };
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), QStringLiteral("7891000100103"));
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 2; ++r) {
+            const QString text = m->data(m->index(r, c)).toString();
+            EXPECT_GE(s.grid->columnWidth(c), room(text)) << "column " << c << ": " << text.toStdString();
+        }
+        EXPECT_LT(s.grid->columnWidth(c), room(QStringLiteral("ARROZ PARBOILIZADO TIPO 1 5KG")) + 8 * fm.averageCharWidth())
+            << "column " << c << " no wider than its longest value";
+    }
+    // A long text takes a sane width and leaves the other columns in view.
+    const int palavraChave = s.grid->columnWidth(4);
+    EXPECT_LT(palavraChave, room(palavras));
+    EXPECT_GE(palavraChave, room(QStringLiteral("ARROZ PARBOILIZADO; ARROZ TIPO 1")));
+    EXPECT_LE(palavraChave, 50 * fm.averageCharWidth());
 }
 
 TEST(ConsultasSQL, PlaceholderLookFollowsEnterExitAndChange)
