@@ -224,7 +224,9 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
         if (n > 0) {
             const int put = PQputCopyData(dst, buf, n);
             PQfreemem(buf);
-            if (put != 1) {
+            // Once libpq has seen the connection close it takes further rows without
+            // complaint (and drops them): the connection's state tells.
+            if (put != 1 || PQstatus(dst) != CONNECTION_OK) {
                 const QString err = errorText(dst);
                 drain(src);
                 drain(dst);
@@ -353,7 +355,9 @@ TableCopyResult importarNorvadeckParaNorvadeck(const QSqlDatabase &origem, const
         const QString id = idColumnOf(origemColumns.value(t));
         if (!id.isEmpty()) advanceIdSequence(dst, t, id);
     }
-    escrita.commit();
+    // The origin's reading ends first: once the destination has committed, nothing is left
+    // that could fail and report a copy that did happen as one that did not.
     leitura.commit();
+    escrita.commit();
     return result;
 }
