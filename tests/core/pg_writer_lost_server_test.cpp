@@ -4,10 +4,9 @@
 // (the shared one must stay up), stopped with an immediate shutdown at many points
 // of a long pass and started again each time.
 #include "core/pass/Pass.h"
+#include "OwnPgCluster.h"
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -17,87 +16,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString clusterScript() { return QStringLiteral(WB_SOURCE_DIR "/tests/support/pg_cluster.sh"); }
-
-bool cluster(const QString &command, const QString &state)
-{
-    const QString line = QStringLiteral("bash '%1' %2 '%3' >/dev/null").arg(clusterScript(), command, state);
-    return std::system(line.toLocal8Bit().constData()) == 0;
-}
-
-class OwnCluster
-{
-public:
-    OwnCluster() : m_state(ts::tempDir() + QStringLiteral("/own-pg"))
-    {
-        QDir().mkpath(m_state);
-        m_ok = cluster(QStringLiteral("start"), m_state);
-    }
-    ~OwnCluster() { cluster(QStringLiteral("stop"), m_state); }
-    bool ok() const { return m_ok; }
-    bool kill() { return cluster(QStringLiteral("kill"), m_state); }
-    bool resume() { return cluster(QStringLiteral("resume"), m_state); }
-    ConnectionSettings settings() const
-    {
-        QFile f(m_state + QStringLiteral("/pg_port"));
-        f.open(QIODevice::ReadOnly);
-        ConnectionSettings s;
-        s.provider = Provider::PostgreSQL;
-        s.server = QStringLiteral("127.0.0.1");
-        s.port = QString::fromLatin1(f.readAll()).trimmed().toInt();
-        s.database = QStringLiteral("postgres");
-        s.user = QStringLiteral("quindarel");
-        s.password = QStringLiteral("284906");
-        return s;
-    }
-
-private:
-    QString m_state;
-    bool m_ok = false;
-};
-
-// Ends the process when the pass has not returned long after the server died: a hang
-// is this test's failure, reported as such instead of as a timeout of the whole suite.
-class Watchdog
-{
-public:
-    explicit Watchdog(int seconds)
-        : m_thread([this, seconds] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
-                  std::fprintf(stderr, "the pass did not return after the server was lost\n");
-                  std::fflush(stderr);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
+using ts::Watchdog;
+using OwnCluster = ts::OwnPgCluster;
 
 } // namespace
 
@@ -154,7 +80,7 @@ TEST(PgWriterLostServer, APassEndsWithTheDriversErrorWhereverTheServerDies)
 
             QString error;
             {
-                Watchdog dog(60);
+                Watchdog dog(60, "the pass");
                 try {
                     PassEngine engine(src, tgt, noProgress(), batch);
                     engine.run(pass);
@@ -211,7 +137,7 @@ TEST(PgWriterLostServer, ABrokenSendFollowedByANoticeEndsTheFlush)
     });
     QString error;
     {
-        Watchdog dog(30);
+        Watchdog dog(30, "the flush");
         try {
             w->flush();
         } catch (const DbError &e) {

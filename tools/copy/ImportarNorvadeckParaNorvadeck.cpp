@@ -2,7 +2,6 @@
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"
-#include "core/pass/Pass.h"
 
 #include <QHash>
 #include <QSet>
@@ -41,36 +40,119 @@ void command(PGconn *conn, const QByteArray &sql)
     if (!ok) throw DbError(err);
 }
 
-// Reads what is left of a command's results. A lost server ends the wait.
-void drain(PGconn *conn)
+const char *const kInterrupted = "cópia interrompida";
+
+// Ends a COPY TO STDOUT whose rows are no longer wanted: asks the server to stop it and
+// reads away what was already sent, so that the connection can take commands again. The
+// blocking read ends when the server is gone.
+void abandonCopyOut(PGconn *conn)
 {
+    if (PGcancel *cancel = PQgetCancel(conn)) {
+        char err[256];
+        PQcancel(cancel, err, sizeof err);
+        PQfreeCancel(cancel);
+    }
     for (;;) {
-        PGresult *r = PQgetResult(conn);
-        if (!r) return;
-        PQclear(r);
-        if (PQstatus(conn) != CONNECTION_OK) return;
+        char *buf = nullptr;
+        const int n = PQgetCopyData(conn, &buf, 0);
+        if (buf) PQfreemem(buf);
+        if (n < 0) return;
     }
 }
 
-// Ends a command's results, throwing the first error among them.
-void finish(PGconn *conn)
+// Reads a command's results to their end and returns the first error among them. A COPY
+// still open is ended without its rows (a COPY FROM STDIN fails, so its rows go), since
+// asking again for the result of an open COPY only gives the same answer. A lost server
+// ends the wait with the driver's text.
+QString endResults(PGconn *conn)
 {
     QString err;
     for (;;) {
         PGresult *r = PQgetResult(conn);
         if (!r) break;
-        if (err.isEmpty() && PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+        const ExecStatusType status = PQresultStatus(r);
+        const bool copying = status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
+        if (err.isEmpty() && !copying && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
             err = errorText(conn, r);
         PQclear(r);
         if (PQstatus(conn) != CONNECTION_OK) {
             if (err.isEmpty()) err = errorText(conn);
             break;
         }
+        if (status == PGRES_COPY_OUT) {
+            abandonCopyOut(conn);
+        } else if (status == PGRES_COPY_IN) {
+            if (PQputCopyEnd(conn, kInterrupted) != 1) {
+                if (err.isEmpty()) err = errorText(conn);
+                break;
+            }
+        } else if (status == PGRES_COPY_BOTH) {
+            break; // never started here
+        }
     }
+    return err;
+}
+
+void drain(PGconn *conn) { endResults(conn); }
+
+// Ends a command's results, throwing the first error among them.
+void finish(PGconn *conn)
+{
+    const QString err = endResults(conn);
     if (!err.isEmpty()) throw DbError(err);
 }
 
 QByteArray quoted(const QString &name) { return quoteIdentifier(name).toUtf8(); }
+
+// The first row of a query with text parameters, each value as text (a null QByteArray
+// for NULL); empty when there is no row. Throws DbError with the server's text.
+QList<QByteArray> firstRow(PGconn *conn, const QByteArray &sql, const QList<QByteArray> &params = {})
+{
+    QList<const char *> values;
+    for (const QByteArray &p : params) values << p.constData();
+    PGresult *r = PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.constData(), nullptr,
+                               nullptr, 0);
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString err = errorText(conn, r);
+        PQclear(r);
+        throw DbError(err);
+    }
+    QList<QByteArray> row;
+    if (PQntuples(r) > 0)
+        for (int c = 0; c < PQnfields(r); ++c)
+            row << (PQgetisnull(r, 0, c) ? QByteArray() : QByteArray(PQgetvalue(r, 0, c)));
+    PQclear(r);
+    return row;
+}
+
+// Moves the sequence that hands out a copied table's ids past the highest copied id when
+// it is behind; never back. The sequence is the one the id column owns, else the one
+// named after the table. Its own state decides: after RESTART WITH n it has no last value
+// yet and hands out n next. RESTART is undone with the transaction it runs in.
+void advanceIdSequence(PGconn *dst, const QString &table, const QString &idColumn)
+{
+    const QList<QByteArray> seq =
+        firstRow(dst, "SELECT COALESCE(pg_get_serial_sequence($1, $2), CAST(to_regclass($3) AS text))",
+                 {quoted(table), idColumn.toUtf8(), quoted(table + QStringLiteral("_id_seq"))});
+    if (seq.isEmpty() || seq.first().isNull()) return;
+    // The sequence's name as the server wrote it, quoted where it needs to be.
+    const QByteArray &sequence = seq.first();
+    const QList<QByteArray> state =
+        firstRow(dst, "SELECT MAX(" + quoted(idColumn) + "), (SELECT CASE WHEN is_called THEN last_value + 1 "
+                      "ELSE last_value END FROM " + sequence + ") FROM " + quoted(table));
+    bool ok = false;
+    const qint64 top = state.value(0).toLongLong(&ok);
+    if (!ok || top < state.value(1).toLongLong()) return;
+    command(dst, "ALTER SEQUENCE " + sequence + " RESTART WITH " + QByteArray::number(top + 1));
+}
+
+// The column that holds a table's id, whatever its letter case; empty when none.
+QString idColumnOf(const QStringList &columns)
+{
+    for (const QString &c : columns)
+        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) return c;
+    return QString();
+}
 
 // Sessions agree on how values are written as text, so COPY's text is read back exactly.
 const char *const kTextSettings =
@@ -121,46 +203,54 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
         throw DbError(err);
     }
     PQclear(in);
+    // From here on a failure on either side ends both COPYs before it is reported: the
+    // destination's without the rows it received.
     PGresult *out = PQexec(src, "COPY (SELECT " + list + " FROM " + name + ") TO STDOUT");
     if (!out || PQresultStatus(out) != PGRES_COPY_OUT) {
         const QString err = errorText(src, out);
         PQclear(out);
         drain(src);
-        PQputCopyEnd(dst, "origem falhou");
         drain(dst);
         throw DbError(err);
     }
     PQclear(out);
 
+    // Blocking reads and writes: libpq waits on the socket and returns -2 / -1 when the
+    // connection is gone, so no wait outlives its server.
     qint64 rows = 0;
-    QString failure;
     for (;;) {
         char *buf = nullptr;
         const int n = PQgetCopyData(src, &buf, 0);
         if (n > 0) {
             const int put = PQputCopyData(dst, buf, n);
             PQfreemem(buf);
-            if (put != 1) {
-                failure = errorText(dst);
-                break;
+            // Once libpq has seen the connection close it takes further rows without
+            // complaint (and drops them): the connection's state tells.
+            if (put != 1 || PQstatus(dst) != CONNECTION_OK) {
+                const QString err = errorText(dst);
+                drain(src);
+                drain(dst);
+                throw DbError(err);
             }
             ++rows;
             continue;
         }
         if (buf) PQfreemem(buf);
-        if (n == -2) failure = errorText(src);
+        QString err = n == -2 ? errorText(src) : QString();
+        // -1: the rows ended, or the origin ended them with an error its result carries.
+        const QString rest = endResults(src);
+        if (err.isEmpty()) err = rest;
+        if (!err.isEmpty()) {
+            drain(dst);
+            throw DbError(err);
+        }
         break;
     }
-    if (!failure.isEmpty()) {
-        drain(src);
-        if (PQstatus(dst) == CONNECTION_OK) {
-            PQputCopyEnd(dst, "cópia interrompida");
-            drain(dst);
-        }
-        throw DbError(failure);
+    if (PQputCopyEnd(dst, nullptr) != 1) {
+        const QString err = errorText(dst);
+        drain(dst);
+        throw DbError(err);
     }
-    finish(src);
-    if (PQputCopyEnd(dst, nullptr) != 1) throw DbError(errorText(dst));
     finish(dst);
     return rows;
 }
@@ -260,10 +350,14 @@ TableCopyResult importarNorvadeckParaNorvadeck(const QSqlDatabase &origem, const
         result.tables << t;
         progress.setPosition(++feitas);
     }
-    escrita.commit();
+    // The ids' sequences move with the rows, in the same transaction.
+    for (const QString &t : order) {
+        const QString id = idColumnOf(origemColumns.value(t));
+        if (!id.isEmpty()) advanceIdSequence(dst, t, id);
+    }
+    // The origin's reading ends first: once the destination has committed, nothing is left
+    // that could fail and report a copy that did happen as one that did not.
     leitura.commit();
-
-    for (const QString &t : order)
-        if (origemColumns.value(t).contains(QStringLiteral("id"), Qt::CaseInsensitive)) advanceSequence(destino, t);
+    escrita.commit();
     return result;
 }

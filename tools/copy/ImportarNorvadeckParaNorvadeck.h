@@ -11,11 +11,12 @@
 // reference) and filled from the origin with COPY, so that every value keeps its exact
 // form (numerics, wall-clock timestamps, NULL, bytea, booleans). The destination's own
 // triggers are held off while a table fills: the copy holds exactly the origin's rows,
-// not rows a trigger would add. The whole copy is one transaction on the destination
-// (read from one snapshot of the origin): a failure leaves the destination as it was.
-// Afterwards each copied table's id sequence is moved past MAX(ID), never back. Tables
-// of the destination that the origin lacks are not touched; columns of the destination
-// that the origin lacks take their defaults.
+// not rows a trigger would add. Each copied table's id sequence is moved past MAX(ID),
+// never back. The whole copy, sequences included, is one transaction on the destination
+// (read from one snapshot of the origin): a failure, or either server lost at any point,
+// leaves the destination as it was and ends the run with the driver's error. Tables of
+// the destination that the origin lacks are not touched; columns of the destination that
+// the origin lacks take their defaults.
 #include "core/ui/Progress.h"
 
 #include <QSqlDatabase>

@@ -3,6 +3,7 @@
 #include "tests/tools/copy/CopyFixture.h"
 
 #include "core/db/Connection.h"
+#include "core/db/Sql.h"
 #include "core/ui/Messages.h"
 #include "tools/copy/ImportarNorvadeckParaNorvadeck.h"
 #include "tools/copy/UfrmImportarNorvadeckparaNorvadeck.h"
@@ -119,6 +120,104 @@ TEST_F(TableCopyTest, AFailingTableLeavesTheDestinationAsItWas)
     // The held-off triggers are back.
     ts::exec(destino, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (8, '8', 'A')"));
     EXPECT_GT(ts::scalar(destino, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO = 8")).toInt(), 0);
+}
+
+namespace {
+
+// A table of the shop's own whose name needs quotes, its id column, and the sequence
+// that fills it.
+struct SequenceCase
+{
+    QString table, idColumn, sequence;
+    QStringList ddl;        // on both sides
+    QString origemRows;     // the rows the origin holds
+    QString destinoState;   // what the destination's sequence went through before
+    qint64 next;            // the id the ERP's next insert gets after the copy
+};
+
+QList<SequenceCase> sequenceCases()
+{
+    return {
+        // Mixed case, ids far ahead of a fresh sequence.
+        {QStringLiteral("Vendas"), QStringLiteral("id"), QStringLiteral("\"Vendas_id_seq\""),
+         {QStringLiteral("CREATE TABLE \"Vendas\" (id serial PRIMARY KEY, total numeric(18,2), "
+                         "data timestamp, cliente varchar(60))")},
+         QStringLiteral("INSERT INTO \"Vendas\" VALUES (29, 150.90, '2023-03-01 09:15:00', 'MARIA JOSÉ'), "
+                        "(30, 12.00, '2023-03-01 18:40:10', 'JOÃO D''ÁVILA')"),
+         QString(), 31},
+        // A blank in the name; the sequence in use stays below the copied ids.
+        {QStringLiteral("Pedido Item"), QStringLiteral("id"), QStringLiteral("\"Pedido Item_id_seq\""),
+         {QStringLiteral("CREATE TABLE \"Pedido Item\" (id serial PRIMARY KEY, \"ID_VENDA\" int, "
+                         "descricao text, quantidade numeric(18,4))")},
+         QStringLiteral("INSERT INTO \"Pedido Item\" VALUES (11, 29, 'ARROZ 5KG', 2), (12, 30, 'FEIJÃO 1KG', 1.5)"),
+         QStringLiteral("SELECT setval('\"Pedido Item_id_seq\"', 4)"), 13},
+        // The id column itself needs quotes.
+        {QStringLiteral("NotaFiscal"), QStringLiteral("ID"), QStringLiteral("\"NotaFiscal_ID_seq\""),
+         {QStringLiteral("CREATE TABLE \"NotaFiscal\" (\"ID\" serial PRIMARY KEY, chave char(44), emissao date)")},
+         QStringLiteral("INSERT INTO \"NotaFiscal\" VALUES "
+                        "(7, '35230312345678000195550010000000071000000071', '2023-03-01')"),
+         QString(), 8},
+        // The destination's sequence is already past the copied ids: it stays there.
+        {QStringLiteral("Movimento Caixa"), QStringLiteral("id"), QStringLiteral("\"Movimento Caixa_id_seq\""),
+         {QStringLiteral("CREATE TABLE \"Movimento Caixa\" (id bigserial PRIMARY KEY, valor numeric(18,2), "
+                         "hora timestamp)")},
+         QStringLiteral("INSERT INTO \"Movimento Caixa\" VALUES (90, -35.50, '2023-03-02 12:00:00')"),
+         QStringLiteral("SELECT setval('\"Movimento Caixa_id_seq\"', 500)"), 501},
+        // Restarted at the highest copied id: it has no last value yet and would hand
+        // that id out again.
+        {QStringLiteral("Sangria"), QStringLiteral("id"), QStringLiteral("\"Sangria_id_seq\""),
+         {QStringLiteral("CREATE TABLE \"Sangria\" (id serial PRIMARY KEY, valor numeric(18,2), motivo text)")},
+         QStringLiteral("INSERT INTO \"Sangria\" VALUES (19, 100.00, 'TROCO'), (20, 250.00, 'DEPÓSITO')"),
+         QStringLiteral("ALTER SEQUENCE \"Sangria_id_seq\" RESTART WITH 20"), 21},
+        // A sequence the table does not own, named after the table.
+        {QStringLiteral("Troca"), QStringLiteral("id"), QStringLiteral("\"Troca_id_seq\""),
+         {QStringLiteral("CREATE SEQUENCE \"Troca_id_seq\""),
+          QStringLiteral("CREATE TABLE \"Troca\" (id int DEFAULT nextval('\"Troca_id_seq\"') PRIMARY KEY, "
+                         "motivo text)")},
+         QStringLiteral("INSERT INTO \"Troca\" VALUES (55, 'AVARIA')"), QString(), 56},
+    };
+}
+
+} // namespace
+
+TEST_F(TableCopyTest, EveryIdSequenceEndsPastTheCopiedIds)
+{
+    const QList<SequenceCase> cases = sequenceCases();
+    for (const SequenceCase &c : cases) {
+        ts::execAll(origem, c.ddl);
+        ts::execAll(destino, c.ddl);
+        ts::exec(origem, c.origemRows);
+        if (!c.destinoState.isEmpty()) ts::exec(destino, c.destinoState);
+    }
+    ts::exec(origem, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (77, '0000000000077', 'LEITE')"));
+
+    importarNorvadeckParaNorvadeck(origem, destino);
+
+    for (const SequenceCase &c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        EXPECT_EQ(textRows(destino, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(quoteIdentifier(c.table))),
+                  textRows(origem, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(quoteIdentifier(c.table))));
+        EXPECT_EQ(ts::scalar(destino, QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2")
+                                          .arg(quoteIdentifier(c.table), quoteIdentifier(c.idColumn)))
+                      .toLongLong(),
+                  c.next);
+    }
+    // Tables after them in the walk are not left behind either.
+    EXPECT_EQ(ts::scalar(destino, QStringLiteral("SELECT nextval('produtos_id_seq')")).toLongLong(), 78);
+}
+
+// The sequences move in the copy's own transaction, so that a copy that cannot commit
+// leaves them as they were and one that commits leaves none behind: the catalogue row
+// of a moved sequence was written by the transaction that wrote the rows.
+TEST_F(TableCopyTest, SequencesMoveInTheTransactionOfTheRows)
+{
+    const SequenceCase c = sequenceCases().first();
+    ts::execAll(origem, c.ddl);
+    ts::execAll(destino, c.ddl);
+    ts::exec(origem, c.origemRows);
+    importarNorvadeckParaNorvadeck(origem, destino);
+    EXPECT_EQ(textRows(destino, QStringLiteral("SELECT DISTINCT xmin FROM \"Vendas\"")),
+              textRows(destino, QStringLiteral("SELECT xmin FROM pg_class WHERE oid = '%1'::regclass").arg(c.sequence)));
 }
 
 using TableCopyWindowTest = TwoProductDbsWindow;
