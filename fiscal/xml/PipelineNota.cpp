@@ -109,6 +109,9 @@ void PipelineNota::commit()
     m_notaAberta = false;
     m_notaNaFila = false;
     if (++m_notasNoLote >= m_notasPorLote) {
+        // The batch's notes are read back before its COMMIT is queued (see fecharLote);
+        // the COMMIT then goes out with the next round, ahead of the next note.
+        sincronizar();
         comando("COMMIT", false);
         m_lote = false;
     }
@@ -256,11 +259,16 @@ QList<QVariant> PipelineNota::sincronizar()
 
 void PipelineNota::fecharLote()
 {
+    // A COMMIT may only follow statements known to have worked: behind a failure the
+    // server takes it for a ROLLBACK, and the notes finished before the failing one would
+    // go with it. So what was sent is read back first (a failure there keeps the notes
+    // before it), and the batch is committed after.
+    sincronizar();
     if (m_lote) {
         comando("COMMIT", false);
         m_lote = false;
+        sincronizar();
     }
-    sincronizar();
 }
 
 void PipelineNota::abortar()

@@ -62,7 +62,8 @@ public:
     QList<QVariant> sincronizar();
 
     // Commits every finished note (at the end of a run, or before a statement that must
-    // run by itself).
+    // run by itself). Everything sent is read back before the COMMIT goes out, so a
+    // failure keeps the notes before it.
     void fecharLote();
 
     // Gives up the open note, if any (after an error outside the database, such as a note
