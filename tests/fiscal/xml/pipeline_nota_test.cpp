@@ -103,6 +103,61 @@ TEST(PipelineNota, BindsEveryValueAsThePassWriterDoes)
     }
 }
 
+// Notes sent as the import tools send them (each note's end goes out while the next is
+// built): a note that fails takes none of its rows and none of the notes before it with
+// it, wherever the failure falls in a batch of notes and whenever it is read back.
+TEST(PipelineNota, ANoteThatFailsKeepsTheNotesBeforeItWhereverItFalls)
+{
+    QSqlDatabase db = ts::pg(ts::newPgDatabase(QStringLiteral("plf")));
+    ts::exec(db, QStringLiteral("CREATE TABLE ITENS (NOTA INTEGER, ITEM INTEGER, NOME VARCHAR(20))"));
+    struct Caso
+    {
+        int notasPorLote;
+        int falha; // the note whose second item is refused
+        const char *what;
+    };
+    const QList<Caso> casos = {
+        {100, 4, "read back at the end of the run"},
+        {3, 2, "a later note of its batch queues the batch's COMMIT"},
+        {2, 3, "first note of a batch"},
+        {1, 4, "one note per batch"},
+    };
+    for (const Caso &c : casos) {
+        ts::exec(db, QStringLiteral("DELETE FROM ITENS"));
+        {
+            PipelineNota pg(db, c.notasPorLote);
+            const int st = pg.preparar(QStringLiteral("INSERT INTO ITENS (NOTA, ITEM, NOME) VALUES (:NOTA, :ITEM, :NOME)"));
+            try {
+                for (int nota = 1; nota <= 6; ++nota) {
+                    pg.rotulo(QStringLiteral("nota%1.xml").arg(nota));
+                    pg.begin();
+                    for (int item = 1; item <= 2; ++item) {
+                        Params p;
+                        p.insert(QStringLiteral("NOTA"), nota);
+                        p.insert(QStringLiteral("ITEM"), item);
+                        p.insert(QStringLiteral("NOME"), nota == c.falha && item == 2
+                                                             ? QStringLiteral("Café torrado extra forte 500g")
+                                                             : QStringLiteral("Café torrado"));
+                        pg.enviar(st, p);
+                    }
+                    pg.commit();
+                    pg.despachar();
+                }
+                pg.fecharLote();
+                ADD_FAILURE() << c.what << ": accepted";
+            } catch (const DbError &e) {
+                pg.abortar();
+                EXPECT_TRUE(e.text().startsWith(QStringLiteral("nota%1.xml: ").arg(c.falha)))
+                    << c.what << ": " << e.text().toStdString();
+            }
+        }
+        QList<QVariantList> esperado;
+        for (int nota = 1; nota < c.falha; ++nota) esperado << QVariantList{nota, 2};
+        EXPECT_EQ(ts::rows(db, QStringLiteral("SELECT NOTA, COUNT(*) FROM ITENS GROUP BY NOTA ORDER BY NOTA")), esperado)
+            << c.what;
+    }
+}
+
 // A bare NFC-e without recipient, trade name or NCM: each tool writes those texts as
 // empty texts, never NULL.
 TEST(PipelineNota, TextsANoteLeavesOutAreWrittenEmptyByEveryTool)
