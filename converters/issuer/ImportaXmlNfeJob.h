@@ -7,9 +7,11 @@
 // A file that is not well-formed XML, or that lacks the groups its record needs
 // (sistema/dest, sistema/det/prod), ends the run with a message naming the file; it
 // stays in the folder and the files before it stay imported and moved. A missing field
-// takes its fallback. XML is read without external entities. A file whose name is
-// already taken in "Processado" is moved under a free name; a move that fails ends the
-// run with a message. A failing insert throws DbError.
+// takes its fallback. XML is read without external entities, and a file whose text,
+// with the entities declared in it expanded, would pass 4 Mi characters is refused the
+// same way (an export is a few kilobytes). A file whose name is already taken in
+// "Processado" is moved under a free name; a move that fails ends the run with a
+// message. A failing insert throws DbError.
 #include "core/ui/Progress.h"
 
 #include <QList>

@@ -5,13 +5,10 @@
 #include "core/pass/Writer.h"
 
 #include "core/pass/PgCopy.h"
+#include "core/pass/PgParam.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <QTime>
 #include <algorithm>
 #include <libpq-fe.h>
 #include <atomic>
@@ -22,62 +19,6 @@
 namespace {
 
 std::atomic<int> g_statementCounter{0};
-
-struct Value
-{
-    QByteArray bytes;
-    bool isNull = true;
-    bool binary = false;
-};
-
-Value toValue(const QVariant &v)
-{
-    Value out;
-    if (!v.isValid() || v.isNull()) return out;
-    out.isNull = false;
-    switch (v.typeId()) {
-    case QMetaType::QString: {
-        const QString s = v.toString();
-        if (s.isNull()) {
-            out.isNull = true;
-            return out;
-        }
-        out.bytes = s.toUtf8();
-        break;
-    }
-    case QMetaType::Bool: out.bytes = v.toBool() ? "true" : "false"; break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        out.bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-        break;
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (!d.isValid()) { out.isNull = true; return out; }
-        out.bytes = d.toString(Qt::ISODate).toLatin1();
-        break;
-    }
-    case QMetaType::QTime: {
-        const QTime t = v.toTime();
-        if (!t.isValid()) { out.isNull = true; return out; }
-        out.bytes = t.toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-        break;
-    }
-    case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        if (!t.isValid()) { out.isNull = true; return out; }
-        out.bytes = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        break;
-    }
-    case QMetaType::QByteArray:
-        out.bytes = v.toByteArray();
-        out.binary = true;
-        break;
-    default:
-        out.bytes = v.toString().toUtf8();
-        break;
-    }
-    return out;
-}
 
 QString pgError(PGconn *conn, PGresult *res = nullptr)
 {
@@ -132,7 +73,7 @@ public:
         p.stmt = stmt;
         const QVariantList values = m_statements[stmt].sql.valuesFor(params);
         p.values.reserve(values.size());
-        for (const QVariant &v : values) p.values.push_back(toValue(v));
+        for (const QVariant &v : values) p.values.push_back(pgParam(v));
         m_pending.push_back(std::move(p));
     }
 
@@ -143,7 +84,7 @@ public:
         Pending p;
         p.stmt = stmt;
         p.values.reserve(values.size());
-        for (const QVariant &v : values) p.values.push_back(toValue(v));
+        for (const QVariant &v : values) p.values.push_back(pgParam(v));
         m_pending.push_back(std::move(p));
     }
 
@@ -211,7 +152,7 @@ private:
     struct Pending
     {
         int stmt;
-        std::vector<Value> values;
+        std::vector<PgParam> values;
     };
     // The COPY statements of a batch of plain inserts, in the order each statement first
     // appears, and for each of them its statement handle.
@@ -354,7 +295,7 @@ private:
             lengths.assign(p.values.size(), 0);
             formats.assign(p.values.size(), 0);
             for (size_t k = 0; k < p.values.size(); ++k) {
-                const Value &v = p.values[k];
+                const PgParam &v = p.values[k];
                 if (v.isNull) continue;
                 values[k] = v.bytes.constData();
                 lengths[k] = int(v.bytes.size());
@@ -423,7 +364,7 @@ private:
         if (batch.size() < 2) return false;
         for (const Pending &p : batch) {
             if (!isPlainInsert(m_statements[p.stmt])) return false;
-            for (const Value &v : p.values)
+            for (const PgParam &v : p.values)
                 if (v.binary) return false;
             if (std::find(g.stmts.begin(), g.stmts.end(), p.stmt) == g.stmts.end()) {
                 g.stmts.push_back(p.stmt);
@@ -446,7 +387,7 @@ private:
             QByteArray &out = data[at];
             for (size_t k = 0; k < p.values.size(); ++k) {
                 if (k) out.append('\t');
-                const Value &v = p.values[k];
+                const PgParam &v = p.values[k];
                 if (v.isNull) out.append("\\N");
                 else appendCopyText(out, v.bytes.constData(), v.bytes.size());
             }

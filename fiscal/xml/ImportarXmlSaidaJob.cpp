@@ -200,24 +200,24 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         h.insert(QStringLiteral("ID_VENDEDOR"), 0);
         h.insert(QStringLiteral("NUMERO_DIARIO"), 0);
         h.insert(QStringLiteral("VD"), QStringLiteral("N"));
-        h.insert(QStringLiteral("VERSAO_SISTEMA"), n.Ide.verProc);
-        h.insert(QStringLiteral("AUT_XML_1"), autXml);
-        h.insert(QStringLiteral("CNPJ_EMITENTE"), n.Emit.CNPJCPF);
-        h.insert(QStringLiteral("IE_EMITENTE"), n.Emit.IE);
-        h.insert(QStringLiteral("RAZAO_EMITENTE"), n.Emit.xNome);
-        h.insert(QStringLiteral("FANTASIA_EMITENTE"), n.Emit.xFant);
+        h.insert(QStringLiteral("VERSAO_SISTEMA"), textoParam(n.Ide.verProc));
+        h.insert(QStringLiteral("AUT_XML_1"), textoParam(autXml));
+        h.insert(QStringLiteral("CNPJ_EMITENTE"), textoParam(n.Emit.CNPJCPF));
+        h.insert(QStringLiteral("IE_EMITENTE"), textoParam(n.Emit.IE));
+        h.insert(QStringLiteral("RAZAO_EMITENTE"), textoParam(n.Emit.xNome));
+        h.insert(QStringLiteral("FANTASIA_EMITENTE"), textoParam(n.Emit.xFant));
         h.insert(QStringLiteral("FONE_EMITENTE"), vazio);
         h.insert(QStringLiteral("CEP_EMITENTE"), QString::number(n.Emit.EnderEmit.CEP));
-        h.insert(QStringLiteral("LOGRADOURO_EMITENTE"), n.Emit.EnderEmit.xLgr);
-        h.insert(QStringLiteral("NUMERO_EMITENTE"), n.Emit.EnderEmit.nro);
+        h.insert(QStringLiteral("LOGRADOURO_EMITENTE"), textoParam(n.Emit.EnderEmit.xLgr));
+        h.insert(QStringLiteral("NUMERO_EMITENTE"), textoParam(n.Emit.EnderEmit.nro));
         h.insert(QStringLiteral("COMPLEMENTO_EMITENTE"), vazio);
-        h.insert(QStringLiteral("BAIRRO_EMITENTE"), n.Emit.EnderEmit.xBairro);
+        h.insert(QStringLiteral("BAIRRO_EMITENTE"), textoParam(n.Emit.EnderEmit.xBairro));
         h.insert(QStringLiteral("COD_CIDADE_EMITENTE"), QString::number(n.Emit.EnderEmit.cMun));
-        h.insert(QStringLiteral("CIDADE_EMITENTE"), n.Emit.EnderEmit.xMun);
-        h.insert(QStringLiteral("UF_EMITENTE"), n.Emit.EnderEmit.UF);
+        h.insert(QStringLiteral("CIDADE_EMITENTE"), textoParam(n.Emit.EnderEmit.xMun));
+        h.insert(QStringLiteral("UF_EMITENTE"), textoParam(n.Emit.EnderEmit.UF));
         h.insert(QStringLiteral("CRT_EMITENTE"), CRTToCode(n.Emit.CRT).toInt());
-        h.insert(QStringLiteral("CHAVE_NFE"), chave);
-        h.insert(QStringLiteral("PROTOCOLO"), n.procNFe.nProt);
+        h.insert(QStringLiteral("CHAVE_NFE"), textoParam(chave));
+        h.insert(QStringLiteral("PROTOCOLO"), textoParam(n.procNFe.nProt));
         h.insert(QStringLiteral("RECIBO"), QStringLiteral("SINCRONO"));
         const int posSaida = pg.enviar(inserirSaida, h);
         const QList<QVariant> primeiraRodada = pg.sincronizar();
@@ -232,11 +232,13 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         for (int i = 0; i < n.Det.Count(); ++i) {
             const TDetCollectionItem &item = n.Det.Items(i);
             valores << idSaida << idsProdutos.at(i) << StrZero(item.Prod.cProd.left(13), 13)
-                    << item.Prod.xProd.left(50).toUpper() << item.Prod.NCM << item.Prod.CFOP << item.Prod.uCom
-                    << valorParam(item.Prod.qCom) << item.Prod.vUnCom << valorParam(item.Prod.vProd) << cstDoItem(item)
-                    << csosnDoItem(n, item) << valorParam(item.Imposto.ICMS.pICMS)
+                    << textoParam(item.Prod.xProd.left(50).toUpper()) << textoParam(item.Prod.NCM)
+                    << textoParam(item.Prod.CFOP) << textoParam(item.Prod.uCom) << valorParam(item.Prod.qCom)
+                    << item.Prod.vUnCom << valorParam(item.Prod.vProd) << textoParam(cstDoItem(item))
+                    << textoParam(csosnDoItem(n, item)) << valorParam(item.Imposto.ICMS.pICMS)
                     << valorParam(item.Imposto.PIS.vAliqProd) << valorParam(item.Imposto.COFINS.vAliqProd)
-                    << CstPisToCode(item.Imposto.PIS.CST) << valorParam(item.Prod.vDesc) << valorParam(item.Prod.vOutro);
+                    << textoParam(CstPisToCode(item.Imposto.PIS.CST)) << valorParam(item.Prod.vDesc)
+                    << valorParam(item.Prod.vOutro);
             progressoItens.setPosition(i + 1);
         }
         auto itens = inserirItens.constFind(n.Det.Count());
@@ -262,7 +264,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
                 p.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
                 p.insert(QStringLiteral("DATA"), data);
                 p.insert(QStringLiteral("HORA"), hora);
-                p.insert(QStringLiteral("TIPO_NOME"), forma->nome);
+                p.insert(QStringLiteral("TIPO_NOME"), textoParam(forma->nome));
                 p.insert(QStringLiteral("ID_USUARIO"), 0);
                 p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), forma->id);
                 pg.enviar(inserirPagamento, p);
@@ -272,7 +274,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
 
         Params fim;
         fim.insert(QStringLiteral("TROCO"), valorParam(Currency() - n.pag.vTroco));
-        fim.insert(QStringLiteral("XML_ARQ"), nota.XMLOriginal());
+        fim.insert(QStringLiteral("XML_ARQ"), textoParam(nota.XMLOriginal()));
         fim.insert(QStringLiteral("ID"), idSaida);
         pg.enviar(completar, fim);
         if (!chave.trimmed().isEmpty()) vendas.insert(chave);

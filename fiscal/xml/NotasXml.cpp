@@ -141,6 +141,8 @@ QVariant horaParam(TDateTime valor)
     return d.toString(Qt::ISODate) + QLatin1Char(' ') + h.toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString textoParam(const QString &valor) { return valor.isNull() ? QString(QLatin1String("")) : valor; }
+
 QVariant valorParam(Currency valor) { return valor.toString(); }
 
 QString chaveDoId(const TNFe &nfe) { return nfe.infNFe.ID.mid(3, 44); }
@@ -198,21 +200,21 @@ Params parametrosPessoa(const TNFe &nfe)
     p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), 1);
     p.insert(QStringLiteral("DT_NASCIMENTO"), nullDate());
 
-    p.insert(QStringLiteral("CNPJ"), d.CNPJCPF);
-    p.insert(QStringLiteral("NOME"), d.xNome.toUpper());
-    p.insert(QStringLiteral("CEL1"), e.fone);
-    p.insert(QStringLiteral("LOGRADOURO"), e.xLgr.toUpper());
-    p.insert(QStringLiteral("NUMERO"), e.nro);
+    p.insert(QStringLiteral("CNPJ"), textoParam(d.CNPJCPF));
+    p.insert(QStringLiteral("NOME"), textoParam(d.xNome.toUpper()));
+    p.insert(QStringLiteral("CEL1"), textoParam(e.fone));
+    p.insert(QStringLiteral("LOGRADOURO"), textoParam(e.xLgr.toUpper()));
+    p.insert(QStringLiteral("NUMERO"), textoParam(e.nro));
     p.insert(QStringLiteral("CEP"), QString::number(e.CEP));
-    p.insert(QStringLiteral("BAIRRO"), e.xBairro.toUpper());
+    p.insert(QStringLiteral("BAIRRO"), textoParam(e.xBairro.toUpper()));
     p.insert(QStringLiteral("C"), QStringLiteral("S"));
     p.insert(QStringLiteral("F"), QStringLiteral("N"));
     p.insert(QStringLiteral("T"), QStringLiteral("N"));
     p.insert(QStringLiteral("COD_MUNICIPIO"), QString::number(e.cMun));
     p.insert(QStringLiteral("COD_PAIS"), QString::number(e.cPais));
-    p.insert(QStringLiteral("PAIS"), e.xPais.toUpper());
-    p.insert(QStringLiteral("UF"), e.UF.toUpper());
-    p.insert(QStringLiteral("FANTASIA"), d.xNome.toUpper());
+    p.insert(QStringLiteral("PAIS"), textoParam(e.xPais.toUpper()));
+    p.insert(QStringLiteral("UF"), textoParam(e.UF.toUpper()));
+    p.insert(QStringLiteral("FANTASIA"), textoParam(d.xNome.toUpper()));
     p.insert(QStringLiteral("OPTANTE_SIMPLES"), QStringLiteral("S"));
     p.insert(QStringLiteral("TIPO_PESSOA"), d.CNPJCPF.size() == 11 ? 1 : 2);
     return p;
@@ -274,7 +276,7 @@ int enviarProduto(PipelineNota &pg, int insert, const TNFe &nfe, const TDetColle
                   const QString &codigoEan)
 {
     Params p = dadosDoProduto(nfe, item, codigoEan);
-    p.insert(QStringLiteral("CODIGO"), codigo);
+    p.insert(QStringLiteral("CODIGO"), textoParam(codigo));
     return pg.enviar(insert, p);
 }
 
@@ -282,18 +284,18 @@ Params dadosDoProduto(const TNFe &nfe, const TDetCollectionItem &item, const QSt
 {
     const TProd &prod = item.Prod;
     Params p;
-    p.insert(QStringLiteral("CODIGO_EAN"), codigoEan);
-    p.insert(QStringLiteral("NOME"), prod.xProd.left(50).toUpper());
-    p.insert(QStringLiteral("NCM"), prod.NCM);
-    p.insert(QStringLiteral("CFOP_NFCE"), prod.CFOP);
-    p.insert(QStringLiteral("UNIDADE"), prod.uCom);
+    p.insert(QStringLiteral("CODIGO_EAN"), textoParam(codigoEan));
+    p.insert(QStringLiteral("NOME"), textoParam(prod.xProd.left(50).toUpper()));
+    p.insert(QStringLiteral("NCM"), textoParam(prod.NCM));
+    p.insert(QStringLiteral("CFOP_NFCE"), textoParam(prod.CFOP));
+    p.insert(QStringLiteral("UNIDADE"), textoParam(prod.uCom));
     p.insert(QStringLiteral("PRECO_VENDA"), prod.vUnCom);
-    p.insert(QStringLiteral("CST"), cstDoItem(item));
-    p.insert(QStringLiteral("CSOSN"), csosnDoItem(nfe, item));
+    p.insert(QStringLiteral("CST"), textoParam(cstDoItem(item)));
+    p.insert(QStringLiteral("CSOSN"), textoParam(csosnDoItem(nfe, item)));
     p.insert(QStringLiteral("ICMSSAIDA"), valorParam(item.Imposto.ICMS.pICMS));
     p.insert(QStringLiteral("PISDEBITO"), valorParam(item.Imposto.PIS.vAliqProd));
     p.insert(QStringLiteral("COFINSDEBITO"), valorParam(item.Imposto.COFINS.vAliqProd));
-    p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), CstPisToCode(item.Imposto.PIS.CST));
+    p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), textoParam(CstPisToCode(item.Imposto.PIS.CST)));
     p.insert(QStringLiteral("DT_CADASTRO"), dataParam(nfe.Ide.dEmi));
     return p;
 }

@@ -73,6 +73,10 @@ QVariant dataParam(TDateTime valor);
 // takes alike (a time column ignores the date); NULL for the empty date.
 QVariant horaParam(TDateTime valor);
 
+// A text of the note as a parameter: the empty text when the note leaves the field out (a
+// null QString binds NULL, and these tools write "" for a text the note does not give).
+QString textoParam(const QString &valor);
+
 // A currency value as its exact decimal text ("12.3400"), bound the same under any locale.
 QVariant valorParam(Currency valor);
 

@@ -1,10 +1,6 @@
 #include "fiscal/xml/PipelineNota.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
 #include <QSqlDriver>
-#include <QTime>
 #include <atomic>
 #include <libpq-fe.h>
 
@@ -113,6 +109,9 @@ void PipelineNota::commit()
     m_notaAberta = false;
     m_notaNaFila = false;
     if (++m_notasNoLote >= m_notasPorLote) {
+        // The batch's notes are read back before its COMMIT is queued (see fecharLote);
+        // the COMMIT then goes out with the next round, ahead of the next note.
+        sincronizar();
         comando("COMMIT", false);
         m_lote = false;
     }
@@ -130,24 +129,8 @@ int PipelineNota::enviarValores(int statement, const QVariantList &valores)
     p.indice = m_execucoes++;
     p.naNota = m_notaAberta;
     p.rotulo = m_rotulo;
-    for (const QVariant &v : valores) {
-        Valor x;
-        if (v.isValid() && !v.isNull()) {
-            x.nulo = false;
-            switch (v.typeId()) {
-            case QMetaType::Double:
-            case QMetaType::Float: x.bytes = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest); break;
-            case QMetaType::Bool: x.bytes = v.toBool() ? "true" : "false"; break;
-            case QMetaType::QDate: x.bytes = v.toDate().toString(Qt::ISODate).toLatin1(); break;
-            case QMetaType::QTime: x.bytes = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); break;
-            case QMetaType::QDateTime:
-                x.bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-                break;
-            default: x.bytes = v.toString().toUtf8(); break;
-            }
-        }
-        p.valores.push_back(std::move(x));
-    }
+    p.valores.reserve(size_t(valores.size()));
+    for (const QVariant &v : valores) p.valores.push_back(pgParam(v));
     const int indice = p.indice;
     m_fila.push_back(std::move(p));
     return indice;
@@ -188,7 +171,7 @@ void PipelineNota::despachar()
     m_notaNaFila = false;
     if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn)) throw DbError(erroPg(m_conn));
     std::vector<const char *> valores;
-    std::vector<int> tamanhos;
+    std::vector<int> tamanhos, formatos;
     bool enviado = true;
     for (const Pendente &p : fila) {
         int ok;
@@ -197,13 +180,16 @@ void PipelineNota::despachar()
         } else {
             valores.assign(p.valores.size(), nullptr);
             tamanhos.assign(p.valores.size(), 0);
+            formatos.assign(p.valores.size(), 0);
             for (size_t k = 0; k < p.valores.size(); ++k) {
-                if (p.valores[k].nulo) continue;
-                valores[k] = p.valores[k].bytes.constData();
-                tamanhos[k] = int(p.valores[k].bytes.size());
+                const PgParam &v = p.valores[k];
+                if (v.isNull) continue;
+                valores[k] = v.bytes.constData();
+                tamanhos[k] = int(v.bytes.size());
+                formatos[k] = v.binary ? 1 : 0;
             }
             ok = PQsendQueryPrepared(m_conn, m_preparados[size_t(p.statement)].nome.constData(), int(valores.size()),
-                                     valores.data(), tamanhos.data(), nullptr, 0);
+                                     valores.data(), tamanhos.data(), formatos.data(), 0);
         }
         if (!ok) {
             enviado = false;
@@ -273,11 +259,16 @@ QList<QVariant> PipelineNota::sincronizar()
 
 void PipelineNota::fecharLote()
 {
+    // A COMMIT may only follow statements known to have worked: behind a failure the
+    // server takes it for a ROLLBACK, and the notes finished before the failing one would
+    // go with it. So what was sent is read back first (a failure there keeps the notes
+    // before it), and the batch is committed after.
+    sincronizar();
     if (m_lote) {
         comando("COMMIT", false);
         m_lote = false;
+        sincronizar();
     }
-    sincronizar();
 }
 
 void PipelineNota::abortar()

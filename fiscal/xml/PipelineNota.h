@@ -15,6 +15,7 @@
 // Used from the GUI thread only, like the connection it borrows. Qt queries on that
 // connection must be finished before a round is sent.
 #include "core/db/Sql.h"
+#include "core/pass/PgParam.h"
 
 #include <QByteArray>
 #include <QList>
@@ -46,6 +47,8 @@ public:
     int pendentes() const { return int(m_fila.size()); }
     int emVoo() const { return int(m_enviados.size()); }
     // Queues one execution; returns its place in the round (for the round's results).
+    // Values are bound by pgParam's rule: a null QString or an invalid date is NULL, so
+    // an empty text goes as an empty, non-null QString.
     int enviar(int statement, const Params &params);
     // The same with the values in the order the statement names its parameters.
     int enviarValores(int statement, const QVariantList &valores);
@@ -59,7 +62,8 @@ public:
     QList<QVariant> sincronizar();
 
     // Commits every finished note (at the end of a run, or before a statement that must
-    // run by itself).
+    // run by itself). Everything sent is read back before the COMMIT goes out, so a
+    // failure keeps the notes before it.
     void fecharLote();
 
     // Gives up the open note, if any (after an error outside the database, such as a note
@@ -76,16 +80,11 @@ private:
         SqlStatement sql;
         QByteArray nome;
     };
-    struct Valor
-    {
-        QByteArray bytes;
-        bool nulo = true;
-    };
     struct Pendente
     {
         int statement = -1; // -1: a plain command (BEGIN, SAVEPOINT, ...); -2: a sync point
         QByteArray comando;
-        std::vector<Valor> valores;
+        std::vector<PgParam> valores;
         int indice = -1;    // place among the executions of the round
         bool naNota = false; // between a note's SAVEPOINT and its RELEASE
         QString rotulo;

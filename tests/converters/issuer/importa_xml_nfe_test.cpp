@@ -170,6 +170,13 @@ TEST(ImportaXmlNfe, ABadFileEndsTheRunAndStays)
          "<?xml version=\"1.0\"?><!DOCTYPE sistema [<!ENTITY x SYSTEM \"file://" + segredo.toUtf8()
              + "\">]><sistema><dest><xNome>&x;</xNome></dest></sistema>",
          "Entidade externa"},
+        // Each reference stays within the reader's limit for one entity; together they
+        // would make a name of millions of characters.
+        {"entity repeated past the size of an export",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [<!ENTITY a \"" + QByteArray(400, 'A')
+             + "\"><!ENTITY b \"" + QByteArray("&a;").repeated(10) + "\">]><sistema><dest><xNome>"
+             + QByteArray("&b;").repeated(1100) + "</xNome></dest></sistema>",
+         "grande demais"},
         {"no dest", "<sistema><outro/></sistema>", "dest"},
         {"other root", "<nfeProc><dest/></nfeProc>", "sistema"},
     };
@@ -190,6 +197,54 @@ TEST(ImportaXmlNfe, ABadFileEndsTheRunAndStays)
         EXPECT_EQ(arquivos(pasta), (QStringList{S("CLIENTE0002.xml"), S("CLIENTE0003.xml")})) << c.what;
     }
     EXPECT_EQ(ts::scalar(db, S("SELECT COUNT(*) FROM PESSOA WHERE NOME CONTAINING 'SEGREDO'")).toInt(), 0);
+}
+
+TEST(ImportaXmlNfe, EntitiesDeclaredInTheFileAreWeighedBeforeTheyAreExpanded)
+{
+    const QString pasta = novaPasta();
+    struct Case
+    {
+        const char *what;
+        QByteArray xml;
+        QString nome; // empty: refused as too large
+    };
+    const QByteArray grande = "<!ENTITY g \"" + QByteArray(4000, 'G') + "\">";
+    const QList<Case> cases = {
+        {"a few references to small entities",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [<!ENTITY loja \"Mercado Sol Nascente\">"
+         "<!ENTITY filial \"&loja; &#8211; Filial &amp; Depósito\">]><sistema><dest><xNome>&filial; (&loja;)</xNome>"
+         "</dest></sistema>",
+         S("Mercado Sol Nascente – Filial & Depósito (Mercado Sol Nascente)")},
+        {"a large entity used a hundred times",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [" + grande + "]><sistema><dest><xNome>"
+             + QByteArray("&g;").repeated(100) + "</xNome></dest></sistema>",
+         QString(100 * 4000, QLatin1Char('G'))},
+        {"the same entity repeated in an attribute",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [" + grande + "]><sistema><dest obs=\""
+             + QByteArray("&g;").repeated(1100) + "\"><xNome>A</xNome></dest></sistema>",
+         QString()},
+        {"an entity that only a character reference spells out",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [" + grande + "<!ENTITY h \"&#38;g;\">]><sistema><dest><xNome>"
+             + QByteArray("&h;").repeated(1100) + "</xNome></dest></sistema>",
+         QString()},
+    };
+    for (const Case &c : cases) {
+        escrever(pasta, S("CLIENTE0001.xml"), c.xml);
+        const QString arquivo = QDir(pasta).filePath(S("CLIENTE0001.xml"));
+        try {
+            const ImportaXmlNfe::No raiz = ImportaXmlNfe::lerXml(arquivo);
+            const ImportaXmlNfe::No *dest = raiz.filho(S("dest"));
+            ASSERT_TRUE(dest && dest->filho(S("xNome"))) << c.what;
+            const QString &nome = dest->filho(S("xNome"))->texto;
+            EXPECT_TRUE(!c.nome.isEmpty() && nome == c.nome)
+                << c.what << ": read " << nome.size() << " characters: " << nome.left(80).toStdString();
+        } catch (const ImportaXmlNfe::ArquivoInvalido &e) {
+            const QString m = QString::fromUtf8(e.what());
+            EXPECT_TRUE(c.nome.isEmpty()) << c.what << ": " << m.toStdString();
+            EXPECT_TRUE(m.contains(QDir::toNativeSeparators(arquivo)) && m.contains(S("grande demais")))
+                << c.what << ": " << m.toStdString();
+        }
+    }
 }
 
 TEST(ImportaXmlNfeWindow, ChecksTheEditsConnectsAndRuns)

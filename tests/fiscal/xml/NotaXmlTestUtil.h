@@ -1,11 +1,15 @@
 #pragma once
 // Notes written by the XML tool tests: NF-e (55) and NFC-e (65), wrapped with their
 // protocol or bare, with the fields the import tools read.
+#include "core/db/Sql.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace notatest {
@@ -155,6 +159,54 @@ inline QString escrever(const QString &pasta, const QString &nome, const QByteAr
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write " + caminho.toStdString());
     f.write(bytes);
     return caminho;
+}
+
+// ---- Notes the database refuses ----------------------------------------------------------
+
+// Note 1 of a customer for two products: coffee (code 1001) and sugar (code 2002).
+inline Nota notaCafeEAcucar(const QString &destDoc)
+{
+    Nota n;
+    n.nNF = 1;
+    n.destDoc = destDoc;
+    Item acucar;
+    acucar.cProd = QStringLiteral("2002");
+    acucar.xProd = QStringLiteral("Açúcar cristal 1kg");
+    n.itens = {Item(), acucar};
+    return n;
+}
+
+// A recipient name longer than every column that holds one.
+inline const QString kNomeLongo = QStringLiteral(
+    "Cooperativa Agroindustrial dos Produtores Rurais e Pecuaristas do Vale do Rio Pardo e da Região de Campinas Ltda");
+
+// One way of spoiling a note so that the database refuses it.
+struct Estrago
+{
+    const char *what;
+    std::function<void(Nota &)> aplicar;
+};
+
+// For each way: writes the note spoiled that way into the folder (replacing the one of the
+// way before), runs the import, which must stop at that file with the database's error
+// naming it, and then lets the test look at what the run left.
+inline void importarNotasEstragadas(const QString &pasta, const Nota &nota, const QList<Estrago> &estragos,
+                                    const std::function<void()> &importar,
+                                    const std::function<void(const char *what)> &verificar)
+{
+    for (const Estrago &e : estragos) {
+        Nota ruim = nota;
+        e.aplicar(ruim);
+        const QString caminho = escrever(pasta, ruim.chave() + QStringLiteral(".xml"), ruim.xml());
+        try {
+            importar();
+            ADD_FAILURE() << e.what << ": accepted";
+        } catch (const DbError &erro) {
+            EXPECT_TRUE(erro.text().startsWith(QDir::toNativeSeparators(caminho) + QStringLiteral(": ")))
+                << e.what << ": " << erro.text().toStdString();
+        }
+        verificar(e.what);
+    }
 }
 
 } // namespace notatest

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace notatest;
 
@@ -205,6 +206,36 @@ TEST_F(ImportarProdutoXmlNfceTest, AFailingNoteLeavesNoneOfItsRowsAndALaterRunIm
     EXPECT_EQ(importar().notas, 2);
     EXPECT_EQ(ts::count(db, "PESSOA"), 2);
     EXPECT_EQ(ts::count(db, "PRODUTOS"), 3);
+}
+
+TEST_F(ImportarProdutoXmlNfceTest, ANoteThatFailsLateKeepsTheNotesBeforeItAndNoneOfItsOwnRows)
+{
+    const Nota boa = notaCafeEAcucar("52998224725");
+    escrever(pasta, boa.chave() + ".xml", boa.xml());
+
+    // A later note of a new customer whose products are all registered: its statements
+    // are updates, read back only at the end of the run.
+    Nota ruim = boa;
+    ruim.nNF = 2;
+    ruim.dhEmi = "2024-03-12T09:30:00-03:00";
+    ruim.destDoc = "11222333000181";
+    std::swap(ruim.itens[0], ruim.itens[1]);
+    ruim.itens[0].xProd = "Açúcar cristal 1kg embalagem nova";
+    ruim.itens[0].vUnCom = "5.49";
+    ruim.itens[1].xProd = "Café torrado 500g embalagem nova";
+    // The first way fails while the good note is still in the run's open batch.
+    importarNotasEstragadas(
+        pasta, ruim,
+        {{"update of the second product with a unit longer than its column", [](Nota &n) { n.itens[1].uCom = "PACOTE1"; }},
+         {"recipient name longer than its column", [](Nota &n) { n.destNome = kNomeLongo; }}},
+        [&] { importar(); },
+        [&](const char *what) {
+            EXPECT_EQ(ts::rows(db, "SELECT CNPJ FROM PESSOA"), (QList<QVariantList>{{"52998224725"}})) << what;
+            EXPECT_EQ(ts::rows(db, "SELECT CODIGO, NOME, UNIDADE, PRECO_VENDA::text, DT_CADASTRO FROM PRODUTOS ORDER BY CODIGO"),
+                      (QList<QVariantList>{{"0000000001001", "CAFÉ TORRADO 500G", "UN", "18.9000", QDate(2024, 3, 10)},
+                                           {"0000000002002", "AÇÚCAR CRISTAL 1KG", "UN", "18.9000", QDate(2024, 3, 10)}}))
+                << what;
+        });
 }
 
 TEST_F(ImportarProdutoXmlNfceTest, AnEmptyOrMissingFolderEndsAtOnce)

@@ -132,6 +132,33 @@ TEST_F(ImportarProdutoXmlTest, ANoteThatFailsKeepsItsEarlierRows)
               (QList<QVariantList>{{"Padaria Boa Vista Ltda"}, {"Padaria Boa Vista Ltda"}}));
 }
 
+TEST_F(ImportarProdutoXmlTest, ANoteThatFailsKeepsTheNotesBeforeItAndNoneOfItsOwnRows)
+{
+    const Nota boa = notaCafeEAcucar("11222333000181");
+    escrever(pasta, boa.chave() + ".xml", boa.xml());
+
+    Nota ruim;
+    ruim.nNF = 2;
+    ruim.destDoc = "52998224725";
+    ruim.destNome = "Maria das Graças Silva";
+    Item leite;
+    leite.cProd = "3003";
+    Item pao;
+    pao.cProd = "3004";
+    ruim.itens = {leite, pao};
+    importarNotasEstragadas(
+        pasta, ruim,
+        {{"recipient name longer than its column", [](Nota &n) { n.destNome = kNomeLongo; }},
+         {"second item's NCM longer than its column (after the first item's row)",
+          [](Nota &n) { n.itens[1].NCM = "09012100123"; }}},
+        [&] { importar(); },
+        [&](const char *what) {
+            EXPECT_EQ(ts::rows(db, "SELECT trim(numero), trim(codigo) FROM saida_xml ORDER BY id"),
+                      (QList<QVariantList>{{"1", "0000000001001"}, {"1", "0000000002002"}}))
+                << what;
+        });
+}
+
 TEST_F(ImportarProdutoXmlTest, WindowRunsSilentlyWhenEveryFileHoldsANote)
 {
     ts::qtApp();

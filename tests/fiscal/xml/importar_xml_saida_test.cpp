@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace notatest;
 
@@ -230,6 +231,42 @@ TEST_F(ImportarXmlSaidaTest, AFailingNoteLeavesNoSaleNorItsRegistrationsAndALate
                            "ORDER BY s.NUMERO"),
               (QList<QVariantList>{{1, kCliente, 0}, {2, "52998224725", 1}}));
     EXPECT_EQ(ts::count(db, "SAIDA_PRODUTO"), 3);
+}
+
+TEST_F(ImportarXmlSaidaTest, ANoteThatFailsLateKeepsTheSalesBeforeItAndNoneOfItsOwnRows)
+{
+    Nota boa = notaCafeEAcucar(kCliente);
+    boa.pag = {{"01", "50.00"}, {"03", "25.60"}};
+    boa.vNF = "75.60";
+    escrever(pasta, boa.chave() + ".xml", boa.xml());
+
+    // A later sale to a new customer of products already registered: its items and
+    // payments are read back only at the end of the run.
+    Nota ruim = boa;
+    ruim.nNF = 2;
+    ruim.dhEmi = "2024-03-12T09:30:00-03:00";
+    ruim.destDoc = "52998224725";
+    std::swap(ruim.itens[0], ruim.itens[1]);
+    ruim.pag = {{"01", "75.60"}};
+    // The first way fails while the good note is still in the run's open batch.
+    importarNotasEstragadas(
+        pasta, ruim,
+        {{"second item with a unit longer than its column", [](Nota &n) { n.itens[1].uCom = "PACOTE1"; }},
+         {"recipient name longer than its column", [](Nota &n) { n.destNome = kNomeLongo; }}},
+        [&] { importar(); },
+        [&](const char *what) {
+            EXPECT_EQ(ts::rows(db, "SELECT s.NUMERO, p.CNPJ, s.TOTAL::text FROM SAIDA s JOIN PESSOA p ON p.ID = s.ID_PESSOA"),
+                      (QList<QVariantList>{{1, kCliente, "75.6000"}}))
+                << what;
+            EXPECT_EQ(ts::count(db, "PESSOA"), 1) << what << ": the failing note's customer is not left behind";
+            EXPECT_EQ(ts::rows(db, "SELECT CODIGO FROM SAIDA_PRODUTO ORDER BY ID"),
+                      (QList<QVariantList>{{"0000000001001"}, {"0000000002002"}}))
+                << what;
+            EXPECT_EQ(ts::rows(db, "SELECT VALOR::text FROM TP_FINALIZACAO ORDER BY ID"),
+                      (QList<QVariantList>{{"50.0000"}, {"25.6000"}}))
+                << what;
+            EXPECT_EQ(ts::count(db, "PRODUTOS"), 2) << what;
+        });
 }
 
 TEST_F(ImportarXmlSaidaTest, WindowShowsTheFileBeingReadAndListsFilesWithoutANote)
