@@ -44,6 +44,10 @@ function(wb_add_tests prefix)
     set(name test_${prefix}_${base})
     add_executable(${name} ${t} ${helpers})
     target_link_libraries(${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gtest_main)
+    # .xls workbooks are read by a helper program: a test may read one.
+    if(TARGET workbench-xls)
+      add_dependencies(${name} workbench-xls)
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini"

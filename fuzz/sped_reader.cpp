@@ -3,14 +3,13 @@
 // what the tools rely on: the items of a line are its "|"-separated pieces without the
 // blanks around them, no line holds a line end, and every converted field is of its kind.
 
+#include "FuzzInput.h"
 #include "fiscal/sped/Sped.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +22,10 @@ void check(bool ok)
     if (!ok) std::abort();
 }
 
-// The file the reader maps: the reader reads paths, as the tools give it. A folder in
-// memory where there is one: a disk's write-back would set the pace of the run.
+// The file the reader maps.
 const QString &inputPath()
 {
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                                 ? QStringLiteral("/dev/shm/sped_fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/sped_fuzz-XXXXXX"));
-    static const QString path = QDir(dir.path()).filePath(QStringLiteral("SpedFiscal_fuzz.txt"));
+    static const QString path = fuzzInputPath(QStringLiteral("sped_fuzz"), QStringLiteral("SpedFiscal_fuzz.txt"));
     return path;
 }
 

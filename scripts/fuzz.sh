@@ -2,7 +2,8 @@
 # Fuzzes one reader of outside files with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer:
 #   bash scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
-# TARGET is nfe_notas (the NF-e note list loading) or sped_reader (the SPED reader).
+# TARGET is nfe_notas (the NF-e note list loading), sped_reader (the SPED reader) or
+# sheet_reader (the .xls and .xlsx workbook reader).
 # Builds with clang into build-fuzz/, starts from the seed corpus in fuzz/corpus/TARGET
 # and keeps what it learns in build-fuzz/corpus/TARGET; an input that crashes, hangs
 # (over 10 s) or runs out of memory is written to build-fuzz/artifacts/TARGET/.
@@ -38,5 +39,7 @@ dict=()
 [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Leaks inside a library the harness cannot mend, listed per target.
+[ -f "fuzz/$target.lsan" ] && export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/fuzz/$target.lsan}"
 exec "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" -print_final_stats=1 "${dict[@]}" "$@" "$work" "fuzz/corpus/$target"

@@ -63,6 +63,27 @@ QString sheetMissing(const QString &path, const QString &sheetName)
     return fileLabel(path) + QStringLiteral(": não há a planilha ") + quoted(sheetName);
 }
 
+QString sheetDamaged(const QString &path, const QString &what)
+{
+    return fileLabel(path) + QStringLiteral(" está danificado: ") + what;
+}
+
+QString sheetOverLimit(const QString &path, const QString &sheetName)
+{
+    return sheetTooLarge(path, QStringLiteral("a planilha ") + quoted(sheetName)
+                                   + QStringLiteral(" passa de %1 MB de dados").arg(Sheet::Builder::kHeldLimit >> 20));
+}
+
+QString sheetUnreadable(const QString &path, const QString &why)
+{
+    return fileLabel(path) + QStringLiteral(" não pode ser lido: ") + why;
+}
+
+QString sheetTooLarge(const QString &path, const QString &what)
+{
+    return fileLabel(path) + QStringLiteral(" é grande demais para ser lido: ") + what;
+}
+
 QString sheetNumberText(double v)
 {
     if (!std::isfinite(v)) return QString();
@@ -94,7 +115,7 @@ Sheet Sheet::read(const QString &path, const QString &sheetName)
     QFile f(path);
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile())
         throw SheetError(fileLabel(path) + QStringLiteral(" não existe"));
-    if (!f.open(QIODevice::ReadOnly)) throw SheetError(fileLabel(path) + QStringLiteral(" não pode ser lido: ") + f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) throw SheetError(sheetUnreadable(path, f.errorString()));
     const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith("PK\x03\x04")) return readXlsxSheet(path, sheetName);
@@ -202,11 +223,17 @@ void Sheet::Builder::beginRow(int sheetRow)
 {
     currentRow = sheetRow;
     rowHasValue = false;
-    if (haveTitles) {
-        row.fill(QVariant(), width);
-    } else {
-        row.clear();
-    }
+    row.clear();
+}
+
+void Sheet::Builder::startRow()
+{
+    // Counted before it is made: a sheet may hold millions of rows with one value each.
+    hold(qint64(width) * qint64(sizeof(QVariant)) + qint64(sizeof(int)));
+    rowStart = sheet.m_cells.size();
+    sheet.m_cells.resize(rowStart + width);
+    sheet.m_rowNumbers << currentRow;
+    rowHasValue = true;
 }
 
 void Sheet::Builder::set(int col, const QVariant &value)
@@ -215,33 +242,41 @@ void Sheet::Builder::set(int col, const QVariant &value)
     if (!value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty())) return;
     if (haveTitles) {
         if (col >= width) return; // a cell without a title is no one's
-    } else if (col >= row.size()) {
+        if (!rowHasValue) startRow();
+        sheet.m_cells[rowStart + col] = value;
+        return;
+    }
+    if (col >= row.size()) {
+        if (col >= kSheetMaxColumns) return;
         row.resize(col + 1);
     }
     row[col] = value;
     rowHasValue = true;
 }
 
+void Sheet::Builder::hold(qint64 bytes)
+{
+    held += bytes;
+    if (held > kHeldLimit) throw SheetError(sheetOverLimit(sheet.m_path, sheet.m_sheet));
+}
+
 void Sheet::Builder::endRow()
 {
-    if (!rowHasValue) return;
-    if (!haveTitles) {
-        for (const QVariant &v : std::as_const(row)) {
-            QString t;
-            switch (v.typeId()) {
-            case QMetaType::Double: t = sheetNumberText(v.toDouble()); break;
-            case QMetaType::UnknownType: break;
-            default: t = v.toString();
-            }
-            sheet.m_titles << t.trimmed();
+    // A data row is in place from its first value on; the first row with a value is
+    // the titles.
+    if (!rowHasValue || haveTitles) return;
+    for (const QVariant &v : std::as_const(row)) {
+        QString t;
+        switch (v.typeId()) {
+        case QMetaType::Double: t = sheetNumberText(v.toDouble()); break;
+        case QMetaType::UnknownType: break;
+        default: t = v.toString();
         }
-        while (!sheet.m_titles.isEmpty() && sheet.m_titles.last().isEmpty()) sheet.m_titles.removeLast();
-        width = int(sheet.m_titles.size());
-        haveTitles = true;
-        return;
+        sheet.m_titles << t.trimmed();
     }
-    sheet.m_rowNumbers << currentRow;
-    sheet.m_cells.append(row);
+    while (!sheet.m_titles.isEmpty() && sheet.m_titles.last().isEmpty()) sheet.m_titles.removeLast();
+    width = int(sheet.m_titles.size());
+    haveTitles = true;
 }
 
 Sheet Sheet::Builder::finish()

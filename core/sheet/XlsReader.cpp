@@ -1,4 +1,5 @@
-// Excel 97-2003 workbooks through freexl.
+// Excel 97-2003 workbooks through freexl, in the process that calls it (the helper
+// program workbench-xls; see XlsProcess.cpp).
 #include "core/sheet/SheetBuilder.h"
 
 #include <QDateTime>
@@ -22,8 +23,9 @@ public:
 
 } // namespace
 
-Sheet readXlsSheet(const QString &path, const QString &sheetName)
+Sheet readXlsSheetHere(const QString &path, const QString &sheetName)
 {
+    checkXlsStructure(path);
     XlsHandle xls;
     if (freexl_open(QFile::encodeName(path).constData(), &xls.h) != FREEXL_OK || !xls.h)
         throw SheetError(sheetNotWorkbook(path));
@@ -61,26 +63,42 @@ Sheet readXlsSheet(const QString &path, const QString &sheetName)
             switch (v.type) {
             case FREEXL_CELL_INT: b.set(c, double(v.value.int_value)); break;
             case FREEXL_CELL_DOUBLE: b.set(c, v.value.double_value); break;
-            case FREEXL_CELL_TEXT: b.set(c, QString::fromUtf8(v.value.text_value)); break;
+            case FREEXL_CELL_TEXT: {
+                const QString t = QString::fromUtf8(v.value.text_value);
+                b.hold(qint64(t.size()) * 2 + 32);
+                b.set(c, t);
+                break;
+            }
             case FREEXL_CELL_SST_TEXT: {
                 auto it = shared.find(v.value.text_value);
-                if (it == shared.end()) it = shared.insert(v.value.text_value, QString::fromUtf8(v.value.text_value));
+                if (it == shared.end()) {
+                    it = shared.insert(v.value.text_value, QString::fromUtf8(v.value.text_value));
+                    b.hold(qint64(it->size()) * 2 + 48);
+                }
                 b.set(c, *it);
                 break;
             }
-            case FREEXL_CELL_DATE:
-                b.set(c, QDate::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd")));
+            // A date or time freexl cannot make sense of stays the text it gave.
+            case FREEXL_CELL_DATE: {
+                const QString t = QString::fromLatin1(v.value.text_value);
+                const QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+                b.set(c, d.isValid() ? QVariant(d) : QVariant(t));
                 break;
+            }
             case FREEXL_CELL_DATETIME: {
                 // Wall-clock value: kept in UTC so no local daylight-saving gap can move it.
                 const QString t = QString::fromLatin1(v.value.text_value);
-                b.set(c, QDateTime(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")),
-                                   QTime::fromString(t.mid(11, 8), QStringLiteral("hh:mm:ss")), Qt::UTC));
+                const QDateTime dt(QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd")),
+                                   QTime::fromString(t.mid(11, 8), QStringLiteral("hh:mm:ss")), Qt::UTC);
+                b.set(c, dt.isValid() ? QVariant(dt) : QVariant(t));
                 break;
             }
-            case FREEXL_CELL_TIME:
-                b.set(c, QTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("hh:mm:ss")));
+            case FREEXL_CELL_TIME: {
+                const QString t = QString::fromLatin1(v.value.text_value);
+                const QTime tm = QTime::fromString(t, QStringLiteral("hh:mm:ss"));
+                b.set(c, tm.isValid() ? QVariant(tm) : QVariant(t));
                 break;
+            }
             default: break;
             }
         }

@@ -3,6 +3,8 @@
 #include "core/sheet/SheetBuilder.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTimeZone>
 #include <QXmlStreamReader>
@@ -11,48 +13,254 @@
 
 #include <quazip.h>
 #include <quazipfile.h>
+#include <zlib.h>
 
 namespace {
+
+// Inflated size a part may have. A sheet of a few hundred thousand rows is tens of MB;
+// a zip bomb of a few MB inflates to gigabytes. The sheet the caller keeps is bounded
+// separately (Sheet::Builder::kHeldLimit).
+constexpr qint64 kSheetPartLimit = qint64(200) << 20;
+constexpr qint64 kSharedStringsLimit = qint64(100) << 20;
+constexpr qint64 kSmallPartLimit = qint64(16) << 20; // workbook, relationships, styles
+
+// One part of the zip, read through inflate, that refuses to give more bytes than the
+// zip's directory declares or than its limit, and that ends (atEnd) on a read error
+// instead of leaving the XML reader waiting for data that will never come.
+class PartDevice : public QIODevice
+{
+public:
+    enum Fault { None, Damaged, TooLarge };
+
+    PartDevice(QuaZip *zip, qint64 declared, qint64 limit) : m_file(zip), m_declared(declared), m_limit(limit) {}
+    bool start()
+    {
+        if (!m_file.open(QIODevice::ReadOnly)) return false;
+        return open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_done && QIODevice::bytesAvailable() == 0; }
+    qint64 bytesAvailable() const override { return QIODevice::bytesAvailable(); }
+    Fault fault() const { return m_fault; }
+
+    // Reads what is left of the part (bounded by its limits) and checks its checksum.
+    bool finish()
+    {
+        if (m_closed) return m_intact;
+        char buf[16384];
+        while (!m_done) readData(buf, sizeof buf);
+        m_closed = true;
+        if (m_fault != None) return false;
+        m_file.close();
+        m_intact = m_file.getZipError() == UNZ_OK;
+        return m_intact;
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (m_done) return -1;
+        const qint64 n = m_file.read(data, max);
+        if (n <= 0) {
+            // A part that gives nothing before its declared end is cut or damaged.
+            if (n < 0 || m_read != m_declared) m_fault = Damaged;
+            m_done = true;
+            return -1;
+        }
+        m_read += n;
+        if (m_read > m_declared) m_fault = Damaged;
+        else if (m_read > m_limit) m_fault = TooLarge;
+        if (m_fault != None) {
+            m_done = true;
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QuaZipFile m_file;
+    qint64 m_declared, m_limit;
+    qint64 m_read = 0;
+    bool m_done = false, m_closed = false, m_intact = false;
+    Fault m_fault = None;
+};
+
+// The zip's directory, checked before the zip library walks it: the end record, the
+// central directory within the file, every entry within the central directory, and
+// every entry's local header and data before the central directory. The library reads
+// what these offsets and lengths point at without asking whether it is there, and
+// spends long on an entry that points past the end of the file.
+class ZipDirectory
+{
+public:
+    explicit ZipDirectory(const QString &path) : m_path(path) {}
+
+    void check()
+    {
+        QFile f(m_path);
+        if (!f.open(QIODevice::ReadOnly)) throw SheetError(sheetUnreadable(m_path, f.errorString()));
+        m_size = f.size();
+        m_data = f.map(0, m_size);
+        QByteArray copy;
+        if (!m_data) {
+            copy = f.readAll();
+            if (copy.size() != m_size) throw SheetError(sheetUnreadable(m_path, f.errorString()));
+            m_data = reinterpret_cast<const uchar *>(copy.constData());
+        }
+
+        // The end record: the last one within the file's last 64 kB (its comment follows it).
+        qint64 end = -1;
+        for (qint64 at = m_size - 22; at >= 0 && at >= m_size - 22 - 65535; --at) {
+            if (u32(at) == 0x06054B50) {
+                end = at;
+                break;
+            }
+        }
+        if (end < 0) throw SheetError(sheetNotWorkbook(m_path));
+        quint64 entries = u16(end + 10), cdSize = u32(end + 12), cdOffset = u32(end + 16);
+        if (entries == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+            // Zip64: a locator before the end record points at the larger end record.
+            if (end < 20 || u32(end - 20) != 0x07064B50) fail();
+            const quint64 at = u64(end - 12);
+            if (at > quint64(end) || u32(qint64(at)) != 0x06064B50) fail();
+            entries = u64(qint64(at) + 32);
+            cdSize = u64(qint64(at) + 40);
+            cdOffset = u64(qint64(at) + 48);
+        }
+        if (cdOffset > quint64(m_size) || cdSize > quint64(m_size) - cdOffset || entries > cdSize / 46) fail();
+
+        const qint64 cdEnd = qint64(cdOffset + cdSize);
+        qint64 at = qint64(cdOffset);
+        for (quint64 i = 0; i < entries; ++i) {
+            if (at + 46 > cdEnd || u32(at) != 0x02014B50) fail();
+            quint64 csize = u32(at + 20), usize = u32(at + 24), local = u32(at + 42);
+            const qint64 name = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+            const qint64 next = at + 46 + name + extra + comment;
+            if (next > cdEnd) fail();
+            // Sizes and offset too large for 32 bits are in the zip64 extra field, in
+            // this order, each present only when its 32-bit field is all ones.
+            for (qint64 e = at + 46 + name; e + 4 <= at + 46 + name + extra;) {
+                const int id = u16(e), len = u16(e + 2);
+                if (e + 4 + len > at + 46 + name + extra) fail();
+                if (id == 0x0001) {
+                    qint64 v = e + 4;
+                    for (quint64 *field : {&usize, &csize, &local}) {
+                        if (*field != 0xFFFFFFFF) continue;
+                        if (v + 8 > e + 4 + len) fail();
+                        *field = u64(v);
+                        v += 8;
+                    }
+                }
+                e += 4 + len;
+            }
+            if (local > cdOffset || cdOffset - local < 30 || u32(qint64(local)) != 0x04034B50) fail();
+            const quint64 data = local + 30 + u16(qint64(local) + 26) + u16(qint64(local) + 28);
+            if (data > cdOffset || csize > cdOffset - data) fail();
+            at = next;
+        }
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw SheetError(sheetDamaged(m_path, QStringLiteral("o índice do arquivo compactado não confere com o seu conteúdo")));
+    }
+    quint16 u16(qint64 at) const
+    {
+        if (at < 0 || at + 2 > m_size) fail();
+        return quint16(m_data[at] | (m_data[at + 1] << 8));
+    }
+    quint32 u32(qint64 at) const { return quint32(u16(at)) | (quint32(u16(at + 2)) << 16); }
+    quint64 u64(qint64 at) const { return quint64(u32(at)) | (quint64(u32(at + 4)) << 32); }
+
+    QString m_path;
+    const uchar *m_data = nullptr;
+    qint64 m_size = 0;
+};
 
 class Workbook
 {
 public:
-    explicit Workbook(const QString &path) : m_path(path), m_zip(path)
+    explicit Workbook(const QString &path) : m_path(path), m_zip(path), m_fileSize(QFileInfo(path).size())
     {
+        ZipDirectory(path).check();
         if (!m_zip.open(QuaZip::mdUnzip)) throw SheetError(sheetNotWorkbook(path));
     }
 
     bool has(const QString &name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
 
-    QByteArray part(const QString &name)
-    {
-        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) throw SheetError(sheetNotWorkbook(m_path));
-        QuaZipFile f(&m_zip);
-        if (!f.open(QIODevice::ReadOnly)) throw SheetError(sheetNotWorkbook(m_path));
-        QByteArray data = f.readAll();
-        f.close();
-        if (f.getZipError() != UNZ_OK) throw SheetError(sheetNotWorkbook(m_path));
-        return data;
-    }
-
     // A part opened for streaming: the reader pulls it through inflate in small pieces,
     // so a large sheet is never held whole in memory.
-    std::unique_ptr<QuaZipFile> open(const QString &name)
+    std::unique_ptr<PartDevice> open(const QString &name, qint64 limit)
     {
         if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) throw SheetError(sheetNotWorkbook(m_path));
-        auto f = std::make_unique<QuaZipFile>(&m_zip);
-        if (!f->open(QIODevice::ReadOnly)) throw SheetError(sheetNotWorkbook(m_path));
-        return f;
+        QuaZipFileInfo64 info;
+        if (!m_zip.getCurrentFileInfo(&info)) throw SheetError(damaged(name));
+        // What the directory says is checked before anything is inflated: the data
+        // within the file, a method a workbook uses, no password, a sane size.
+        if ((info.method != 0 && info.method != Z_DEFLATED) || info.isEncrypted()
+            || info.compressedSize > quint64(m_fileSize) || (info.method == 0 && info.compressedSize != info.uncompressedSize))
+            throw SheetError(damaged(name));
+        if (info.uncompressedSize > quint64(limit)) throw SheetError(tooLarge(name, limit));
+        auto part = std::make_unique<PartDevice>(&m_zip, qint64(info.uncompressedSize), limit);
+        if (!part->start()) throw SheetError(damaged(name));
+        m_current = name;
+        m_limit = limit;
+        return part;
     }
 
-    void check(const QXmlStreamReader &x)
+    // The next token of a part; a part that is cut, damaged, too large or not XML
+    // throws instead of ending or looping.
+    QXmlStreamReader::TokenType next(QXmlStreamReader &x, PartDevice &part)
     {
-        if (x.hasError()) throw SheetError(sheetNotWorkbook(m_path));
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::Invalid || x.hasError()) fail(part);
+        return t;
+    }
+
+    // The text of the element just started, with the same checks.
+    QString elementText(QXmlStreamReader &x, PartDevice &part)
+    {
+        QString t = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (x.hasError()) fail(part);
+        return t;
+    }
+
+    // After the end of a part's document: the rest of it read and its checksum checked.
+    void finish(PartDevice &part)
+    {
+        if (!part.finish()) fail(part);
+    }
+
+    [[noreturn]] void fail(PartDevice &part)
+    {
+        // XML that breaks off may be a part whose data is damaged: its checksum tells.
+        if (part.fault() == PartDevice::None && !part.finish() && part.fault() == PartDevice::None)
+            throw SheetError(damaged(m_current));
+        switch (part.fault()) {
+        case PartDevice::TooLarge: throw SheetError(tooLarge(m_current, m_limit));
+        case PartDevice::Damaged: throw SheetError(damaged(m_current));
+        case PartDevice::None: break;
+        }
+        throw SheetError(sheetNotWorkbook(m_path));
     }
 
 private:
+    QString damaged(const QString &name) const
+    {
+        return sheetDamaged(m_path, QStringLiteral("a parte %1 não pode ser descompactada").arg(name));
+    }
+    QString tooLarge(const QString &name, qint64 limit) const
+    {
+        return sheetTooLarge(m_path, QStringLiteral("a parte %1 passa de %2 MB descompactada").arg(name).arg(limit >> 20));
+    }
+
     QString m_path;
     QuaZip m_zip;
+    qint64 m_fileSize;
+    QString m_current;
+    qint64 m_limit = 0;
 };
 
 struct SheetRef
@@ -60,7 +268,7 @@ struct SheetRef
     QString name, target;
 };
 
-// "A1" -> 0, "AB7" -> 27; -1 without letters.
+// "A1" -> 0, "AB7" -> 27; -1 without letters, -2 past the sheet's last column.
 int columnOf(QStringView ref)
 {
     int col = 0;
@@ -70,6 +278,7 @@ int columnOf(QStringView ref)
         if (ch >= u'A' && ch <= u'Z') col = col * 26 + (ch - u'A' + 1);
         else if (ch >= u'a' && ch <= u'z') col = col * 26 + (ch - u'a' + 1);
         else break;
+        if (col > kSheetMaxColumns) return -2;
     }
     return i == 0 ? -1 : col - 1;
 }
@@ -142,10 +351,10 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
     QList<std::pair<QString, QString>> sheets; // name, r:id
     bool date1904 = false;
     {
-        const QByteArray data = wb.part(QStringLiteral("xl/workbook.xml"));
-        QXmlStreamReader x(data);
-        while (!x.atEnd()) {
-            if (x.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto part = wb.open(QStringLiteral("xl/workbook.xml"), kSmallPartLimit);
+        QXmlStreamReader x(part.get());
+        for (auto t = wb.next(x, *part); t != QXmlStreamReader::EndDocument; t = wb.next(x, *part)) {
+            if (t != QXmlStreamReader::StartElement) continue;
             if (x.name() == u"sheet") {
                 QString rid;
                 for (const QXmlStreamAttribute &a : x.attributes())
@@ -156,7 +365,7 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
                 date1904 = v == u"1" || v == u"true";
             }
         }
-        wb.check(x);
+        wb.finish(*part);
     }
     QString found, rid;
     for (const auto &[n, id] : sheets) {
@@ -170,26 +379,25 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
 
     QString sheetPart;
     {
-        const QByteArray data = wb.part(QStringLiteral("xl/_rels/workbook.xml.rels"));
-        QXmlStreamReader x(data);
-        while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship"
+        const auto part = wb.open(QStringLiteral("xl/_rels/workbook.xml.rels"), kSmallPartLimit);
+        QXmlStreamReader x(part.get());
+        for (auto t = wb.next(x, *part); t != QXmlStreamReader::EndDocument; t = wb.next(x, *part)) {
+            if (t == QXmlStreamReader::StartElement && x.name() == u"Relationship"
                 && x.attributes().value(QLatin1String("Id")) == rid)
                 sheetPart = resolveTarget(x.attributes().value(QLatin1String("Target")).toString());
         }
-        wb.check(x);
+        wb.finish(*part);
     }
     if (sheetPart.isEmpty()) throw SheetError(sheetMissing(path, sheetName));
 
     // Which cell styles show dates.
     QList<bool> dateStyle;
     if (wb.has(QStringLiteral("xl/styles.xml"))) {
-        const QByteArray data = wb.part(QStringLiteral("xl/styles.xml"));
-        QXmlStreamReader x(data);
+        const auto part = wb.open(QStringLiteral("xl/styles.xml"), kSmallPartLimit);
+        QXmlStreamReader x(part.get());
         QHash<int, QString> formats;
         bool inXfs = false;
-        while (!x.atEnd()) {
-            const auto t = x.readNext();
+        for (auto t = wb.next(x, *part); t != QXmlStreamReader::EndDocument; t = wb.next(x, *part)) {
             if (t == QXmlStreamReader::StartElement) {
                 if (x.name() == u"numFmt") {
                     formats.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(), x.attributes().value(QLatin1String("formatCode")).toString());
@@ -203,19 +411,20 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
                 inXfs = false;
             }
         }
-        wb.check(x);
+        wb.finish(*part);
     }
+
+    Sheet::Builder b(path, found);
 
     // Shared strings: the text of every <t> of an <si>, phonetic runs left out.
     QList<QString> strings;
     if (wb.has(QStringLiteral("xl/sharedStrings.xml"))) {
-        const auto part = wb.open(QStringLiteral("xl/sharedStrings.xml"));
+        const auto part = wb.open(QStringLiteral("xl/sharedStrings.xml"), kSharedStringsLimit);
         QXmlStreamReader x(part.get());
         QString current;
         bool inSi = false;
         int phonetic = 0;
-        while (!x.atEnd()) {
-            const auto t = x.readNext();
+        for (auto t = wb.next(x, *part); t != QXmlStreamReader::EndDocument; t = wb.next(x, *part)) {
             if (t == QXmlStreamReader::StartElement) {
                 if (x.name() == u"si") {
                     inSi = true;
@@ -223,12 +432,15 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
                 } else if (x.name() == u"rPh") {
                     ++phonetic;
                 } else if (inSi && !phonetic && x.name() == u"t") {
-                    current += x.readElementText();
+                    current += wb.elementText(x, *part);
                 } else if (x.name() == u"sst") {
-                    strings.reserve(x.attributes().value(QLatin1String("uniqueCount")).toInt());
+                    // The count is the file's word: a hint, never more than the part can hold.
+                    const qint64 count = x.attributes().value(QLatin1String("uniqueCount")).toLongLong();
+                    if (count > 0) strings.reserve(qsizetype(qMin<qint64>(count, kSharedStringsLimit / 16)));
                 }
             } else if (t == QXmlStreamReader::EndElement) {
                 if (x.name() == u"si") {
+                    b.hold(qint64(current.size()) * 2 + 48);
                     strings << current;
                     inSi = false;
                 } else if (x.name() == u"rPh") {
@@ -236,21 +448,20 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
                 }
             }
         }
-        wb.check(x);
+        wb.finish(*part);
     }
 
-    Sheet::Builder b(path, found);
-    const auto part = wb.open(sheetPart);
+    const auto part = wb.open(sheetPart, kSheetPartLimit);
     QXmlStreamReader x(part.get());
     bool inRow = false;
     int nextRow = 1, lastCol = -1;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
+    for (auto t = wb.next(x, *part); t != QXmlStreamReader::EndDocument; t = wb.next(x, *part)) {
         if (t == QXmlStreamReader::StartElement) {
             const QStringView name = x.name();
             if (name == u"row") {
                 const int r = x.attributes().value(QLatin1String("r")).toInt();
                 const int rowNumber = r > 0 ? r : nextRow;
+                if (rowNumber > kSheetMaxRows) wb.fail(*part);
                 nextRow = rowNumber + 1;
                 b.beginRow(rowNumber);
                 inRow = true;
@@ -273,19 +484,21 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
                 }
             }
             // A cell without a reference follows the one before it.
-            if (col < 0) col = lastCol + 1;
+            if (col == -1) col = lastCol + 1;
+            if (col < 0 || col >= kSheetMaxColumns) wb.fail(*part);
             lastCol = col;
             QString raw;
             bool inlineText = false;
-            while (!x.atEnd()) {
-                const auto u = x.readNext();
+            for (auto u = wb.next(x, *part);; u = wb.next(x, *part)) {
                 if (u == QXmlStreamReader::StartElement) {
-                    if (x.name() == u"v") raw = x.readElementText();
+                    if (x.name() == u"v") raw = wb.elementText(x, *part);
                     else if (x.name() == u"is") inlineText = true;
-                    else if (x.name() == u"t" && inlineText) raw += x.readElementText();
-                    else if (x.name() == u"f") x.readElementText();
+                    else if (x.name() == u"t" && inlineText) raw += wb.elementText(x, *part);
+                    else if (x.name() == u"f") wb.elementText(x, *part);
                 } else if (u == QXmlStreamReader::EndElement && x.name() == u"c") {
                     break;
+                } else if (u == QXmlStreamReader::EndDocument) {
+                    wb.fail(*part);
                 }
             }
             QVariant v;
@@ -307,12 +520,14 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
                 else if (style >= 0 && style < dateStyle.size() && dateStyle.at(style)) v = serialValue(d, date1904);
                 else v = d;
             }
+            // A text of the cell's own (not a shared one) is memory the sheet keeps.
+            if (type != Shared && v.typeId() == QMetaType::QString) b.hold(qint64(raw.size()) * 2);
             b.set(col, v);
         } else if (t == QXmlStreamReader::EndElement && x.name() == u"row") {
             b.endRow();
             inRow = false;
         }
     }
-    wb.check(x);
+    wb.finish(*part);
     return b.finish();
 }

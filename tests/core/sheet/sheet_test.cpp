@@ -1,9 +1,12 @@
 // The sheet reader on workbooks written by xlwt (.xls) and openpyxl (.xlsx): titles,
-// typed cells, dates, blank rows and the refusals, the same for both kinds.
+// typed cells, dates, blank rows and the refusals, the same for both kinds; damaged and
+// hostile workbooks refused within their bounds.
 #include "TestSupport.h"
 #include "Workbook.h"
 #include "core/sheet/Sheet.h"
+#include "core/sheet/SheetBuilder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -186,4 +189,132 @@ z.close()
     EXPECT_TRUE(sh.isEmpty(1, 1));
     EXPECT_EQ(sh.date(1, 2), QDate(2024, 3, 5)); // a date with a time of day
     EXPECT_DOUBLE_EQ(sh.number(1, 3), 8.0);
+}
+
+// Byte-flipped workbooks (a real .xls and .xlsx with a few bytes changed) that crashed
+// the program inside the .xls library, left the .xlsx reader waiting for ever on a part
+// it could not inflate, pointed the zip's directory past the end of the file, or
+// declared sheets whose cells would fill the memory. Each ends in a refusal that names
+// the file.
+TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
+{
+    const struct
+    {
+        const char *file, *expected;
+    } cases[] = {
+        {"xls_flipped_crashes_library_1.xls", "está danificado"},
+        {"xls_flipped_crashes_library_2.xls", "está danificado"},
+        {"xls_flipped_crashes_library_3.xls", "está danificado"},
+        {"xls_flipped_crashes_library_4.xls", "está danificado"},
+        {"xls_sheets_declare_too_many_cells.xls", "é grande demais para ser lido"},
+        {"xlsx_flipped_part_unreadable_1.xlsx", "está danificado"},
+        {"xlsx_flipped_part_unreadable_2.xlsx", "está danificado"},
+        {"xlsx_flipped_part_unreadable_3.xlsx", "está danificado"},
+        {"xlsx_flipped_part_unreadable_4.xlsx", "está danificado"},
+        {"xlsx_directory_entry_past_end_1.xlsx", "está danificado"},
+        {"xlsx_directory_entry_past_end_2.xlsx", "está danificado"},
+        {"xlsx_directory_entry_past_end_3.xlsx", "está danificado"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        const QString path = QDir(ts::tempDir()).filePath(S("Preços da loja ") + name);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(S(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/") + name, path));
+        try {
+            Sheet::read(path, S("Plan1"));
+            ADD_FAILURE() << "read as a sheet";
+        } catch (const SheetError &e) {
+            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"") + path + S("\" ") + QString::fromUtf8(c.expected)))
+                << e.text().toStdString();
+        }
+    }
+    // The workbook they were made from reads.
+    const Sheet sh = Sheet::read(S(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/plan1.xls"), S("Plan1"));
+    EXPECT_EQ(sh.rowCount(), 3);
+    EXPECT_EQ(sh.text(0, sh.requireColumn(S("Descrição"))), S("Pão de forma integral"));
+}
+
+// Hostile .xlsx workbooks (written by hostile_workbook.py): parts that inflate to
+// hundreds of MB whatever the zip says of them, a title in the sheet's last column that
+// makes every row 16,384 cells wide, counts and references out of any range.
+TEST(SheetHostile, RefusesBombsAndReferencesOutOfRange)
+{
+    const struct
+    {
+        const char *kind, *expected; // nullptr: reads
+    } cases[] = {
+        {"sheet_bomb", "é grande demais para ser lido: a parte xl/worksheets/sheet1.xml passa de 200 MB"},
+        {"sheet_bomb_lying", "está danificado: a parte xl/worksheets/sheet1.xml"},
+        {"strings_bomb", "é grande demais para ser lido: a parte xl/sharedStrings.xml passa de 100 MB"},
+        {"wide_rows", "é grande demais para ser lido: a planilha \"Plan1\" passa de 256 MB de dados"},
+        {"column_overflow", "não é uma planilha do Excel"},
+        {"row_overflow", "não é uma planilha do Excel"},
+        {"huge_count", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = QDir(ts::tempDir()).filePath(S("Preços hostis %1.xlsx").arg(QLatin1String(c.kind)));
+        QProcess p;
+        p.start(S("/usr/bin/python3"), {S(WB_SOURCE_DIR "/tests/core/sheet/hostile_workbook.py"), QLatin1String(c.kind), path});
+        ASSERT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+        try {
+            const Sheet sh = Sheet::read(path, S("Plan1"));
+            EXPECT_EQ(c.expected, nullptr) << "read as a sheet";
+            if (!c.expected) {
+                // The shared strings' count is only a hint: the two strings it holds read.
+                EXPECT_EQ(sh.titles(), (QStringList{S("Código"), S("Descrição")}));
+                ASSERT_EQ(sh.rowCount(), 1);
+                EXPECT_EQ(sh.text(0, 0), S("7891000100103"));
+                EXPECT_EQ(sh.text(0, 1), S("Leite"));
+            }
+        } catch (const SheetError &e) {
+            ASSERT_NE(c.expected, nullptr) << e.text().toStdString();
+            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"") + path + S("\" ") + QString::fromUtf8(c.expected)))
+                << e.text().toStdString();
+        }
+    }
+}
+
+// The byte stream the .xls helper program sends its sheet in: read back whole it is the
+// same sheet; cut anywhere (a helper that stopped half-way) it is a damaged file; the
+// helper's own refusal comes back as it was.
+TEST(SheetStream, CarriesTheSheetAndRefusesACutStream)
+{
+    const QString path = QDir(ts::tempDir()).filePath(S("fluxo.xlsx"));
+    ts::writeWorkbook(path, S("Plan1"), kRows);
+    const Sheet sh = Sheet::read(path, S("Plan1"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Sheet::Builder::write(&out, sh);
+    const QByteArray stream = out.data();
+
+    const Sheet back = Sheet::Builder::read(stream, path);
+    EXPECT_EQ(back.sheetName(), sh.sheetName());
+    EXPECT_EQ(back.titles(), sh.titles());
+    ASSERT_EQ(back.rowCount(), sh.rowCount());
+    for (int r = 0; r < sh.rowCount(); ++r) {
+        EXPECT_EQ(back.sheetRow(r), sh.sheetRow(r));
+        for (int c = 0; c < sh.titles().size(); ++c) EXPECT_EQ(back.value(r, c), sh.value(r, c)) << r << "," << c;
+    }
+
+    for (qsizetype n = 0; n < stream.size(); ++n) {
+        try {
+            Sheet::Builder::read(stream.left(n), path);
+            ADD_FAILURE() << "a stream cut at " << n << " read";
+        } catch (const SheetError &e) {
+            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"") + path + S("\" está danificado"))) << e.text().toStdString();
+        }
+    }
+
+    const QString refusal = S("Arquivo \"") + path + S("\": não há a planilha \"Plan9\"");
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    Sheet::Builder::writeError(&err, refusal);
+    try {
+        Sheet::Builder::read(err.data(), path);
+        FAIL();
+    } catch (const SheetError &e) {
+        EXPECT_EQ(e.text(), refusal);
+    }
 }
