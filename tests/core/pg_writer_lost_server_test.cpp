@@ -5,6 +5,7 @@
 // of a long pass and started again each time.
 #include "core/pass/Pass.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,10 +18,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -64,39 +62,6 @@ public:
 private:
     QString m_state;
     bool m_ok = false;
-};
-
-// Ends the process when the pass has not returned long after the server died: a hang
-// is this test's failure, reported as such instead of as a timeout of the whole suite.
-class Watchdog
-{
-public:
-    explicit Watchdog(int seconds)
-        : m_thread([this, seconds] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
-                  std::fprintf(stderr, "the pass did not return after the server was lost\n");
-                  std::fflush(stderr);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
 };
 
 } // namespace
@@ -154,7 +119,7 @@ TEST(PgWriterLostServer, APassEndsWithTheDriversErrorWhereverTheServerDies)
 
             QString error;
             {
-                Watchdog dog(60);
+                ts::Watchdog dog(60, "the pass did not return after the server was lost");
                 try {
                     PassEngine engine(src, tgt, noProgress(), batch);
                     engine.run(pass);
@@ -211,7 +176,7 @@ TEST(PgWriterLostServer, ABrokenSendFollowedByANoticeEndsTheFlush)
     });
     QString error;
     {
-        Watchdog dog(30);
+        ts::Watchdog dog(30, "the pass did not return after the server was lost");
         try {
             w->flush();
         } catch (const DbError &e) {
