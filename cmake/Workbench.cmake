@@ -20,7 +20,8 @@ endfunction()
 
 # Every *_test.cpp of a tests folder (and its sub-folders) becomes one test executable named
 # test_<prefix>_<file>, linked with the given libraries. All of them may use the
-# PostgreSQL cluster fixture; a test that never opens it does not pay for it.
+# PostgreSQL cluster and Firebird server fixtures; a test that never opens them does not
+# pay for them.
 function(wb_add_tests prefix)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   foreach(lib ${T_LIBS})
@@ -51,7 +52,7 @@ function(wb_add_tests prefix)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini"
-      FIXTURES_REQUIRED pg
+      FIXTURES_REQUIRED "pg;fb"
       TIMEOUT 900)
     # Again as on the shops' machines: Brazilian locale and time zone (with the
     # daylight-saving gaps and repeated hours of its older years). Data must come out
@@ -59,7 +60,7 @@ function(wb_add_tests prefix)
     add_test(NAME ${name}_pt_BR COMMAND ${name})
     set_tests_properties(${name}_pt_BR PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8;TZ=America/Sao_Paulo"
-      FIXTURES_REQUIRED pg
+      FIXTURES_REQUIRED "pg;fb"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -10,7 +10,7 @@ packages=(
   qt6-translations-l10n
   libgl-dev
   libpq-dev postgresql
-  firebird3.0-server-core firebird3.0-utils firebird-dev
+  firebird3.0-server-core firebird3.0-utils firebird3.0-server firebird-dev
   unixodbc tdsodbc
   libfreexl-dev libquazip1-qt6-dev
   python3-xlwt python3-openpyxl
@@ -26,11 +26,43 @@ for p in "${packages[@]}"; do
 done
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO=sudo
+# The Firebird server package brings a system service; the tests run a server of their
+# own (tests/support/fb_server.sh), so a service installed here is not started, and is
+# disabled. A machine that already had the package keeps its service as it was.
+new_fb_service=false
+[[ " ${missing[*]:-} " == *" firebird3.0-server "* ]] && new_fb_service=true
+policy=""
+remove_policy() { [ -z "$policy" ] || $SUDO rm -f "$policy"; }
+trap remove_policy EXIT
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if $new_fb_service && [ ! -e /usr/sbin/policy-rc.d ]; then
+    policy=/usr/sbin/policy-rc.d
+    printf '#!/bin/sh\n# No service starts while setup installs packages.\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+    $SUDO chmod 755 "$policy"
+  fi
+  # The server package's own setup opens its security database through the embedded
+  # engine as root; its lock files go to a folder of their own, so that the shared one
+  # (/tmp/firebird) is not left to root and closed to the users' embedded engine.
+  lockdir=$(mktemp -d /tmp/wb-setup-fblock.XXXXXX)
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO env FIREBIRD_LOCK="$lockdir" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO rm -rf "$lockdir"
+  remove_policy
+  policy=""
+fi
+if $new_fb_service; then
+  if command -v systemctl >/dev/null; then
+    $SUDO systemctl disable firebird3.0.service >/dev/null 2>&1 || true
+  fi
+  $SUDO update-rc.d firebird3.0 disable >/dev/null 2>&1 || true
+  # In case a policy of the machine let it start.
+  if [ -d /run/systemd/system ]; then
+    $SUDO systemctl stop firebird3.0.service >/dev/null 2>&1 || true
+  else
+    $SUDO /etc/init.d/firebird3.0 stop >/dev/null 2>&1 || true
+  fi
 fi
 # The tests also run under the Brazilian locale.
 if ! locale -a 2>/dev/null | grep -qi '^pt_BR.utf8$'; then

@@ -68,6 +68,15 @@ void closeAllAtExit()
         });
     });
 }
+// The Firebird client names only the host of a server it cannot reach (and a login it
+// refuses names neither): the text gets the host and port that were tried. The
+// embedded engine (no host) has neither.
+QString firebirdError(const QString &text, const QString &driver, const QString &host, int port)
+{
+    if (driver != QLatin1String("QIBASE") || host.isEmpty()) return text;
+    const int p = port > 0 ? port : ConnectionSettings::defaultPort(Provider::InterBase);
+    return QStringLiteral("%1 (Host %2, porta %3)").arg(text, host).arg(p);
+}
 } // namespace
 
 QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connectionName)
@@ -111,7 +120,7 @@ QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connecti
         const QString text = db.lastError().text();
         db = QSqlDatabase();
         closeConnection(connectionName);
-        throw DbError(text.isEmpty() ? QStringLiteral("Não foi possível conectar") : text);
+        throw DbError(firebirdError(text.isEmpty() ? QStringLiteral("Não foi possível conectar") : text, driver, s.server, port));
     }
     return db;
 }
@@ -153,7 +162,7 @@ QSqlDatabase ConnectionLike::open(const QString &name) const
     db.setConnectOptions(options);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+        throw DbError(firebirdError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), driver, host, port));
     }
     return db;
 }
@@ -164,7 +173,8 @@ ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix
     QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        const QString text = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        const QString text = firebirdError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(),
+                                           db.driverName(), db.hostName(), db.port());
         db = QSqlDatabase();
         closeConnection(m_name);
         throw DbError(text);

@@ -62,6 +62,7 @@ QString newGdoorFile()
         QStringLiteral("CREATE TABLE NCM_TAB (ID INTEGER, ALIQ_FED_NAC NUMERIC(5,2), ALIQ_EST NUMERIC(5,2), ALIQ_MUN NUMERIC(5,2))"),
         QStringLiteral("CREATE TABLE CEST (ID INTEGER, CODIGO VARCHAR(9))"),
     });
+    ts::letGo(db); // a server may serve the file next
     return path;
 }
 

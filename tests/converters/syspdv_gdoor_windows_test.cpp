@@ -127,3 +127,81 @@ TEST_F(ConverterWindows, GdoorWindowEndsWithTheTime)
     EXPECT_EQ(label(w, "lbl11"), S("PRODUTO"));
     EXPECT_EQ(ts::scalar(ts::pg(productDb), S("SELECT NOME FROM PRODUTOS WHERE ID = 1")).toString(), S("ACUCAR CRISTAL"));
 }
+
+namespace {
+
+// Every table of a product database, each row as text, sorted: two targets compared whole.
+QMap<QString, QStringList> everyRow(const QString &dbName)
+{
+    QSqlDatabase db = ts::pg(dbName);
+    QMap<QString, QStringList> out;
+    for (const QString &t : ts::productSchemaTables()) {
+        QStringList rows;
+        for (const QVariantList &r : ts::rows(db, S("SELECT * FROM ") + t.toLower())) {
+            QStringList values;
+            for (const QVariant &v : r) values << (v.isNull() ? S("NULL") : v.toString());
+            rows << values.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out.insert(t, rows);
+    }
+    return out;
+}
+
+} // namespace
+
+// A shop's GDOOR database sits behind a Firebird server: the window reads it through the
+// server (host and port from the settings) and writes what it writes when the same file
+// is read through the embedded engine.
+TEST_F(ConverterWindows, GdoorWindowReadsThroughAServerWhatItReadsThroughTheEmbeddedEngine)
+{
+    const QString source = fx::newGdoorFile();
+    {
+        QSqlDatabase src = ts::firebird(source);
+        fx::insert(src, S("NCM_TAB"), {S("ID"), S("ALIQ_FED_NAC"), S("ALIQ_EST"), S("ALIQ_MUN")}, {7, 4.2, 12.0, 0.8});
+        fx::insert(src, S("CEST"), {S("ID"), S("CODIGO")}, {3, S("0300700")});
+        fx::GdoorProduto a{10, S("Pão de Açúcar & Cia"), S("7891000100103"), S(" bebidas ")};
+        a.preco = 10000.01;
+        a.st = S("500");
+        a.qtd = 12.5;
+        a.idNcm = 7;
+        a.codCest = 3;
+        fx::gdoorProduto(src, a);
+        fx::GdoorProduto b{42, S("CAFÉ D'OURO"), S("  "), S("BEBIDAS")};
+        b.situacao = S("INATIVO");
+        fx::gdoorProduto(src, b);
+        fx::gdoorProduto(src, {43, S("SEM GRUPO"), QString(), QString()});
+        ts::letGo(src);
+    }
+    ts::ProductSchemaOptions wide;
+    wide.columnTypes.insert(S("PRODUTOS.NOME"), S("varchar(70)"));
+    const QString embeddedDb = ts::newProductDbPg(wide);
+    const QString servedDb = ts::newProductDbPg(wide);
+
+    ts::useTestSettings(ts::fbServerPort());
+    struct Restore
+    {
+        ~Restore() { ts::useTestSettings(); }
+    } restore;
+    auto run = [&](const QString &host, const QString &productDb) {
+        MessageRecorder rec;
+        TfrmImportadorGDOOR w;
+        EXPECT_EQ(w.findChild<QLineEdit *>(S("edtHostBm"))->text(), S("127.0.0.1"));
+        w.findChild<QLineEdit *>(S("edtHostBm"))->setText(host);
+        connect(w, source, productDb);
+        EXPECT_EQ(label(w, "lbl5"), S("Conectado")) << host.toStdString();
+        EXPECT_EQ(label(w, "lbl10"), S("Conectado"));
+        click(w, "btn3");
+        ASSERT_EQ(rec.messages.size(), 1);
+        EXPECT_TRUE(rec.messages[0].startsWith(S("Fim! "))) << host.toStdString() << ": " << rec.messages[0].toStdString();
+    };
+    run(QString(), embeddedDb);
+    run(S("127.0.0.1"), servedDb);
+
+    const QMap<QString, QStringList> want = everyRow(embeddedDb);
+    const QMap<QString, QStringList> got = everyRow(servedDb);
+    EXPECT_EQ(want.value(S("PRODUTOS")).size(), 3);
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_EQ(got.value(it.key()).join(QLatin1Char('\n')).toStdString(), it.value().join(QLatin1Char('\n')).toStdString())
+            << it.key().toStdString();
+}

@@ -80,7 +80,7 @@ TEST(PgWriterLostServer, APassEndsWithTheDriversErrorWhereverTheServerDies)
 
             QString error;
             {
-                Watchdog dog(60, "the pass");
+                Watchdog dog(60, "the pass did not return after the server was lost");
                 try {
                     PassEngine engine(src, tgt, noProgress(), batch);
                     engine.run(pass);
@@ -137,7 +137,7 @@ TEST(PgWriterLostServer, ABrokenSendFollowedByANoticeEndsTheFlush)
     });
     QString error;
     {
-        Watchdog dog(30, "the flush");
+        Watchdog dog(30, "the flush did not return after the server was lost");
         try {
             w->flush();
         } catch (const DbError &e) {

@@ -3,6 +3,7 @@
 // a run (the shared cluster must stay up for the tests running beside them), and a
 // watchdog that turns a run that never returns into this test's failure.
 #include "TestSupport.h"
+#include "Watchdog.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,41 +76,6 @@ private:
 
     QString m_state;
     bool m_ok = false;
-};
-
-// Ends the process when the guarded run has not returned long after the server died: a
-// hang is the test's failure, reported as such instead of as a timeout of the whole suite.
-// beforeExit stops what the process would otherwise leave running (its own clusters).
-class Watchdog
-{
-public:
-    Watchdog(int seconds, const char *what, std::function<void()> beforeExit = {})
-        : m_thread([this, seconds, what, beforeExit] {
-              std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
-                  std::fprintf(stderr, "%s did not return after the server was lost\n", what);
-                  std::fflush(stderr);
-                  if (beforeExit) beforeExit();
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
 };
 
 } // namespace ts

@@ -1,7 +1,9 @@
 #pragma once
 // Points the workbench's settings file at the test engines: every PostgreSQL role gets
 // the test cluster's host and port, so a window's connection group reaches it when the
-// test types only the database name and presses "Conectar".
+// test types only the database name and presses "Conectar". The Firebird roles open
+// their files through the embedded engine (blank host), or, given a server's port,
+// through that server on 127.0.0.1 (ts::fbServerPort() for the test server).
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,7 +11,7 @@
 #include <QCoreApplication>
 
 namespace ts {
-inline QString useTestSettings()
+inline QString useTestSettings(int firebirdServerPort = 0)
 {
     const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("workbench-%1.ini").arg(QCoreApplication::applicationPid()));
     {
@@ -21,10 +23,15 @@ inline QString useTestSettings()
             s.setValue(QStringLiteral("port"), ts::pgPort());
             s.endGroup();
         }
-        // Firebird files are opened through the embedded engine (blank server).
         for (const char *role : {"ProductDbFirebird", "FirebirdSource"}) {
             s.beginGroup(QLatin1String(role));
-            s.setValue(QStringLiteral("server"), QString());
+            if (firebirdServerPort > 0) {
+                s.setValue(QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+                s.setValue(QStringLiteral("port"), firebirdServerPort);
+            } else {
+                s.setValue(QStringLiteral("server"), QString());
+                s.remove(QStringLiteral("port"));
+            }
             s.endGroup();
         }
     }

@@ -236,22 +236,34 @@ QString tableName(const QString &name, Engine e) { return e == Engine::Postgres 
 
 // ---- PostgreSQL ---------------------------------------------------------------------------
 
-int pgPort()
+namespace {
+// The port an engine's start script wrote into a state folder.
+int portIn(const QString &stateDir, const QString &file, const QString &engine, const QString &fixture)
 {
-    const QByteArray state = qgetenv("WB_TEST_STATE");
-    if (state.isEmpty())
-        fail(QStringLiteral("WB_TEST_STATE is not set: run the database tests through ctest, which starts "
-                            "the PostgreSQL test cluster (fixture pg_cluster_start)"));
-    const QString path = QString::fromLocal8Bit(state) + QStringLiteral("/pg_port");
+    const QString path = stateDir + QLatin1Char('/') + file;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("%1 is missing: the PostgreSQL test cluster is not running (ctest fixture "
-                            "pg_cluster_start)").arg(path));
+        fail(QStringLiteral("%1 is missing: the %2 is not running (ctest fixture %3)").arg(path, engine, fixture));
     bool ok = false;
     const int port = QString::fromLatin1(f.readAll()).trimmed().toInt(&ok);
     if (!ok || port <= 0)
         fail(QStringLiteral("%1 does not hold a port number").arg(path));
     return port;
+}
+
+int testStatePort(const QString &file, const QString &engine, const QString &fixture)
+{
+    const QByteArray state = qgetenv("WB_TEST_STATE");
+    if (state.isEmpty())
+        fail(QStringLiteral("WB_TEST_STATE is not set: run the database tests through ctest, which starts "
+                            "the %1 (fixture %2)").arg(engine, fixture));
+    return portIn(QString::fromLocal8Bit(state), file, engine, fixture);
+}
+} // namespace
+
+int pgPort()
+{
+    return testStatePort(QStringLiteral("pg_port"), QStringLiteral("PostgreSQL test cluster"), QStringLiteral("pg_cluster_start"));
 }
 
 ConnectionSettings pgSettings(const QString &dbName)
@@ -359,18 +371,85 @@ void closeConnectionsAtExit()
     });
 }
 
-QSqlDatabase firebird(const QString &path, const QString &charset)
+namespace {
+// A Firebird file through the embedded engine (blank host) or a server.
+QSqlDatabase openFirebird(const QString &path, const QString &host, int port, const QString &charset)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nextConnectionName(QStringLiteral("fb")));
+    db.setHostName(host);
+    if (!host.isEmpty()) db.setPort(port);
     db.setDatabaseName(path);
     db.setUserName(kFbUser);
     db.setPassword(kFbPassword);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=") + charset);
     if (!db.open())
-        fail(QStringLiteral("cannot open Firebird file %1: %2").arg(path, db.lastError().text()));
+        fail(QStringLiteral("cannot open Firebird file %1%2: %3")
+                 .arg(path, host.isEmpty() ? QString() : QStringLiteral(" through %1:%2").arg(host).arg(port),
+                      db.lastError().text()));
     closeConnectionsAtExit();
     return db;
 }
+} // namespace
+
+QSqlDatabase firebird(const QString &path, const QString &charset) { return openFirebird(path, QString(), 0, charset); }
+
+// ---- Firebird through a server -------------------------------------------------------------
+
+void letGo(QSqlDatabase &db)
+{
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    if (!name.isEmpty()) QSqlDatabase::removeDatabase(name);
+}
+
+int fbServerPort()
+{
+    return testStatePort(QStringLiteral("fb_port"), QStringLiteral("Firebird test server"), QStringLiteral("fb_server_start"));
+}
+
+QSqlDatabase firebirdServer(const QString &path, int port, const QString &charset)
+{
+    return openFirebird(path, QStringLiteral("127.0.0.1"), port > 0 ? port : fbServerPort(), charset);
+}
+
+ConnectionSettings firebirdServerSettings(const QString &path, int port)
+{
+    ConnectionSettings s = firebirdSettings(path);
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = port > 0 ? port : fbServerPort();
+    return s;
+}
+
+namespace {
+void fbServerScript(const QString &command, const QString &state)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), {QStringLiteral(WB_SOURCE_DIR "/tests/support/fb_server.sh"), command, state});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        fail(QStringLiteral("fb_server.sh %1 failed: %2").arg(command, QString::fromLocal8Bit(p.readAll())));
+}
+} // namespace
+
+OwnFirebirdServer::OwnFirebirdServer() : m_state(tempDir() + QStringLiteral("/own-fb-%1").arg(++g_counter))
+{
+    QDir().mkpath(m_state);
+    fbServerScript(QStringLiteral("start"), m_state);
+    m_port = portIn(m_state, QStringLiteral("fb_port"), QStringLiteral("own Firebird server"), QStringLiteral("-"));
+}
+
+OwnFirebirdServer::~OwnFirebirdServer()
+{
+    try {
+        fbServerScript(QStringLiteral("stop"), m_state);
+    } catch (...) {
+    }
+}
+
+void OwnFirebirdServer::kill() { fbServerScript(QStringLiteral("kill"), m_state); }
+
+void OwnFirebirdServer::resume() { fbServerScript(QStringLiteral("resume"), m_state); }
 
 ConnectionSettings firebirdSettings(const QString &path)
 {

@@ -53,6 +53,49 @@ ConnectionSettings firebirdSettings(const QString &path);
 // This process's temporary folder (Firebird files and anything else a test writes).
 QString tempDir();
 
+// ---- Firebird through a server ------------------------------------------------------
+// A shop reaches its Firebird database through a server: host, port and a checked
+// password. The test server (started by the ctest fixture fb_server_start) serves the
+// same files the embedded engine makes. A file is opened by one engine at a time: close
+// the embedded connections to a file before a server opens it, and the server's before
+// the embedded engine opens it again.
+
+// Closes a connection and removes it from Qt's list (the handle is emptied), so that
+// its engine lets go of the file.
+void letGo(QSqlDatabase &db);
+
+// Port of the test server, read from $WB_TEST_STATE/fb_port.
+int fbServerPort();
+
+// An open QIBASE connection to a Firebird file through a server on 127.0.0.1 (the test
+// server unless a port is given).
+QSqlDatabase firebirdServer(const QString &path, int port = 0, const QString &charset = QStringLiteral("UTF8"));
+
+// Connection settings that reach a Firebird file through a server on 127.0.0.1 (the
+// test server unless a port is given).
+ConnectionSettings firebirdServerSettings(const QString &path, int port = 0);
+
+// A Firebird server of the test's own, for the tests that stop it (the shared one must
+// stay up for the tests running beside them). Started by the constructor, removed by
+// the destructor; a start that fails throws.
+class OwnFirebirdServer
+{
+public:
+    OwnFirebirdServer();
+    ~OwnFirebirdServer();
+    OwnFirebirdServer(const OwnFirebirdServer &) = delete;
+    OwnFirebirdServer &operator=(const OwnFirebirdServer &) = delete;
+    int port() const { return m_port; }
+    // The server killed at once, as a machine that goes down (its files stay).
+    void kill();
+    // Started again on the same port.
+    void resume();
+
+private:
+    QString m_state;
+    int m_port = 0;
+};
+
 // ---- Statements ----------------------------------------------------------------------
 
 // Runs one statement with positional binds ("?"); throws with the driver's text.

@@ -1,8 +1,11 @@
 // The free NF-e issuer's registration exports into a product database on Firebird
-// (embedded engine), with export files written by the test; and the window offscreen.
+// (embedded engine, and the Firebird server a shop uses), with export files written by
+// the test; and the window offscreen.
+#include "OnLabelText.h"
 #include "QtApp.h"
 #include "TestSettings.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 #include "converters/issuer/ImportaXmlNfeJob.h"
 #include "converters/issuer/UfrmImportarXmlNfe.h"
 #include "core/ui/Messages.h"
@@ -293,4 +296,198 @@ TEST(ImportaXmlNfeWindow, ChecksTheEditsConnectsAndRuns)
     w.findChild<QPushButton *>(S("btnConectarOrigem"))->click();
     ASSERT_EQ(rec.messages.size(), 1);
     EXPECT_TRUE(rec.messages[0].startsWith(S("Erro ao Conectar na Base de Dados! - "))) << rec.messages[0].toStdString();
+}
+
+namespace {
+
+// The window, offscreen, with its widgets by name.
+struct Janela
+{
+    TfrmImportaXmlNfe w;
+    QLineEdit *edit(const char *name) { return w.findChild<QLineEdit *>(QLatin1String(name)); }
+    QString label(const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); }
+    void click(const char *name) { w.findChild<QPushButton *>(QLatin1String(name))->click(); }
+    // Chooses the database file and the folder through their "..." buttons.
+    void escolher(MessageRecorder &rec, const QString &banco, const QString &pasta)
+    {
+        rec.fileAnswers = {banco};
+        click("btnDirBancoOrigem");
+        rec.fileAnswers = {QDir(pasta).filePath(S("qualquer.xml"))};
+        click("btn1");
+    }
+};
+
+} // namespace
+
+// The path a shop takes: the product database on a Firebird server (host, port and a
+// password it checks), a folder of exports with a malformed one and a name already taken
+// in "Processado".
+TEST(ImportaXmlNfeWindow, ImportsIntoADatabaseOnAFirebirdServer)
+{
+    ts::qtApp();
+    ts::useTestSettings(ts::fbServerPort());
+    const QString banco = ts::newProductDbFirebird();
+    const QString pasta = novaPasta();
+    const QString processado = QDir(pasta).filePath(S("Processado"));
+    QDir().mkpath(processado);
+    escrever(processado, S("CLIENTE0003.xml"), "exportado antes");
+    escrever(pasta, S("CLIENTE0001.xml"), cliente("<CPF>12345678909</CPF>", "Zé da Silva"));
+    escrever(pasta, S("CLIENTE0002.xml"), "<sistema><dest><xNome>Quebrado</dest></sistema>");
+    escrever(pasta, S("CLIENTE0003.xml"), cliente("<CNPJ>11222333000181</CNPJ>", "Padaria Pão &amp; Cia"));
+    escrever(pasta, S("cliente0004.xml"), cliente("<CPF>99999999999</CPF>", "Minúsculo"));
+    escrever(pasta, S("PRODUTO0001.xml"),
+             produto("<cProd>789</cProd><xProd>Café Torrado 500g</xProd><vUnCom>12.349</vUnCom><uCom>PCT</uCom>"
+                     "<NCM>09012100</NCM>",
+                     "<imposto><ICMS><orig>0</orig><CST>60</CST><pICMS>18.00</pICMS></ICMS></imposto>"));
+    escrever(pasta, S("PRODUTO0002.xml"),
+             produto("<cProd>7891000100103</cProd><xProd>Leite Integral 1L</xProd><vUnCom>4.99</vUnCom>",
+                     "<imposto><ICMS><orig>0</orig><CST>102</CST></ICMS></imposto>"));
+
+    MessageRecorder rec;
+    Janela j;
+    EXPECT_EQ(j.edit("edtHostOrigem")->text(), S("127.0.0.1"));
+    EXPECT_EQ(j.edit("edtUsuarioOrigem")->text(), S("SYSDBA"));
+    j.escolher(rec, banco, pasta);
+    j.click("btnConectarOrigem");
+    ASSERT_EQ(j.label("lblConexaoOrigem"), S("Conectado")) << rec.messages.join(S(" | ")).toStdString();
+    // The server holds the file now: the embedded engine cannot open it beside it.
+    EXPECT_THROW(ts::firebird(banco), std::runtime_error);
+
+    // The malformed export ends the run; the one before it is in and moved.
+    j.click("btnIniciar");
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(rec.last().contains(S("CLIENTE0002.xml")) && rec.last().contains(S("não é um XML válido")))
+        << rec.last().toStdString();
+    EXPECT_EQ(arquivos(pasta), (QStringList{S("CLIENTE0002.xml"), S("CLIENTE0003.xml"), S("PRODUTO0001.xml"),
+                                            S("PRODUTO0002.xml"), S("cliente0004.xml")}));
+    QSqlDatabase chk = ts::firebirdServer(banco);
+    EXPECT_EQ(ts::count(chk, S("PESSOA")), 1);
+    EXPECT_EQ(ts::count(chk, S("PRODUTOS")), 0);
+
+    // Mended, the rest goes in; the name taken in "Processado" gets a free one.
+    escrever(pasta, S("CLIENTE0002.xml"), cliente("<CPF>98765432100</CPF>", "Maria Conceição"));
+    rec.messages.clear();
+    j.click("btnIniciar");
+    EXPECT_EQ(rec.messages, QStringList{S("Fim!")});
+    EXPECT_EQ(j.label("lblStatus"), S("Importando Cadastro de Produtos..."));
+    EXPECT_EQ(arquivos(pasta), QStringList{S("cliente0004.xml")});
+    EXPECT_EQ(arquivos(processado), (QStringList{S("CLIENTE0001.xml"), S("CLIENTE0002.xml"), S("CLIENTE0003 (2).xml"),
+                                                 S("CLIENTE0003.xml"), S("PRODUTO0001.xml"), S("PRODUTO0002.xml")}));
+    QFile antigo(QDir(processado).filePath(S("CLIENTE0003.xml")));
+    ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antigo.readAll(), QByteArray("exportado antes"));
+
+    EXPECT_EQ(ts::rows(chk, S("SELECT NOME, CNPJ, TIPO_PESSOA, CIDADE, EMAIL FROM PESSOA ORDER BY ID")),
+              (QList<QVariantList>{{S("Zé da Silva"), S("12345678909"), 1, S("São Paulo"), S("a@b.com")},
+                                   {S("Maria Conceição"), S("98765432100"), 1, S("São Paulo"), S("a@b.com")},
+                                   {S("Padaria Pão & Cia"), S("11222333000181"), 2, S("São Paulo"), S("a@b.com")}}));
+    const auto produtos = ts::rows(chk, S("SELECT CODIGO, NOME, PRECO_VENDA, UNIDADE, NCM, ICMSSAIDA, CST FROM PRODUTOS ORDER BY ID"));
+    ASSERT_EQ(produtos.size(), 2);
+    EXPECT_EQ(produtos[0][0].toString(), S("0000000000789"));
+    EXPECT_EQ(produtos[0][1].toString(), S("Café Torrado 500g"));
+    EXPECT_DOUBLE_EQ(produtos[0][2].toDouble(), 12.34);
+    EXPECT_EQ(produtos[0][3].toString(), S("PC"));
+    EXPECT_EQ(produtos[0][4].toString(), S("09012100"));
+    EXPECT_DOUBLE_EQ(produtos[0][5].toDouble(), 18.0);
+    EXPECT_EQ(produtos[0][6].toString(), S("060"));
+    EXPECT_EQ(produtos[1][0].toString(), S("7891000100103"));
+    EXPECT_DOUBLE_EQ(produtos[1][2].toDouble(), 4.99);
+    EXPECT_EQ(produtos[1][3].toString(), S("UN"));
+    EXPECT_EQ(produtos[1][6].toString(), S("102"));
+}
+
+// A wrong password, a wrong port, a server that is down or stops once connected: each
+// ends with the connection's or the driver's error, within seconds, and leaves the
+// database and the folder as they were.
+TEST(ImportaXmlNfeWindow, AFirebirdServerItCannotUseChangesNothing)
+{
+    ts::qtApp();
+    ts::OwnFirebirdServer server;
+    const QString banco = ts::newProductDbFirebird();
+    const QString pasta = novaPasta();
+    escrever(pasta, S("CLIENTE0001.xml"), cliente("<CPF>12345678909</CPF>", "Zé da Silva"));
+    escrever(pasta, S("PRODUTO0001.xml"), produto("<cProd>789</cProd><xProd>Café</xProd><vUnCom>9.90</vUnCom>", ""));
+    const QStringList exportacoes = arquivos(pasta);
+    const QString senha = S("Senh@Errada-77");
+
+    enum class Quando { AoConectar, AoIniciar };
+    struct Case
+    {
+        const char *what;
+        int port;               // the port the settings give
+        bool senhaErrada;
+        bool paradoAntes;       // the server is down before "Conectar"
+        bool paradoConectado;   // the server stops between "Conectar" and "Iniciar"
+        Quando falha;
+    };
+    const QList<Case> cases = {
+        {"wrong password", server.port(), true, false, false, Quando::AoConectar},
+        // Another service answers there (the PostgreSQL test cluster).
+        {"wrong port", ts::pgPort(), false, false, false, Quando::AoConectar},
+        {"server down", server.port(), false, true, false, Quando::AoConectar},
+        {"server stopped once connected", server.port(), false, false, true, Quando::AoIniciar},
+    };
+    for (const Case &c : cases) {
+        ts::useTestSettings(c.port);
+        MessageRecorder rec;
+        {
+            Janela j;
+            j.escolher(rec, banco, pasta);
+            if (c.senhaErrada) j.edit("edtSenhaOrigem")->setText(senha);
+            if (c.paradoAntes) server.kill();
+            {
+                ts::Watchdog dog(60, std::string("the window did not give up within a minute: ") + c.what);
+                j.click("btnConectarOrigem");
+                if (c.paradoConectado) {
+                    EXPECT_EQ(j.label("lblConexaoOrigem"), S("Conectado")) << c.what;
+                    server.kill();
+                }
+                j.click("btnIniciar");
+            }
+            if (c.falha == Quando::AoConectar) {
+                ASSERT_EQ(rec.messages.size(), 2) << c.what << ": " << rec.messages.join(S(" | ")).toStdString();
+                const QString erro = rec.messages.at(0);
+                EXPECT_TRUE(erro.startsWith(S("Erro ao Conectar na Base de Dados! - "))) << c.what << ": " << erro.toStdString();
+                EXPECT_TRUE(erro.contains(S("Host 127.0.0.1, porta %1").arg(c.port))) << c.what << ": " << erro.toStdString();
+                EXPECT_FALSE(erro.contains(senha)) << c.what;
+                EXPECT_EQ(rec.messages.at(1), S("Diretório do Banco Está em Branco!")) << c.what;
+            } else {
+                // The driver's error about the lost connection, and no "Fim!".
+                ASSERT_EQ(rec.messages.size(), 1) << c.what << ": " << rec.messages.join(S(" | ")).toStdString();
+                EXPECT_TRUE(rec.last().contains(S("connection"))) << c.what << ": " << rec.last().toStdString();
+            }
+        }
+        if (c.paradoAntes || c.paradoConectado) server.resume();
+        EXPECT_EQ(arquivos(pasta), exportacoes) << c.what;
+        EXPECT_FALSE(QDir(pasta).exists(S("Processado"))) << c.what;
+        QSqlDatabase chk = ts::firebirdServer(banco, server.port());
+        EXPECT_EQ(ts::count(chk, S("PESSOA")), 0) << c.what;
+        EXPECT_EQ(ts::count(chk, S("PRODUTOS")), 0) << c.what;
+        chk.close();
+    }
+
+    // Stopped in the middle of a run (between the customers and the products): the run
+    // ends with the driver's error; the customer is in and moved, the product stays.
+    ts::useTestSettings(server.port());
+    MessageRecorder rec;
+    {
+        Janela j;
+        j.escolher(rec, banco, pasta);
+        j.click("btnConectarOrigem");
+        ASSERT_EQ(j.label("lblConexaoOrigem"), S("Conectado"));
+        ts::OnLabelText parar(j.w.findChild<QLabel *>(S("lblStatus")), S("Importando Cadastro de Produtos..."),
+                              [&] { server.kill(); });
+        {
+            ts::Watchdog dog(60, "the import did not end within a minute of its server stopping");
+            j.click("btnIniciar");
+        }
+        EXPECT_TRUE(parar.fired());
+        ASSERT_EQ(rec.messages.size(), 1) << rec.messages.join(S(" | ")).toStdString();
+        EXPECT_TRUE(rec.last().contains(S("connection"))) << rec.last().toStdString();
+    }
+    server.resume();
+    EXPECT_EQ(arquivos(pasta), QStringList{S("PRODUTO0001.xml")});
+    QSqlDatabase chk = ts::firebirdServer(banco, server.port());
+    EXPECT_EQ(ts::count(chk, S("PESSOA")), 1);
+    EXPECT_EQ(ts::count(chk, S("PRODUTOS")), 0);
 }

@@ -172,7 +172,7 @@ TEST(TableCopyLostServer, TheRunEndsAndTheDestinationStaysAsItWas)
                 killed = victim.kill();
             });
             {
-                ts::Watchdog dog(120, "the table copy", [&] {
+                ts::Watchdog dog(120, "the table copy did not return after the server was lost", [&] {
                     first.stop();
                     second.stop();
                 });
