@@ -28,7 +28,7 @@ ResumoXml importarProdutosXmlNfce(const QSqlDatabase &db, TNotasFiscais &notas, 
     // Persons and products are read once; what the run adds goes into the same hashes.
     QHash<QString, ProdutoRegistrado> produtos = produtosPorCodigo(db);
     PipelineNota pg(db);
-    PessoasPorDocumento pessoas(db, pg);
+    DestinatariosPorDocumento pessoas(db, pg);
     const int inserir = pg.preparar(sqlInserirProduto());
     const int atualizar = pg.preparar(sqlAtualizarProdutoNfce());
     const QDate base(1899, 12, 30);

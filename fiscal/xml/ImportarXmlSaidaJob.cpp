@@ -123,7 +123,7 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
     QSet<QString> vendas = chavesDeSaidas(db);
     const QHash<int, FormaPagamento> formas = formasPorTipo(db);
     PipelineNota pg(db);
-    PessoasPorDocumento pessoas(db, pg);
+    DestinatariosPorDocumento pessoas(db, pg);
     const int inserirProduto_ = pg.preparar(sqlInserirProduto());
     const int inserirSaida = pg.preparar(sqlInserirSaida());
     QHash<int, int> inserirItens; // number of items -> statement

@@ -222,7 +222,7 @@ Params parametrosPessoa(const TNFe &nfe)
 
 } // namespace
 
-PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &db, PipelineNota &pg) : m_pg(pg)
+DestinatariosPorDocumento::DestinatariosPorDocumento(const QSqlDatabase &db, PipelineNota &pg) : m_pg(pg)
 {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, CNPJ FROM PESSOA WHERE CNPJ <> '' ORDER BY ID"));
     while (q.next()) {
@@ -233,7 +233,7 @@ PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &db, PipelineNota &p
     m_inserir = m_pg.preparar(sqlInserirPessoa());
 }
 
-qint64 PessoasPorDocumento::registrar(const TNFe &nfe)
+qint64 DestinatariosPorDocumento::registrar(const TNFe &nfe)
 {
     const QString cnpj = nfe.Dest.CNPJCPF;
     if (cnpj.trimmed().isEmpty()) return 0;

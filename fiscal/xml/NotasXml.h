@@ -92,10 +92,10 @@ QString csosnDoItem(const TNFe &nfe, const TDetCollectionItem &item);
 
 // Persons by document number (CNPJ or CPF), read once per run; blank documents are left
 // out, so a blank never matches.
-class PessoasPorDocumento
+class DestinatariosPorDocumento
 {
 public:
-    PessoasPorDocumento(const QSqlDatabase &db, PipelineNota &pg);
+    DestinatariosPorDocumento(const QSqlDatabase &db, PipelineNota &pg);
 
     // The recipient step: the person's id when the note's recipient document is already
     // registered; otherwise the recipient is inserted as a customer (in the note's open
