@@ -86,6 +86,8 @@ TEST(FirebirdServer, ConnectionFailuresNameTheHostAndPortAndEndWithinSeconds)
         // Another service answers there (the PostgreSQL test cluster).
         {"wrong port", [](ConnectionSettings &s) { s.port = ts::pgPort(); }, ts::pgPort()},
         {"server down", [&](ConnectionSettings &s) { s.port = downPort; }, downPort},
+        // No port given: the Firebird port, where no server of the tests listens.
+        {"default port", [](ConnectionSettings &s) { s.port = 0; }, 3050},
     };
     for (const Case &c : cases) {
         ConnectionSettings s = ts::firebirdServerSettings(path);
