@@ -7,10 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -49,9 +47,9 @@ double numeroOu(const No *pai, const QString &nome)
 
 QString nomeArquivo(const QString &path) { return QDir::toNativeSeparators(path); }
 
-// A registration export is a few kilobytes. Its text, with the entities declared in it
-// expanded, may not pass this many characters: the reader bounds what one entity
-// reference expands into, not how often the file repeats it, and a few thousand
+// A registration export is a few kilobytes and declares no entities. A file whose text,
+// entities expanded, could pass this many characters is refused: the reader bounds what
+// one entity reference expands into, not how often a file repeats it, and a few thousand
 // references to a large entity would build a text of gigabytes.
 constexpr qint64 kLimiteTexto = 4 * 1024 * 1024;
 constexpr int kLimiteEntidade = 4096;
@@ -59,69 +57,29 @@ constexpr int kLimiteEntidade = 4096;
 ArquivoInvalido grandeDemais(const QString &arquivo)
 {
     return ArquivoInvalido(S("Arquivo ") + nomeArquivo(arquivo)
-                           + S(" é grande demais: com as entidades expandidas, o texto passa de %1 caracteres")
+                           + S(" é grande demais: com as entidades expandidas, o texto pode passar de %1 caracteres")
                                  .arg(kLimiteTexto));
 }
 
-// The general entity references of a text ("&name;"), character references left out;
-// one pass over the text.
-template <typename F>
-void referencias(QStringView texto, F &&porReferencia)
+// How many characters the reader may build from a file: its own characters and, for each
+// reference to an entity other than the five predefined ones, as many as the reader lets
+// one reference expand into (nested references included). References ("&name;") are
+// counted wherever they stand, declarations and comments too, and before anything is
+// parsed: the reader expands a default attribute value while it reads the declarations.
+qint64 textoExpandido(const QByteArray &bytes)
 {
-    static const QString fimDeNome = QStringLiteral(";&<>\"' \t\r\n");
-    qsizetype i = texto.indexOf(QLatin1Char('&'));
-    while (i >= 0) {
-        qsizetype fim = i + 1;
-        while (fim < texto.size() && !fimDeNome.contains(texto.at(fim))) ++fim;
-        if (fim < texto.size() && texto.at(fim) == QLatin1Char(';') && fim > i + 1
-            && texto.at(i + 1) != QLatin1Char('#'))
-            porReferencia(texto.mid(i + 1, fim - i - 1));
-        i = texto.indexOf(QLatin1Char('&'), fim);
-    }
-}
-
-// How many characters the reader can build from a file: its own characters and, for each
-// reference to an entity, that entity's text with the references in it expanded in turn.
-// References are counted wherever they stand (comments and the declarations included) and
-// a name that is not declared counts as the largest entity, so the figure is never short
-// of what the reader would build. Saturates just above the limit.
-qint64 textoExpandido(const QByteArray &bytes, const QXmlStreamEntityDeclarations &declaracoes)
-{
-    QHash<QString, QString> valores;
-    for (const QXmlStreamEntityDeclaration &e : declaracoes) valores.insert(e.name().toString(), e.value().toString());
     static const QStringList predefinidas = {S("lt"), S("gt"), S("amp"), S("apos"), S("quot")};
-    QHash<QString, qint64> tamanhos;
-    const auto limitar = [](qint64 n) { return qMin(n, kLimiteTexto + 1); };
-    // Each entity is weighed once. No reference expands past the reader's per-entity
-    // limit (the file is refused otherwise), so that limit stands in for an entity that
-    // refers back to itself, one nested too deep to weigh and a name not declared.
-    constexpr qint64 kPesando = -1;
-    std::function<qint64(const QString &, int)> tamanho = [&](const QString &nome, int nivel) -> qint64 {
-        const auto feito = tamanhos.constFind(nome);
-        if (feito != tamanhos.constEnd()) return feito.value() == kPesando ? kLimiteEntidade : feito.value();
-        if (nivel > 32) return kLimiteEntidade;
-        tamanhos.insert(nome, kPesando);
-        const QString valor = valores.value(nome);
-        qint64 n = valor.size();
-        referencias(valor, [&](QStringView r) {
-            const QString ref = r.toString();
-            if (valores.contains(ref)) n = limitar(n + tamanho(ref, nivel + 1));
-            else if (!predefinidas.contains(ref)) n = limitar(n + kLimiteEntidade);
-        });
-        tamanhos.insert(nome, n);
-        return n;
-    };
-    qint64 maior = 1;
-    for (auto it = valores.constBegin(); it != valores.constEnd(); ++it) maior = qMax(maior, tamanho(it.key(), 0));
-
+    static const QString fimDeNome = S(";&<>\"' \t\r\n");
     const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(bytes, u'<');
     const QString texto = QStringDecoder(codificacao.value_or(QStringConverter::Utf8)).decode(bytes);
     qint64 total = texto.size();
-    referencias(texto, [&](QStringView r) {
-        const QString ref = r.toString();
-        if (valores.contains(ref)) total = limitar(total + tamanhos.value(ref));
-        else if (!predefinidas.contains(ref)) total = limitar(total + maior);
-    });
+    for (qsizetype i = texto.indexOf(QLatin1Char('&')); i >= 0; i = texto.indexOf(QLatin1Char('&'), i)) {
+        qsizetype fim = ++i;
+        while (fim < texto.size() && !fimDeNome.contains(texto.at(fim))) ++fim;
+        if (fim == texto.size() || texto.at(fim) != QLatin1Char(';') || fim == i) continue;
+        const QStringView nome = QStringView(texto).mid(i, fim - i);
+        if (!nome.startsWith(QLatin1Char('#')) && !predefinidas.contains(nome)) total += kLimiteEntidade;
+    }
     return total;
 }
 
@@ -188,7 +146,7 @@ No lerXml(const QString &path)
     const QByteArray bytes = f.read(kLimiteTexto + 1);
     if (f.error() != QFileDevice::NoError)
         throw ArquivoInvalido(S("Arquivo ") + nomeArquivo(path) + S(" não pode ser lido: ") + f.errorString());
-    if (bytes.size() > kLimiteTexto) throw grandeDemais(path);
+    if (bytes.size() > kLimiteTexto || textoExpandido(bytes) > kLimiteTexto) throw grandeDemais(path);
     QXmlStreamReader x(bytes);
     // Entities declared in the file itself are expanded within a small budget; external
     // ones are never fetched.
@@ -220,9 +178,6 @@ No lerXml(const QString &path)
             for (const QXmlStreamEntityDeclaration &e : x.entityDeclarations())
                 if (!e.systemId().isEmpty() || !e.publicId().isEmpty())
                     x.raiseError(S("Entidade externa não permitida: %1").arg(e.name().toString()));
-            // The declarations come before the elements: the whole expansion is weighed
-            // before any of it is built.
-            if (!x.hasError() && textoExpandido(bytes, x.entityDeclarations()) > kLimiteTexto) throw grandeDemais(path);
         } else if (t == QXmlStreamReader::EntityReference) {
             // An entity the reader does not expand (an external one) is refused.
             x.raiseError(S("Entidade externa não permitida: %1").arg(x.name().toString()));

@@ -8,7 +8,7 @@
 // (sistema/dest, sistema/det/prod), ends the run with a message naming the file; it
 // stays in the folder and the files before it stay imported and moved. A missing field
 // takes its fallback. XML is read without external entities, and a file whose text,
-// with the entities declared in it expanded, would pass 4 Mi characters is refused the
+// with the entities declared in it expanded, could pass 4 Mi characters is refused the
 // same way (an export is a few kilobytes). A file whose name is already taken in
 // "Processado" is moved under a free name; a move that fails ends the run with a
 // message. A failing insert throws DbError.

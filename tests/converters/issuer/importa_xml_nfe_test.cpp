@@ -226,6 +226,10 @@ TEST(ImportaXmlNfe, EntitiesDeclaredInTheFileAreWeighedBeforeTheyAreExpanded)
          "<?xml version=\"1.0\"?><!DOCTYPE sistema [" + grande + "]><sistema><dest obs=\""
              + QByteArray("&g;").repeated(1100) + "\"><xNome>A</xNome></dest></sistema>",
          QString()},
+        {"the same entity repeated in a default attribute value",
+         "<?xml version=\"1.0\"?><!DOCTYPE sistema [" + grande + "<!ATTLIST dest obs CDATA \""
+             + QByteArray("&g;").repeated(1100) + "\">]><sistema><dest><xNome>A</xNome></dest></sistema>",
+         QString()},
         {"an entity that only a character reference spells out",
          "<?xml version=\"1.0\"?><!DOCTYPE sistema [" + grande + "<!ENTITY h \"&#38;g;\">]><sistema><dest><xNome>"
              + QByteArray("&h;").repeated(1100) + "</xNome></dest></sistema>",
