@@ -5,9 +5,11 @@
 //
 // The sheet is read and every title and cell the run needs is checked before anything
 // is deleted: a bad sheet (not a workbook, no "Plan1", a missing title, a price or stock
-// that is not a number) throws SheetError naming the file, row and column, and the
-// product database is left as it was. A database failure during the writes throws
-// DbError; the rows written before it stay.
+// that is not a number, a value its product column cannot hold: a unit wider than the
+// column, a price with more digits than it keeps) throws SheetError naming the file, row
+// and column, and the product database is left as it was. The deletes and the inserts
+// then run as one transaction: a database failure during the writes throws DbError and
+// leaves the products and groups exactly as they were.
 #include "core/ui/Progress.h"
 
 #include <QList>

@@ -86,20 +86,42 @@ QString wallClockText(const QDateTime &value)
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+namespace {
+
+// A column of the select list: a timestamp as its wall-clock text under its own name.
+QString selectItem(const QSqlDatabase &db, const QSqlField &f)
+{
+    const QString quoted = quoteIdentifier(f.name());
+    if (f.metaType().id() != QMetaType::QDateTime || !(isPostgres(db) || isFirebird(db))) return quoted;
+    if (isPostgres(db)) return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.US') AS %1").arg(quoted);
+    return QStringLiteral("CAST(%1 AS VARCHAR(30)) AS %1").arg(quoted);
+}
+
+QSqlRecord tableRecord(const QSqlDatabase &db, const QString &table)
+{
+    return db.record(isPostgres(db) ? table.toLower() : table.toUpper());
+}
+
+} // namespace
+
 QString wallClockSelectList(const QSqlDatabase &db, const QString &table)
 {
-    const QSqlRecord rec = db.record(isPostgres(db) ? table.toLower() : table.toUpper());
+    const QSqlRecord rec = tableRecord(db, table);
     if (rec.isEmpty()) return QStringLiteral("*");
     QStringList cols;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        const QString quoted = quoteIdentifier(f.name());
-        if (f.metaType().id() != QMetaType::QDateTime || !(isPostgres(db) || isFirebird(db)))
-            cols << quoted;
-        else if (isPostgres(db))
-            cols << QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS.US') AS %1").arg(quoted);
-        else
-            cols << QStringLiteral("CAST(%1 AS VARCHAR(30)) AS %1").arg(quoted);
+    for (int i = 0; i < rec.count(); ++i) cols << selectItem(db, rec.field(i));
+    return cols.join(QStringLiteral(", "));
+}
+
+QString wallClockSelectList(const QSqlDatabase &db, const QString &table, const QStringList &columns)
+{
+    const QSqlRecord rec = tableRecord(db, table);
+    QStringList cols;
+    for (const QString &c : columns) {
+        int i = rec.indexOf(c);
+        for (int k = 0; i < 0 && k < rec.count(); ++k)
+            if (rec.fieldName(k).compare(c, Qt::CaseInsensitive) == 0) i = k;
+        cols << (i < 0 ? c : selectItem(db, rec.field(i)));
     }
     return cols.join(QStringLiteral(", "));
 }

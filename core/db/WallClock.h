@@ -33,3 +33,6 @@ QString wallClockText(const QDateTime &value);
 // wall-clock text under its own name; the other columns are read as they are. Names
 // come from the connection's catalogue and are quoted.
 QString wallClockSelectList(const QSqlDatabase &db, const QString &table);
+// The same for the named columns only, in the order given (any letter case); a name the
+// table lacks is written as given, so that the engine reports it.
+QString wallClockSelectList(const QSqlDatabase &db, const QString &table, const QStringList &columns);

@@ -91,7 +91,7 @@ public:
     void endRow() override
     {
         if (++m_rows < m_batchSize) return;
-        if (!m_group) {
+        if (!m_group || m_caller) {
             flush();
             return;
         }
@@ -124,6 +124,12 @@ public:
 
     void setGroupInserts(bool on) override { m_group = on; }
 
+    void setCallerTransaction(bool on) override
+    {
+        collect();
+        m_caller = on;
+    }
+
     void settle() override { collect(); }
 
     void flush() override
@@ -134,7 +140,7 @@ public:
         std::vector<Pending> batch;
         batch.swap(m_pending);
         Grouping g;
-        if (m_group && grouping(batch, g) && sendGrouped(m_conn, batch, g)) return;
+        if (m_group && !m_caller && grouping(batch, g) && sendGrouped(m_conn, batch, g)) return;
         runStatements(batch);
     }
 
@@ -197,8 +203,9 @@ private:
         QString error;
         runBatch(batch, failedAt, error);
         if (failedAt < 0) return;
-        // Keep what came before the failing statement, then report it.
-        if (failedAt > 0 && !m_lost && connected()) {
+        // Keep what came before the failing statement, then report it; inside the
+        // caller's transaction nothing can be kept, the caller rolls it back whole.
+        if (failedAt > 0 && !m_caller && !m_lost && connected()) {
             batch.resize(failedAt);
             int again = -1;
             QString error2;
@@ -247,8 +254,9 @@ private:
     }
 
     // Leaves the connection as Qt expects it: out of pipeline mode and out of any
-    // transaction, so that what Qt runs next commits by itself. syncPending: the
-    // pipeline's sync was sent and its results are still to be read.
+    // transaction of the writer's own, so that what Qt runs next commits by itself (the
+    // caller's transaction stays the caller's). syncPending: the pipeline's sync was sent
+    // and its results are still to be read.
     void leavePipeline(bool syncPending)
     {
         if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) {
@@ -262,14 +270,15 @@ private:
             }
             PQexitPipelineMode(m_conn);
         }
-        if (connected() && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
+        if (!m_caller && connected() && PQtransactionStatus(m_conn) != PQTRANS_IDLE) {
             PGresult *r = PQexec(m_conn, "ROLLBACK");
             PQclear(r);
         }
     }
 
-    // Sends BEGIN, the batch and COMMIT in one pipeline; failedAt is the index of the
-    // first failing statement of the batch (-1: all committed).
+    // Sends BEGIN, the batch and COMMIT in one pipeline (only the batch inside the
+    // caller's transaction); failedAt is the index of the first failing statement of the
+    // batch (-1: all committed).
     void runBatch(const std::vector<Pending> &batch, int &failedAt, QString &error)
     {
         failedAt = -1;
@@ -286,7 +295,7 @@ private:
 
     void sendBatch(const std::vector<Pending> &batch)
     {
-        sendSimple("BEGIN");
+        if (!m_caller) sendSimple("BEGIN");
         std::vector<const char *> values;
         std::vector<int> lengths, formats;
         for (const Pending &p : batch) {
@@ -305,14 +314,15 @@ private:
                                      lengths.data(), formats.data(), 0))
                 throw DbError(pgError(m_conn));
         }
-        sendSimple("COMMIT");
+        if (!m_caller) sendSimple("COMMIT");
         if (!PQpipelineSync(m_conn)) throw DbError(pgError(m_conn));
     }
 
     void readResults(int statements, int &failedAt, QString &error)
     {
         // One result set per query: BEGIN, the batch, COMMIT, then the sync.
-        const int queries = statements + 2;
+        const int first = m_caller ? 0 : 1; // the batch's first query
+        const int queries = statements + 2 * first;
         QString commitError;
         for (int q = 0; q < queries; ++q) {
             for (;;) {
@@ -320,8 +330,8 @@ private:
                 if (!r) break;
                 const ExecStatusType st = PQresultStatus(r);
                 if (st == PGRES_FATAL_ERROR) {
-                    if (q >= 1 && q <= statements && failedAt < 0) {
-                        failedAt = q - 1;
+                    if (q >= first && q < first + statements && failedAt < 0) {
+                        failedAt = q - first;
                         error = pgError(m_conn, r);
                     } else if (failedAt < 0) {
                         commitError = pgError(m_conn, r);
@@ -402,6 +412,7 @@ private:
     QSqlDatabase m_db;
     PGconn *m_conn = nullptr;
     bool m_group = false;
+    bool m_caller = false; // the caller holds the transaction
     int m_batchSize;
     int m_rows = 0;
     bool m_lost = false; // a wait on the server could not end normally

@@ -50,6 +50,12 @@ public:
         if (++m_rows >= m_batchSize) flush();
     }
 
+    void setCallerTransaction(bool on) override
+    {
+        if (m_inTransaction) flush(); // what went in the writer's own transaction first
+        m_caller = on;
+    }
+
     void flush() override
     {
         if (m_inTransaction) {
@@ -73,7 +79,7 @@ private:
 
     void begin()
     {
-        if (m_inTransaction) return;
+        if (m_inTransaction || m_caller) return;
         if (!m_db.transaction()) throw DbError(m_db.lastError().text());
         m_inTransaction = true;
         // Firebird ties a prepared statement to the transaction it was prepared in.
@@ -84,6 +90,12 @@ private:
     // The last pending statement failed: keep what came before it, then report it.
     [[noreturn]] void fail(const QString &error)
     {
+        if (m_caller) {
+            // The caller's transaction is rolled back by the caller, whole.
+            m_pending.clear();
+            m_rows = 0;
+            throw DbError(error);
+        }
         m_pending.pop_back();
         m_db.rollback();
         m_inTransaction = false;
@@ -104,6 +116,7 @@ private:
     int m_batchSize;
     int m_rows = 0;
     bool m_inTransaction = false;
+    bool m_caller = false; // the caller holds the transaction
     std::vector<std::unique_ptr<PreparedSql>> m_statements;
     std::vector<Pending> m_pending;
 };

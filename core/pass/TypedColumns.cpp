@@ -1,5 +1,7 @@
 #include "core/pass/TypedColumns.h"
 
+#include "core/db/ColumnTypes.h"
+
 QList<TypedColumn> typedColumns(const char *columns)
 {
     QList<TypedColumn> out;
@@ -18,6 +20,32 @@ QList<TypedColumn> typedColumns(const char *columns)
         else Q_ASSERT(mark.isEmpty());
         out.append({name, kind});
     }
+    return out;
+}
+
+QList<TypedColumn> boundByTarget(const QList<TypedColumn> &columns, const QSqlDatabase &target, const QString &table,
+                                 const QSqlDatabase &source)
+{
+    const auto hasTimes = [&] {
+        for (const TypedColumn &c : columns)
+            if (c.kind == ColumnKind::Time) return true;
+        return false;
+    };
+    if (!hasTimes()) return columns;
+    const QHash<QString, ColumnType> alvo = columnTypes(target, table);
+    const QHash<QString, ColumnType> origem = source.isValid() ? columnTypes(source, table) : QHash<QString, ColumnType>();
+    QList<TypedColumn> out = columns;
+    QStringList semData;
+    for (TypedColumn &c : out) {
+        if (c.kind != ColumnKind::Time) continue;
+        const QString name = c.name.toUpper();
+        if (alvo.value(name).kind != ColumnType::Kind::Timestamp) continue;
+        c.kind = ColumnKind::DateTime;
+        if (origem.value(name).kind == ColumnType::Kind::Time) semData << table.toUpper() + QLatin1Char('.') + name;
+    }
+    if (!semData.isEmpty())
+        throw DbError(QStringLiteral("A base de origem guarda só a hora e a de destino data e hora em: ")
+                      + semData.join(QStringLiteral(", ")));
     return out;
 }
 

@@ -30,6 +30,15 @@ struct TypedColumn
 // (no mark: text; i integer, n number, d date, t time, dt date-time, v value as is).
 QList<TypedColumn> typedColumns(const char *columns);
 
+// The columns as the destination table declares them. A value marked as a time of day
+// ("t") goes by its column's type: a timestamp column takes the source's whole
+// wall-clock date-time (never a time on a made-up date), a time column the time of day.
+// The target's catalogue is read once per call. When `source` is given and its table
+// holds only a time of day where the target wants a timestamp, there is no date to
+// give: DbError names the columns before anything is written.
+QList<TypedColumn> boundByTarget(const QList<TypedColumn> &columns, const QSqlDatabase &target, const QString &table,
+                                 const QSqlDatabase &source = QSqlDatabase());
+
 // The column's value from the row, read as its kind says.
 QVariant typedValue(const SourceRow &row, const TypedColumn &column);
 // One parameter per column, named after it.

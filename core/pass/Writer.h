@@ -38,6 +38,14 @@ public:
     // settle, and what was queued after it is not written). Writers may ignore it.
     virtual void setGroupInserts(bool) {}
 
+    // While on, the caller holds the connection's transaction (begun before the first
+    // statement is queued, committed or rolled back by the caller): batches go out inside
+    // it without a commit of their own, statements are never grouped, and a failing
+    // statement is thrown at once with nothing replayed, so that the caller can roll the
+    // whole run back. For a run that must leave its target as it was when it cannot
+    // finish. Off by default.
+    virtual void setCallerTransaction(bool on) = 0;
+
     // Waits until what was sent is done, before the connection is used for anything
     // else; throws the failure of a statement sent (see flush), leaving out what was
     // queued after it. Writers that send nothing ahead do nothing.

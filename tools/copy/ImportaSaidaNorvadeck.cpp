@@ -2,6 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"
+#include "core/db/WallClock.h"
 #include "core/pass/Pass.h"
 #include "core/pass/TypedColumns.h"
 #include "tools/copy/CopyCommon.h"
@@ -13,7 +14,8 @@
 namespace {
 
 // Item and payment columns in statement order; the marks say how each value is read
-// (no mark text, i integer, n number, t time, d date).
+// (no mark text, i integer, n number, t time, d date). A time goes by its destination
+// column: a timestamp column takes the whole date-time (see boundByTarget).
 const QList<TypedColumn> &itemColumns()
 {
     static const QList<TypedColumn> c = typedColumns(
@@ -50,11 +52,12 @@ const QList<TypedColumn> &paymentColumns()
     return c;
 }
 
-QString selectSql(const QString &table, const QList<TypedColumn> &columns)
+QString selectSql(const QSqlDatabase &db, const QString &table, const QList<TypedColumn> &columns)
 {
-    // Rows grouped by their sale (a row without one belongs to sale 0), in id order.
+    // Rows grouped by their sale (a row without one belongs to sale 0), in id order;
+    // timestamps as their wall-clock text, never through the machine's local time.
     return QStringLiteral("SELECT COALESCE(id_saida, 0) AS wb_grupo, %1 FROM %2 ORDER BY 1, id")
-        .arg(namesOf(columns).join(QLatin1Char(',')), table);
+        .arg(wallClockSelectList(db, table, namesOf(columns)), table);
 }
 
 qint64 intOf(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
@@ -68,6 +71,8 @@ SaidaNorvadeckResult importaSaidaNorvadeck(const QSqlDatabase &origem, const QSq
                                      {QStringLiteral("SAIDA_PRODUTO"), namesOf(itemColumns())},
                                      {QStringLiteral("TP_FINALIZACAO"), namesOf(paymentColumns())}};
     requireCopyLayout(origem, layout, destino, layout);
+    const QList<TypedColumn> itemCols = boundByTarget(itemColumns(), destino, QStringLiteral("SAIDA_PRODUTO"), origem);
+    const QList<TypedColumn> paymentCols = boundByTarget(paymentColumns(), destino, QStringLiteral("TP_FINALIZACAO"), origem);
 
     // What the destination holds, read once.
     QHash<qint64, QString> destCancelado;
@@ -104,13 +109,13 @@ SaidaNorvadeckResult importaSaidaNorvadeck(const QSqlDatabase &origem, const QSq
     // Numbers come as their exact decimal text and are written back as such.
     itensDb.setNumericalPrecisionPolicy(QSql::HighPrecision);
     pagamentosDb.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    ChildRows itens(itensDb, selectSql(QStringLiteral("SAIDA_PRODUTO"), itemColumns()), QStringLiteral("wb_grupo"));
-    ChildRows pagamentos(pagamentosDb, selectSql(QStringLiteral("TP_FINALIZACAO"), paymentColumns()),
+    ChildRows itens(itensDb, selectSql(origem, QStringLiteral("SAIDA_PRODUTO"), itemCols), QStringLiteral("wb_grupo"));
+    ChildRows pagamentos(pagamentosDb, selectSql(origem, QStringLiteral("TP_FINALIZACAO"), paymentCols),
                          QStringLiteral("wb_grupo"));
 
     PreparedSql cancelUpdate(destino, QStringLiteral("UPDATE SAIDA SET CANCELADO=:CANCELADO WHERE ID=:ID"));
-    PreparedSql itemInsert(destino, insertSql(QStringLiteral("saida_produto"), itemColumns()));
-    PreparedSql paymentInsert(destino, insertSql(QStringLiteral("tp_finalizacao"), paymentColumns()));
+    PreparedSql itemInsert(destino, insertSql(QStringLiteral("saida_produto"), itemCols));
+    PreparedSql paymentInsert(destino, insertSql(QStringLiteral("tp_finalizacao"), paymentCols));
     PreparedSql paymentMove(destino, QStringLiteral("UPDATE TP_FINALIZACAO SET ID_SAIDA=:ID_SAIDA WHERE ID=:ID"));
 
     SaidaNorvadeckResult result;
@@ -139,7 +144,7 @@ SaidaNorvadeckResult importaSaidaNorvadeck(const QSqlDatabase &origem, const QSq
                 const qint64 id = intOf(fieldValue(r, QStringLiteral("id")));
                 if (destItens.contains(id)) continue;
                 abrir();
-                itemInsert.exec(copyParams(r, itemColumns()));
+                itemInsert.exec(copyParams(r, itemCols));
                 ++agora.itens;
             }
             for (const QSqlRecord &r : saidaPagamentos) {
@@ -153,7 +158,7 @@ SaidaNorvadeckResult importaSaidaNorvadeck(const QSqlDatabase &origem, const QSq
                     ++agora.pagamentosMovidos;
                 } else {
                     abrir();
-                    paymentInsert.exec(copyParams(r, paymentColumns()));
+                    paymentInsert.exec(copyParams(r, paymentCols));
                     ++agora.pagamentos;
                 }
             }

@@ -11,6 +11,10 @@
 // sales before it stay, the failing sale leaves none of its rows. Tables or columns
 // missing on either side stop the run before anything is written. The destination's
 // item and payment sequences are moved past the copied ids (never back).
+//
+// A time goes in as its destination column holds it: a timestamp column gets the
+// origin's whole wall-clock date-time, a time column the time of day; an origin that
+// holds only the time where the destination wants a timestamp stops the run first.
 #include "core/ui/Progress.h"
 
 #include <QSqlDatabase>

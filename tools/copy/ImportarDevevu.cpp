@@ -1,6 +1,7 @@
 #include "tools/copy/ImportarDevevu.h"
 
 #include "core/db/Sql.h"
+#include "core/db/WallClock.h"
 #include "core/pass/TypedColumns.h"
 #include "tools/copy/CopyCommon.h"
 
@@ -108,22 +109,30 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
             {QStringLiteral("PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(produtoColumns())}};
         requireCopyLayout(origem, tabelas, destino,
                           tabelas + QList<CopyTable>{{QStringLiteral("TP_FINALIZACAO"), {QStringLiteral("ID_OS")}}});
+        const QList<TypedColumn> petCols = boundByTarget(petColumns(), destino, QStringLiteral("PET"), origem);
+        const QList<TypedColumn> osCols = boundByTarget(osColumns(), destino, QStringLiteral("OS"), origem);
+        const QList<TypedColumn> itemCols = boundByTarget(itemColumns(), destino, QStringLiteral("OS_PRODUTOS"), origem);
+        // Timestamps are read as their wall-clock text, never through the machine's local time.
+        const auto todas = [&](const char *tabela) {
+            return QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
+                .arg(wallClockSelectList(origem, QLatin1String(tabela)), QLatin1String(tabela));
+        };
 
         // The origin, read once.
         const QList<QSqlRecord> pessoas =
             readRows(origem, QStringLiteral("SELECT * FROM PESSOA WHERE CANCELADO = 'N' ORDER BY ID"));
         QHash<qint64, QList<QSqlRecord>> petsDe, ordensDe, itensDe;
-        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM PET ORDER BY ID")))
+        for (const QSqlRecord &r : readRows(origem, todas("PET")))
             petsDe[idOf(r, "ID_PESSOA")].append(r);
-        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM OS ORDER BY ID")))
+        for (const QSqlRecord &r : readRows(origem, todas("OS")))
             ordensDe[idOf(r, "ID_PESSOA")].append(r);
-        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM OS_PRODUTOS ORDER BY ID")))
+        for (const QSqlRecord &r : readRows(origem, todas("OS_PRODUTOS")))
             itensDe[idOf(r, "ID_OS")].append(r);
         QHash<qint64, QSqlRecord> statusOrigem, atendenteOrigem;
         QHash<qint64, QString> petNomeOrigem;
-        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM STATUS ORDER BY ID")))
+        for (const QSqlRecord &r : readRows(origem, todas("STATUS")))
             statusOrigem.insert(idOf(r), r);
-        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM ATENDENTE ORDER BY ID")))
+        for (const QSqlRecord &r : readRows(origem, todas("ATENDENTE")))
             atendenteOrigem.insert(idOf(r), r);
         for (const auto &lista : std::as_const(petsDe))
             for (const QSqlRecord &r : lista) petNomeOrigem.insert(idOf(r), field(r, "NOME"));
@@ -173,12 +182,12 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
         }
 
         PreparedSql pessoaInsert(destino, insertSql(QStringLiteral("PESSOA"), pessoaColumns()) + QStringLiteral(" RETURNING ID"));
-        PreparedSql petInsert(destino, insertSql(QStringLiteral("PET"), petColumns()) + QStringLiteral(" RETURNING ID"));
+        PreparedSql petInsert(destino, insertSql(QStringLiteral("PET"), petCols) + QStringLiteral(" RETURNING ID"));
         PreparedSql statusInsert(destino, insertSql(QStringLiteral("STATUS"), statusColumns()) + QStringLiteral(" RETURNING ID"));
         PreparedSql atendenteInsert(destino,
                                     insertSql(QStringLiteral("ATENDENTE"), atendenteColumns()) + QStringLiteral(" RETURNING ID"));
-        PreparedSql osInsert(destino, insertSql(QStringLiteral("OS"), osColumns()) + QStringLiteral(" RETURNING ID"));
-        PreparedSql itemInsert(destino, insertSql(QStringLiteral("OS_PRODUTOS"), itemColumns()));
+        PreparedSql osInsert(destino, insertSql(QStringLiteral("OS"), osCols) + QStringLiteral(" RETURNING ID"));
+        PreparedSql itemInsert(destino, insertSql(QStringLiteral("OS_PRODUTOS"), itemCols));
         PreparedSql produtoInsert(destino,
                                   insertSql(QStringLiteral("PRODUTOS"), produtoColumns()) + QStringLiteral(" RETURNING ID"));
 
@@ -214,7 +223,7 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
                     if (!fieldValue(pet, QStringLiteral("NOME")).isNull()
                         && lookup(petPorNome, novosPets, petKey(p, nome), existente))
                         continue;
-                    Params params = copyParams(pet, petColumns());
+                    Params params = copyParams(pet, petCols);
                     params.insert(QStringLiteral("ID_PESSOA"), p);
                     const qint64 novo = insertReturning(petInsert, params);
                     if (!fieldValue(pet, QStringLiteral("NOME")).isNull()) novosPets.insert(petKey(p, nome), novo);
@@ -222,7 +231,7 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
                 }
                 for (const QSqlRecord &os : ordensDe.value(origemId)) {
                     osAtual = idOf(os);
-                    Params params = copyParams(os, osColumns());
+                    Params params = copyParams(os, osCols);
                     // A status or attendant the origin does not hold is none (0), never an empty new row.
                     auto resolve = [&](const QHash<qint64, QSqlRecord> &origemRows, qint64 ref,
                                        const QHash<QString, qint64> &porNome, QHash<QString, qint64> &novos,
@@ -252,7 +261,7 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
                     ++agora.ordens;
 
                     for (const QSqlRecord &item : itensDe.value(osAtual)) {
-                        Params ip = copyParams(item, itemColumns());
+                        Params ip = copyParams(item, itemCols);
                         const QString codigo = codigoOrigem(field(item, "CODIGO"));
                         ip.insert(QStringLiteral("CODIGO"), fieldValue(item, QStringLiteral("CODIGO")).isNull()
                                                                 ? QVariant(QLatin1String(""))

@@ -18,6 +18,10 @@
 // pets and orders in one transaction of its own. A failure throws DbError with
 // "OS com erro: <id of the origin order last read> - <text>" (0 before any order was
 // read): the persons before it stay, the failing person leaves nothing.
+//
+// The times of pets, orders and items go in as their destination columns hold them: a
+// timestamp column gets the origin's whole wall-clock date-time, a time column the time
+// of day.
 #include "core/ui/Progress.h"
 
 #include <QSqlDatabase>

@@ -109,6 +109,11 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
     requireLayout(destino, QStringLiteral("de Destino"), pdvLayout());
 
     PdvTransferResult result;
+    const QList<TypedColumn> saidaCols = boundByTarget(saidaColumns(), destino, QStringLiteral("SAIDA"), origem);
+    const QList<TypedColumn> itemCols = boundByTarget(saidaProdutoColumns(), destino, QStringLiteral("SAIDA_PRODUTO"), origem);
+    const QList<TypedColumn> paymentCols =
+        boundByTarget(tpFinalizacaoColumns(), destino, QStringLiteral("TP_FINALIZACAO"), origem);
+
     PassEngine engine(origem, destino, progress.main);
     result.groups = copyNewerRows(engine, QStringLiteral("GRUPO"), QStringLiteral("ID_GRUPO"), QStringLiteral("Grupo"),
                                   grupoColumns());
@@ -130,11 +135,11 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
                            .arg(wallClockSelectList(origem, QStringLiteral("TP_FINALIZACAO"))),
                        QStringLiteral("ID_SAIDA"));
 
-    PreparedSql saleInsert(destino, insertSql(QStringLiteral("SAIDA"), saidaColumns()) + QStringLiteral(" RETURNING ID"));
+    PreparedSql saleInsert(destino, insertSql(QStringLiteral("SAIDA"), saidaCols) + QStringLiteral(" RETURNING ID"));
     // Read in one piece, so the connection is idle again for the pipelined writer.
     saleInsert.query().setForwardOnly(false);
-    const QString itemInsert = insertSql(QStringLiteral("SAIDA_PRODUTO"), saidaProdutoColumns());
-    const QString paymentInsert = insertSql(QStringLiteral("TP_FINALIZACAO"), tpFinalizacaoColumns());
+    const QString itemInsert = insertSql(QStringLiteral("SAIDA_PRODUTO"), itemCols);
+    const QString paymentInsert = insertSql(QStringLiteral("TP_FINALIZACAO"), paymentCols);
 
     auto copyChildren = [](const QList<QSqlRecord> &rows, const QString &insert, const QList<TypedColumn> &columns,
                            const QVariant &saleId, Progress &bar, RowWriter &w) {
@@ -156,14 +161,14 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
         // The new key comes back from the insert itself, so the items can never attach
         // to a sale another client inserted meanwhile.
         engine.writer().flush();
-        QSqlQuery &q = saleInsert.exec(typedParams(row, saidaColumns()));
+        QSqlQuery &q = saleInsert.exec(typedParams(row, saidaCols));
         const QVariant saleId = q.next() ? q.value(0) : QVariant();
         if (saleId.isNull()) throw DbError(QStringLiteral("A venda inserida não devolveu o seu ID"));
         const qint64 sourceId = row.integer(QStringLiteral("ID"));
         const QList<QSqlRecord> saleItems = items.of(sourceId);
         const QList<QSqlRecord> salePayments = payments.of(sourceId);
-        copyChildren(saleItems, itemInsert, saidaProdutoColumns(), saleId, progress.items, w);
-        copyChildren(salePayments, paymentInsert, tpFinalizacaoColumns(), saleId, progress.payments, w);
+        copyChildren(saleItems, itemInsert, itemCols, saleId, progress.items, w);
+        copyChildren(salePayments, paymentInsert, paymentCols, saleId, progress.payments, w);
         result.items += saleItems.size();
         result.payments += salePayments.size();
     };

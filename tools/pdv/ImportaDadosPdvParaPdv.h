@@ -2,6 +2,9 @@
 // The transfer between two PDV databases: the groups and products the destination
 // lacks (keys above its highest key, kept unchanged) and every sale of the source with
 // its items and payments (each sale gets a fresh key on the destination).
+// A time of a sale, item or payment goes in as its destination column holds it: a
+// timestamp column gets the source's whole wall-clock date-time, a time column the time
+// of day.
 #include "core/ui/Progress.h"
 
 #include <QSqlDatabase>

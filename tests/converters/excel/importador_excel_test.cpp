@@ -157,6 +157,86 @@ TEST_P(ExcelRun, AProductTableWithoutAColumnLosesNothing)
     EXPECT_EQ(ts::count(chk, S("PRODUTO_CODIGO")), 1);
 }
 
+// A sheet that passes the title and number checks but holds a value its product column
+// cannot keep is refused before anything is deleted, naming the row, the sheet's column
+// and the problem.
+TEST_P(ExcelRun, AValueItsColumnCannotHoldChangesNothing)
+{
+    const QVariantList bom = {S("Bebidas"), S("CAFE TORRADO 500G"), S("7891000100103"), 18.9, 11.35, S("UN"), S("09012100"), S(""), 24.0};
+    struct Case
+    {
+        const char *what;
+        int column;       // of kTitulos
+        QVariant value;   // put in the sheet's fourth row
+        const char *expected;
+    };
+    const QList<Case> cases = {
+        {"unit of 8 characters", 5, S("UNIDADES"),
+         "linha 4, coluna \"UN\": \"UNIDADES\" não cabe em PRODUTOS.UNIDADE (character varying(6)): tem 8 caracteres e a "
+         "coluna aceita até 6. Nada foi alterado no banco."},
+        {"name of 51 characters", 1, S("BISCOITO RECHEADO DE CHOCOLATE COM AVELÃ PACOTE 90G"),
+         "linha 4, coluna \"Nome\": \"BISCOITO RECHEADO DE CHOCOLATE COM AVELA PACOTE 90G\" não cabe em PRODUTOS.NOME "
+         "(character varying(50)): tem 51 caracteres e a coluna aceita até 50."},
+        {"price with 15 whole digits", 3, 123456789012345.0,
+         "linha 4, coluna \"Preço de Venda\": 123456789012345 não cabe em PRODUTOS.PRECO_VENDA (numeric(18,4)): tem 15 "
+         "dígitos na parte inteira e a coluna aceita até 14."},
+        {"group of 101 characters", 0, QString(101, QLatin1Char('G')),
+         "linha 4, coluna \"GRUPO\": \"GGGG"},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QVariantList ruim = bom;
+        ruim[c.column] = c.value;
+        const QString path = sheet(S("largura%1").arg(i++), {kTitulos, bom, bom, ruim, bom});
+        try {
+            ImportadorExcel::importar(path, tgt, noProgress());
+            ADD_FAILURE() << "accepted";
+        } catch (const SheetError &e) {
+            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"%1\", planilha \"Plan1\", ").arg(path))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromUtf8(c.expected))) << e.text().toStdString();
+        }
+        EXPECT_EQ(ts::scalar(chk, S("SELECT string_agg(ID || ':' || CODIGO, ',' ORDER BY ID) FROM PRODUTOS")).toString(),
+                  S("0:,7:0000000000007"));
+        EXPECT_EQ(ts::count(chk, S("PRODUTO_CODIGO")), 1);
+        EXPECT_EQ(ts::count(chk, S("GRUPO")), 1);
+    }
+}
+
+// The replace is one transaction: a row the database refuses after hundreds of rows and
+// more than one batch have gone in (a code the sheet repeats, where the shop's database
+// keeps codes unique) leaves the old products, their bar codes and stock rows, and the
+// groups exactly as they were.
+TEST_P(ExcelRun, ARowTheDatabaseRefusesHalfWayLeavesTheProductsAsTheyWere)
+{
+    ts::exec(tgt, S("CREATE UNIQUE INDEX produtos_codigo_unico ON PRODUTOS (CODIGO)"));
+    const int estoque = ts::count(chk, S("PRODUTO_ESTOQUE"));
+    QList<QVariantList> rows = {kTitulos};
+    for (int n = 1; n <= 1500; ++n)
+        rows.append({n % 7 ? S("Mercearia") : S("Bebidas"), S("PRODUTO %1").arg(n), S("789100%1").arg(n, 7, 10, QLatin1Char('0')),
+                     1.5 + n, 1.0 + n, S("UN"), S("22021000"), S(""), double(n % 40)});
+    rows[1200][2] = rows[3][2]; // the code of the third product again
+    const QString path = sheet(S("repetido"), rows);
+
+    try {
+        ImportadorExcel::importar(path, tgt, noProgress());
+        FAIL() << "the repeated code must be refused";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains(S("produtos_codigo_unico"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(ts::scalar(chk, S("SELECT string_agg(ID || ':' || CODIGO || ':' || NOME, ',' ORDER BY ID) FROM PRODUTOS")).toString(),
+              S("0::NENHUM,7:0000000000007:VELHO"));
+    EXPECT_EQ(ts::count(chk, S("PRODUTO_CODIGO")), 1);
+    EXPECT_EQ(ts::count(chk, S("PRODUTO_ESTOQUE")), estoque);
+    EXPECT_EQ(ts::scalar(chk, S("SELECT string_agg(DESCRICAO, ',') FROM GRUPO")).toString(), S("Bebidas"));
+
+    // With the sheet mended the same run replaces them.
+    rows[1200][2] = S("7891009999999");
+    ImportadorExcel::importar(sheet(S("corrigido"), rows), tgt, noProgress());
+    EXPECT_EQ(ts::count(chk, S("PRODUTOS")), 1501);
+    EXPECT_EQ(ts::count(chk, S("GRUPO")), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ExcelRun, ::testing::Values("xls", "xlsx"));
 
 TEST(ExcelWindow, ConnectsRunsAndShowsTheEndOrTheError)

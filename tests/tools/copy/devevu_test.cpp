@@ -1,5 +1,6 @@
 // The person, pet and service-order merge between product databases.
 #include "tests/tools/copy/CopyFixture.h"
+#include "ZoneGuard.h"
 
 #include "core/db/Connection.h"
 #include "core/ui/Messages.h"
@@ -166,6 +167,55 @@ TEST_F(DevevuTest, AnErrorNamesTheOrderAndLeavesNothingOfItsPerson)
         EXPECT_EQ(e.text(), QStringLiteral("OS com erro: 0 - Faltam na base de origem: PET.COR"));
     }
     EXPECT_EQ(ts::count(destino, QStringLiteral("OS")), 1);
+}
+
+// The times of a pet's and a status's cancelling, an order and its item, as the layout keeps them (a
+// time of day) and as databases that keep a timestamp there: each goes in as the
+// destination's column holds it, dates in the shops' daylight-saving gap included.
+TEST(DevevuTimes, GoInAsTheirDestinationColumnsHoldThem)
+{
+    ts::ZoneGuard saoPaulo;
+    struct Case
+    {
+        const char *what;
+        const char *tipo; // PET and STATUS.HR_CANCELAMENTO, OS.HORA, OS_PRODUTOS.HORA on both sides
+        const char *pet, *status, *ordem, *item;
+    };
+    const Case cases[] = {
+        {"a time of day", "time", "18:05:00", "17:45:30", "08:30:00", "08:41:10.5"},
+        {"a timestamp", "timestamp", "2019-02-16 23:30:00", "2018-11-04 00:15:00", "2018-11-04 00:30:00", "2018-11-04 00:41:10.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString tipo = QLatin1String(c.tipo);
+        ts::ProductSchemaOptions o;
+        o.columnTypes = {{QStringLiteral("PET.HR_CANCELAMENTO"), tipo}, {QStringLiteral("STATUS.HR_CANCELAMENTO"), tipo},
+                         {QStringLiteral("OS.HORA"), tipo}, {QStringLiteral("OS_PRODUTOS.HORA"), tipo}};
+        QSqlDatabase origem = ts::pg(ts::newProductDbPg(o)), destino = ts::pg(ts::newProductDbPg(o));
+        pessoa(origem, 1, "ANA DA SILVA", "11999990000");
+        ts::exec(origem,
+                 QStringLiteral("INSERT INTO PET (ID, ID_PESSOA, NOME, ESPECIE, STATUS, DT_CANCELAMENTO, HR_CANCELAMENTO) "
+                                "VALUES (1, 1, 'REX', 'CAO', 'C', '2019-02-16', CAST(? AS %1))").arg(tipo),
+                 {QString::fromLatin1(c.pet)});
+        ts::exec(origem,
+                 QStringLiteral("INSERT INTO STATUS (ID, NOME, CANCELADO, DT_CANCELAMENTO, HR_CANCELAMENTO) "
+                                "VALUES (1, 'AGUARDANDO PECA', 'S', '2018-11-04', CAST(? AS %1))").arg(tipo),
+                 {QString::fromLatin1(c.status)});
+        os(origem, 7, 1, 1, 0, 1);
+        ts::exec(origem, QStringLiteral("UPDATE OS SET HORA = CAST(? AS %1) WHERE ID = 7").arg(tipo), {QString::fromLatin1(c.ordem)});
+        osItem(origem, 1, 7, "0012345678901");
+        ts::exec(origem, QStringLiteral("UPDATE OS_PRODUTOS SET DATA = '2018-11-04', HORA = CAST(? AS %1)").arg(tipo),
+                 {QString::fromLatin1(c.item)});
+
+        const DevevuResult r = importarDevevu(origem, destino);
+        EXPECT_EQ(r.ordens, 1);
+        EXPECT_EQ(textRows(destino, QStringLiteral("SELECT HR_CANCELAMENTO::text FROM PET")), QStringList{QString::fromLatin1(c.pet)});
+        EXPECT_EQ(textRows(destino, QStringLiteral("SELECT HR_CANCELAMENTO::text FROM STATUS")), QStringList{QString::fromLatin1(c.status)});
+        EXPECT_EQ(textRows(destino, QStringLiteral("SELECT DT_ENTRADA::text, HORA::text FROM OS")),
+                  QStringList{QStringLiteral("2018-11-04|") + QLatin1String(c.ordem)});
+        EXPECT_EQ(textRows(destino, QStringLiteral("SELECT DATA::text, HORA::text FROM OS_PRODUTOS")),
+                  QStringList{QStringLiteral("2018-11-04|") + QLatin1String(c.item)});
+    }
 }
 
 using DevevuWindowTest = TwoProductDbsWindow;

@@ -1,6 +1,7 @@
 // The sales transfer between product databases: cancel flags, missing items and
 // payments copied with their ids, one transaction per sale.
 #include "tests/tools/copy/CopyFixture.h"
+#include "ZoneGuard.h"
 
 #include "core/db/Connection.h"
 #include "core/ui/Messages.h"
@@ -127,6 +128,84 @@ TEST_F(SaidaNorvadeckTest, AColumnEitherSideLacksStopsTheRunBeforeAnythingChange
         EXPECT_TRUE(e.text().contains(QStringLiteral("Faltam na base de destino: TP_FINALIZACAO.troca"))) << e.text().toStdString();
     }
     EXPECT_EQ(ts::scalar(destino, QStringLiteral("SELECT CANCELADO FROM SAIDA WHERE ID = 1")).toString(), QStringLiteral("N"));
+}
+
+// Every real item has a time. The layout keeps the item's times as timestamps and the
+// payment's as a time of day; older databases differ. Each value goes in as its
+// destination column holds it, on a machine in the shops' zone and with sessions in
+// other zones, in the hour that never happened and in the one that happened twice.
+TEST(SaidaNorvadeckTimes, GoInAsTheirDestinationColumnsHoldThem)
+{
+    ts::ZoneGuard saoPaulo;
+    struct Case
+    {
+        const char *what;
+        const char *itemDestino;      // destination SAIDA_PRODUTO.HORA and HORA_CANCELAMENTO
+        const char *pagamento;        // TP_FINALIZACAO.HORA on both sides
+        const char *pagamentoOrigem;  // the origin payment's HORA
+        QStringList itens, pagamentos; // what the destination holds afterwards
+    };
+    const QList<Case> cases = {
+        {"as the layout has them", "timestamp", "time", "09:15:00",
+         {QStringLiteral("10|2018-11-04 00:30:15.25|2019-02-16 23:30:00"), QStringLiteral("11|2024-06-30 09:15:00|<null>")},
+         {QStringLiteral("20|09:15:00")}},
+        {"item times kept as times, payment time as a timestamp", "time", "timestamp", "2018-11-04 00:45:00",
+         {QStringLiteral("10|00:30:15.25|23:30:00"), QStringLiteral("11|09:15:00|<null>")},
+         {QStringLiteral("20|2018-11-04 00:45:00")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pagamento = QLatin1String(c.pagamento), item = QLatin1String(c.itemDestino);
+        ts::ProductSchemaOptions o, d;
+        o.columnTypes = {{QStringLiteral("TP_FINALIZACAO.HORA"), pagamento}};
+        d.columnTypes = {{QStringLiteral("TP_FINALIZACAO.HORA"), pagamento}, {QStringLiteral("SAIDA_PRODUTO.HORA"), item},
+                         {QStringLiteral("SAIDA_PRODUTO.HORA_CANCELAMENTO"), item}};
+        const QString origemName = ts::newProductDbPg(o), destinoName = ts::newProductDbPg(d);
+        {
+            // Sessions in zones that are neither the machine's nor each other's.
+            QSqlDatabase admin = ts::pg(origemName);
+            ts::exec(admin, QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'Asia/Tokyo'").arg(origemName));
+            ts::exec(admin, QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'UTC'").arg(destinoName));
+        }
+        QSqlDatabase origem = ts::pg(origemName), destino = ts::pg(destinoName);
+        saida(origem, 1, "N");
+        saida(destino, 1, "N");
+        const QString itemSql = QStringLiteral(
+            "INSERT INTO SAIDA_PRODUTO (ID, ID_SAIDA, ID_PRODUTO, QTD, PRECO, TOTAL, CANCELADO, CODIGO, NOME_PRODUTO, HORA, "
+            "HORA_CANCELAMENTO) VALUES (?, 1, 7, 1, 4.5, 4.5, 'N', '7891000100103', 'CAFE 500G', CAST(? AS timestamp), "
+            "CAST(? AS timestamp))");
+        ts::exec(origem, itemSql, {10, QStringLiteral("2018-11-04 00:30:15.250"), QStringLiteral("2019-02-16 23:30:00")});
+        ts::exec(origem, itemSql, {11, QStringLiteral("2024-06-30 09:15:00"), QVariant(QMetaType(QMetaType::QString))});
+        ts::exec(origem,
+                 QStringLiteral("INSERT INTO TP_FINALIZACAO (ID, ID_SAIDA, VALOR, TIPO_NOME, DATA, HORA) "
+                                "VALUES (20, 1, 9, 'DINHEIRO', '2018-11-04', CAST(? AS %1))").arg(pagamento),
+                 {QString::fromLatin1(c.pagamentoOrigem)});
+
+        const SaidaNorvadeckResult r = importaSaidaNorvadeck(origem, destino);
+        EXPECT_EQ(r.itens, 2);
+        EXPECT_EQ(r.pagamentos, 1);
+        EXPECT_EQ(copyfx::textRows(destino, QStringLiteral("SELECT ID, HORA::text, HORA_CANCELAMENTO::text FROM SAIDA_PRODUTO "
+                                                           "ORDER BY ID")),
+                  c.itens);
+        EXPECT_EQ(copyfx::textRows(destino, QStringLiteral("SELECT ID, HORA::text FROM TP_FINALIZACAO ORDER BY ID")),
+                  c.pagamentos);
+    }
+}
+
+TEST_F(SaidaNorvadeckTest, AnOriginTimeWithoutDateForATimestampStopsBeforeAnythingChanges)
+{
+    ts::exec(destino, QStringLiteral("ALTER TABLE TP_FINALIZACAO ALTER COLUMN HORA TYPE timestamp USING NULL"));
+    saida(origem, 1, "S");
+    saida(destino, 1, "N");
+    ts::exec(origem, QStringLiteral("INSERT INTO TP_FINALIZACAO (ID, ID_SAIDA, VALOR, HORA) VALUES (20, 1, 9, '09:15')"));
+    try {
+        importaSaidaNorvadeck(origem, destino);
+        FAIL() << "a time of day has no date to give a timestamp";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("A base de origem guarda só a hora e a de destino data e hora em: TP_FINALIZACAO.HORA"));
+    }
+    EXPECT_EQ(ts::scalar(destino, QStringLiteral("SELECT CANCELADO FROM SAIDA WHERE ID = 1")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(ts::count(destino, QStringLiteral("TP_FINALIZACAO")), 0);
 }
 
 using SaidaNorvadeckWindowTest = TwoProductDbsWindow;

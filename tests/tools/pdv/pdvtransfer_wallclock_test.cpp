@@ -61,3 +61,44 @@ TEST(PdvTransferWallClock, DateTimesArriveUnchangedWhateverTheZones)
         EXPECT_EQ(got.at(i).at(3).toString(), day) << got.at(i).at(3).toString().toStdString();
     }
 }
+
+// Terminals whose sales and items keep the time as a timestamp: the whole wall-clock
+// date-time arrives there, while the payments' time of day stays a time of day.
+TEST(PdvTransferWallClock, TimesGoInAsTheirDestinationColumnsHoldThem)
+{
+    ts::ZoneGuard saoPaulo;
+    const QString origemName = ts::newPdvDbPg();
+    const QString destinoName = ts::newPdvDbPg();
+    for (const QString &name : {origemName, destinoName})
+        ts::execAll(ts::pg(name), {QStringLiteral("ALTER TABLE SAIDA ALTER COLUMN HORA TYPE timestamp USING NULL"),
+                                   QStringLiteral("ALTER TABLE SAIDA_PRODUTO ALTER COLUMN HORA TYPE timestamp USING NULL")});
+    QSqlDatabase origem = ts::pg(origemName);
+    QSqlDatabase destino = ts::pg(destinoName);
+
+    const char *const horas[] = {"2018-11-04 00:30:15.25", "2019-02-16 23:30:00", "2024-06-30 12:00:00"};
+    for (int i = 0; i < 3; ++i) {
+        pdvfx::addSaida(origem, i + 1, i + 1, 10.0, QDate::fromString(QString::fromLatin1(horas[i]).left(10), Qt::ISODate));
+        pdvfx::addItem(origem, i + 1, 1, 1.0, 10.0, 1);
+        pdvfx::addPagamento(origem, i + 1, 1, 10.0);
+        ts::exec(origem, QStringLiteral("UPDATE SAIDA SET HORA = CAST(? AS timestamp) WHERE ID = ?"),
+                 {QString::fromLatin1(horas[i]), i + 1});
+        ts::exec(origem, QStringLiteral("UPDATE SAIDA_PRODUTO SET HORA = CAST(? AS timestamp) WHERE ID_SAIDA = ?"),
+                 {QString::fromLatin1(horas[i]), i + 1});
+        ts::exec(origem, QStringLiteral("UPDATE TP_FINALIZACAO SET HORA = CAST(? AS time) WHERE ID_SAIDA = ?"),
+                 {QString::fromLatin1(horas[i]).mid(11), i + 1});
+    }
+
+    const PdvTransferResult r = transferePdvParaPdv(origem, destino);
+    EXPECT_EQ(r.sales, 3);
+    const QList<QVariantList> got = ts::rows(
+        destino, QStringLiteral("SELECT CAST(S.HORA AS text), CAST(I.HORA AS text), CAST(T.HORA AS text) FROM SAIDA S "
+                                "JOIN SAIDA_PRODUTO I ON I.ID_SAIDA = S.ID JOIN TP_FINALIZACAO T ON T.ID_SAIDA = S.ID "
+                                "ORDER BY S.NUMERO"));
+    ASSERT_EQ(got.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString hora = QString::fromLatin1(horas[i]);
+        EXPECT_EQ(got.at(i).at(0).toString(), hora);
+        EXPECT_EQ(got.at(i).at(1).toString(), hora);
+        EXPECT_EQ(got.at(i).at(2).toString(), hora.mid(11));
+    }
+}
