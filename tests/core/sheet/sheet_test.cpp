@@ -207,6 +207,7 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
         {"xls_flipped_crashes_library_3.xls", "está danificado"},
         {"xls_flipped_crashes_library_4.xls", "está danificado"},
         {"xls_sheets_declare_too_many_cells.xls", "é grande demais para ser lido"},
+        {"xls_library_reads_outside_its_stack.xls", "não é uma planilha do Excel"},
         {"xlsx_flipped_part_unreadable_1.xlsx", "está danificado"},
         {"xlsx_flipped_part_unreadable_2.xlsx", "está danificado"},
         {"xlsx_flipped_part_unreadable_3.xlsx", "está danificado"},
@@ -229,10 +230,15 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
                 << e.text().toStdString();
         }
     }
-    // The workbook they were made from reads.
-    const Sheet sh = Sheet::read(S(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/plan1.xls"), S("Plan1"));
-    EXPECT_EQ(sh.rowCount(), 3);
-    EXPECT_EQ(sh.text(0, sh.requireColumn(S("Descrição"))), S("Pão de forma integral"));
+    // The workbooks they were made from read, and so does the same .xls with its workbook
+    // stored the way a compound file stores a stream under 4 kB (in 64-byte pieces).
+    for (const char *file : {"plan1.xls", "plan1.xlsx", "plan1_small_stream.xls"}) {
+        SCOPED_TRACE(file);
+        const Sheet sh = Sheet::read(S(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/") + QLatin1String(file), S("Plan1"));
+        ASSERT_EQ(sh.rowCount(), 3);
+        EXPECT_EQ(sh.text(0, sh.requireColumn(S("Descrição"))), S("Pão de forma integral"));
+        EXPECT_EQ(sh.date(1, sh.requireColumn(S("Data de Vencimento"))), QDate(2024, 5, 31));
+    }
 }
 
 // Hostile .xlsx workbooks (written by hostile_workbook.py): parts that inflate to
