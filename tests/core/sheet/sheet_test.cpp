@@ -208,6 +208,7 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
         {"fuzz/corpus/sheet_reader/xls_flipped_crashes_library_3.xls", "está danificado"},
         {"fuzz/corpus/sheet_reader/xls_flipped_crashes_library_4.xls", "está danificado"},
         {"fuzz/corpus/sheet_reader/xls_sheets_declare_too_many_cells.xls", "é grande demais para ser lido"},
+        {"fuzz/corpus/sheet_reader/xls_sheet_declares_every_cell_empty.xls", "é grande demais para ser lido"},
         // Found by fuzzing: the .xls library reads outside its stack on it (the helper
         // contains that). Kept here, not in the fuzz corpus, where it would stop every run.
         {"tests/core/sheet/damaged/xls_library_reads_outside_its_stack.xls", "não é uma planilha do Excel"},
