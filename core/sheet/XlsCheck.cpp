@@ -24,9 +24,10 @@ constexpr quint32 kMaxRegularSector = 0xFFFFFFFA;
 constexpr int kMaxRecordLength = 8224;
 constexpr quint16 kDimensions = 0x0200, kBof = 0x0809, kEof = 0x000A;
 
-// Cells freexl may set aside for all sheets together (about 16 bytes each): as many as
-// the largest sheet an .xls can hold, 65,536 rows by 256 columns.
-constexpr qint64 kCellLimit = qint64(65536) * 256;
+// Cells freexl may set aside for all sheets together (about 16 bytes each, and the
+// reader visits each cell of the sheet it reads): 65,536 rows by 128 columns, far more
+// than a list of products takes, and 128 MB.
+constexpr qint64 kCellLimit = qint64(65536) * 128;
 
 struct Fault
 {

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -200,28 +201,31 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
 {
     const struct
     {
-        const char *file, *expected;
+        const char *file, *expected; // file: in the source tree
     } cases[] = {
-        {"xls_flipped_crashes_library_1.xls", "está danificado"},
-        {"xls_flipped_crashes_library_2.xls", "está danificado"},
-        {"xls_flipped_crashes_library_3.xls", "está danificado"},
-        {"xls_flipped_crashes_library_4.xls", "está danificado"},
-        {"xls_sheets_declare_too_many_cells.xls", "é grande demais para ser lido"},
-        {"xls_library_reads_outside_its_stack.xls", "não é uma planilha do Excel"},
-        {"xlsx_flipped_part_unreadable_1.xlsx", "está danificado"},
-        {"xlsx_flipped_part_unreadable_2.xlsx", "está danificado"},
-        {"xlsx_flipped_part_unreadable_3.xlsx", "está danificado"},
-        {"xlsx_flipped_part_unreadable_4.xlsx", "está danificado"},
-        {"xlsx_directory_entry_past_end_1.xlsx", "está danificado"},
-        {"xlsx_directory_entry_past_end_2.xlsx", "está danificado"},
-        {"xlsx_directory_entry_past_end_3.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xls_flipped_crashes_library_1.xls", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xls_flipped_crashes_library_2.xls", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xls_flipped_crashes_library_3.xls", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xls_flipped_crashes_library_4.xls", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xls_sheets_declare_too_many_cells.xls", "é grande demais para ser lido"},
+        {"fuzz/corpus/sheet_reader/xls_sheet_declares_every_cell_empty.xls", "é grande demais para ser lido"},
+        // Found by fuzzing: the .xls library reads outside its stack on it (the helper
+        // contains that). Kept here, not in the fuzz corpus, where it would stop every run.
+        {"tests/core/sheet/damaged/xls_library_reads_outside_its_stack.xls", "não é uma planilha do Excel"},
+        {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_1.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_2.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_3.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_4.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xlsx_directory_entry_past_end_1.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xlsx_directory_entry_past_end_2.xlsx", "está danificado"},
+        {"fuzz/corpus/sheet_reader/xlsx_directory_entry_past_end_3.xlsx", "está danificado"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString name = QString::fromLatin1(c.file);
-        const QString path = QDir(ts::tempDir()).filePath(S("Preços da loja ") + name);
+        const QString path = QDir(ts::tempDir()).filePath(S("Preços da loja ") + QFileInfo(name).fileName());
         QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(S(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/") + name, path));
+        ASSERT_TRUE(QFile::copy(S(WB_SOURCE_DIR "/") + name, path));
         try {
             Sheet::read(path, S("Plan1"));
             ADD_FAILURE() << "read as a sheet";
