@@ -19,7 +19,7 @@ constexpr int kNiveis = 11;
 // Blanks and control characters, as the files put them around values.
 bool ehBranco(QChar c) { return c.unicode() <= 0x20; }
 
-QString aparar(const QString &s)
+QStringView aparar(QStringView s)
 {
     qsizetype i = 0, f = s.size();
     while (i < f && ehBranco(s.at(i)))
@@ -29,7 +29,13 @@ QString aparar(const QString &s)
     return s.mid(i, f - i);
 }
 
-QString apararDireita(const QString &s)
+QString aparar(const QString &s)
+{
+    const QStringView v = aparar(QStringView(s));
+    return v.size() == s.size() ? s : v.toString();
+}
+
+QStringView apararDireita(QStringView s)
 {
     qsizetype f = s.size();
     while (f > 0 && ehBranco(s.at(f - 1)))
@@ -495,14 +501,17 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     if (fim.isEmpty())
         fim = inicio;
 
-    QString texto = FNivel.at(nivel - 1);
+    // The level text may be the whole note: it is searched through views, and only the
+    // group found is copied.
+    const QString acima = FNivel.at(nivel - 1);
+    QStringView texto(acima);
     Grupo.clear();
     if (inicio.isEmpty())
         return QString();
 
     const QString fecha = QStringLiteral("</") + fim + QLatin1Char('>');
     const QString fechaPrefixo = QStringLiteral("</") + fim + QLatin1Char(':');
-    const auto acharFecha = [&](const QString &t) {
+    const auto acharFecha = [&](QStringView t) {
         qsizetype p = t.indexOf(fecha);
         if (p < 0)
             p = t.indexOf(fechaPrefixo);
@@ -525,11 +534,11 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     if (p >= 0)
         texto = texto.left(p + fecha.size() + 1);
 
-    qsizetype a = texto.indexOf(QLatin1Char('<') + inicio + QLatin1Char('>'));
+    qsizetype a = texto.indexOf(QString(QLatin1Char('<') + inicio + QLatin1Char('>')));
     if (a < 0)
-        a = texto.indexOf(QLatin1Char('<') + inicio + QLatin1Char(' '));
+        a = texto.indexOf(QString(QLatin1Char('<') + inicio + QLatin1Char(' ')));
     if (a < 0)
-        a = texto.indexOf(QLatin1Char('<') + inicio + QLatin1Char(':'));
+        a = texto.indexOf(QString(QLatin1Char('<') + inicio + QLatin1Char(':')));
     if (a < 0)
         return QString();
 
@@ -537,11 +546,11 @@ QString TLeitor::rExtrai(int nivel, const QString &TagInicio, const QString &Tag
     p = acharFecha(texto);
     if (p >= 0)
         texto = texto.left(p + fecha.size());
-    texto = apararDireita(texto);
+    const QString grupo = apararDireita(texto).toString();
 
-    FNivel[nivel] = texto;
-    Grupo = texto;
-    return texto;
+    FNivel[nivel] = grupo;
+    Grupo = grupo;
+    return grupo;
 }
 
 const QString &TLeitor::GrupoBusca()
@@ -718,9 +727,11 @@ QString TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
     if (b < 0)
         return QString();
 
-    QString resto = aparar(Grupo.mid(b + tamanho));
+    // What follows the attribute name may run to the end of the note: it is only looked at.
+    QStringView resto = aparar(QStringView(Grupo).mid(b + tamanho));
     const qsizetype aspas = resto.indexOf(QLatin1Char('"'));
-    const qsizetype apostrofo = resto.indexOf(QLatin1Char('\''));
+    // The apostrophe counts only before the first double quote.
+    const qsizetype apostrofo = resto.left(aspas < 0 ? resto.size() : aspas).indexOf(QLatin1Char('\''));
     qsizetype d;
     if (aspas < 0)
         d = apostrofo;
@@ -735,7 +746,7 @@ QString TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
     const qsizetype f = resto.indexOf(delimitador);
     if (f <= 0)
         return QString();
-    return DecodificarAtributo(resto.left(f));
+    return DecodificarAtributo(resto.left(f).toString());
 }
 
 bool TLeitor::CarregarArquivo(const QString &CaminhoArquivo)

@@ -45,32 +45,44 @@ TNFeR::TNFeR(TNFe* AOwner) : FNFe(AOwner) {}
 void TNFeR::TIndiceTags::Indexar(const QString& Texto) {
   FTexto = Texto;
   FNomes.clear();
-  // A whole note is searched only a few times; indexing it would cost more than it saves.
-  FCompleto = Texto.size() <= 32768;
-  if (!FCompleto) return;
-  const QChar* c = FTexto.constData();
-  const qsizetype n = FTexto.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (c[i] != u'<') continue;
+  FDistintos.clear();
+  FLongo = Longo(Texto);
+  const QStringView t(FTexto);
+  const qsizetype n = t.size();
+  for (qsizetype i = t.indexOf(u'<'); i >= 0; i = t.indexOf(u'<', i)) {
     qsizetype j = i + 1;
-    if (j < n && c[j] == u'/') ++j;
+    if (j < n && t[j] == u'/') ++j;
     const qsizetype inicio = j;
-    while (j < n && c[j] != u'>' && c[j] != u'/' && c[j] != u'<' && c[j] != u':' &&
-           !c[j].isSpace())
+    while (j < n && t[j] != u'>' && t[j] != u'/' && t[j] != u'<' && t[j] != u':' &&
+           !t[j].isSpace())
       ++j;
-    if (j > inicio) FNomes.emplace_back(c + inicio, j - inicio);
-    i = j - 1;
+    if (j > inicio) {
+      const QStringView nome = t.sliced(inicio, j - inicio);
+      if (!FLongo) {
+        FNomes.push_back(nome);
+      } else if (!FDistintos.contains(nome)) {
+        FDistintos.insert(nome);
+        FNomes.push_back(nome);
+      }
+    }
+    i = j;
   }
 }
 
 bool TNFeR::TIndiceTags::Contem(QStringView Nome, Qt::CaseSensitivity Caixa) const {
-  if (!FCompleto) return true;
+  if (FLongo && Caixa == Qt::CaseSensitive) return FDistintos.contains(Nome);
   for (const QStringView& n : FNomes)
     if (n.size() == Nome.size() && n.compare(Nome, Caixa) == 0) return true;
   return false;
 }
 
 const TNFeR::TIndiceTags& TNFeR::Indice(const QString& Texto) {
+  // The whole note has a place of its own, so that the many item texts indexed in between
+  // do not push it out and it is read once.
+  if (TIndiceTags::Longo(Texto)) {
+    if (!FIndiceNota.Indexa(Texto)) FIndiceNota.Indexar(Texto);
+    return FIndiceNota;
+  }
   for (const TIndiceTags& i : FIndices)
     if (i.Indexa(Texto)) return i;
   TIndiceTags& novo = FIndices[FProximoIndice];
@@ -359,8 +371,14 @@ void TNFeR::LerItens() {
   const qsizetype inicio = texto.indexOf(u"<det nItem=");
   const qsizetype fim = texto.indexOf(u"<total");
   if (inicio < 0 || fim < inicio) return;
-  QString secao = texto.mid(inicio, fim - inicio);
-  secao.remove(QStringLiteral("\r\n"));
+  // The section is most of the note: it is copied only when line breaks must go.
+  QStringView secao = QStringView(texto).mid(inicio, fim - inicio);
+  QString semQuebras;
+  if (secao.contains(u"\r\n")) {
+    semQuebras = secao.toString();
+    semQuebras.remove(QStringLiteral("\r\n"));
+    secao = semQuebras;
+  }
 
   // Each item is read from its own text, so that every search (and a missing group) stays
   // inside it. The walk moves forward through the section; nothing is searched twice.
@@ -370,12 +388,13 @@ void TNFeR::LerItens() {
   while (true) {
     const qsizetype ini = secao.indexOf(kAbre, pos);
     if (ini < 0) break;
-    // A det without its closing tag ends where the next item starts.
-    qsizetype proximo = secao.indexOf(kFecha, ini);
-    proximo = proximo < 0 ? secao.size() : proximo + kFecha.size();
+    // A det without its closing tag ends where the next item starts; its closing tag is
+    // looked for only up to there, so items without one do not each search the rest.
     const qsizetype seguinte = secao.indexOf(kAbre, ini + kAbre.size());
-    if (seguinte >= 0 && seguinte < proximo) proximo = seguinte;
-    const QString textoItem = secao.mid(ini, proximo - ini);
+    const qsizetype limite = seguinte < 0 ? secao.size() : seguinte;
+    const qsizetype fecha = secao.mid(ini, limite - ini).indexOf(kFecha);
+    const qsizetype proximo = fecha < 0 ? limite : ini + fecha + kFecha.size();
+    const QString textoItem = secao.mid(ini, proximo - ini).toString();
     pos = proximo;
 
     FLeitor.Arquivo = QStringLiteral("Item ") + textoItem;

@@ -14,6 +14,7 @@
 #include "fiscal/nfe/NFeModel.h"
 
 #include <QChar>
+#include <QSet>
 #include <QStringView>
 
 #include <array>
@@ -83,23 +84,30 @@ class TNFeR {
   // The names of the elements that open or close in a text, collected in one pass. Most
   // groups hold a few of the many fields the layout allows (an ICMS group carries six of
   // its eighty fields), so a field or group that a text does not name is answered from
-  // here instead of by a search of the text.
+  // here instead of by a search of the text. The whole note is indexed too: each group it
+  // does not hold would otherwise cost a search of all of it.
   class TIndiceTags {
    public:
+    // A text this long (a whole note) keeps each name once, in a set.
+    static bool Longo(const QString& Texto) { return Texto.size() > 32768; }
     bool Indexa(const QString& Texto) const {
       return Texto.constData() == FTexto.constData() && Texto.size() == FTexto.size();
     }
     void Indexar(const QString& Texto);
-    // True when the text may hold the name (always, for a text too long to index).
+    // True when the text may hold the name.
     bool Contem(QStringView Nome, Qt::CaseSensitivity Caixa) const;
 
    private:
+    // Held, so that the text's buffer (which Indexa compares) stays the same text.
     QString FTexto;
-    bool FCompleto = false;
+    bool FLongo = false;
+    // Every name in order for a short text; each distinct name once for a long one.
     std::vector<QStringView> FNomes;
+    QSet<QStringView> FDistintos;
   };
   const TIndiceTags& Indice(const QString& Texto);
 
+  TIndiceTags FIndiceNota;
   std::array<TIndiceTags, 4> FIndices;
   size_t FProximoIndice = 0;
 };

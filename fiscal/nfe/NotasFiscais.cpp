@@ -43,12 +43,33 @@ Declaracao AcharDeclaracao(const Texto& t) {
   return d;
 }
 
-QString SemDeclaracao(const QString& Texto) {
+// The text behind the UTF-8 declaration, its own declaration (the first one) removed; written
+// in one pass, as a note may be megabytes long.
+QString ComDeclaracaoUTF8(const QString& Texto) {
+  const QLatin1String declaracao(kDeclaracaoUTF8);
   const Declaracao d = AcharDeclaracao(Texto);
-  if (d.inicio < 0) return Texto;
-  QString resto = Texto;
-  resto.remove(d.inicio, d.tamanho);
-  return resto;
+  const QStringView t(Texto);
+  QString r;
+  r.reserve(declaracao.size() + t.size() - d.tamanho);
+  r.append(declaracao);
+  if (d.inicio < 0) return r.append(t);
+  return r.append(t.first(d.inicio)).append(t.sliced(d.inicio + d.tamanho));
+}
+
+// The text with every occurrence of Trecho removed, written in one pass; the text itself
+// (not a copy) when it holds none.
+QString SemTrecho(const QString& Texto, QStringView Trecho) {
+  const QStringView t(Texto);
+  qsizetype p = t.indexOf(Trecho);
+  if (p < 0) return Texto;
+  QString r;
+  r.reserve(t.size());
+  qsizetype de = 0;
+  for (; p >= 0; p = t.indexOf(Trecho, de)) {
+    r.append(t.sliced(de, p - de));
+    de = p + Trecho.size();
+  }
+  return r.append(t.sliced(de));
 }
 
 // The namespace attribute of the NF-e layout, removed from a note before it is read so
@@ -71,22 +92,22 @@ qsizetype InicioDeNota(const QString& Texto, qsizetype From) {
 
 // End (exclusive) of the note whose NFe element closes at FimNFe: the closing tag of the
 // wrapper holding it and its protocol, when that wrapper closes before another note starts;
-// else the end of the NFe element itself.
+// else the end of the NFe element itself. The wrapper is looked for only up to the next
+// note, so a file of many bare notes is not searched to its end once per note.
 qsizetype FimDaNota(const QString& Texto, qsizetype FimNFe) {
-  qsizetype fim = FimNFe + kFimNFe.size();
+  const qsizetype fim = FimNFe + kFimNFe.size();
+  const qsizetype proxima = InicioDeNota(Texto, fim);
+  const QStringView ate = QStringView(Texto).sliced(fim, (proxima < 0 ? Texto.size() : proxima) - fim);
   qsizetype wrapper = -1;
   qsizetype tamanho = 0;
   for (const QString* tag : {&kFimNfeProc, &kFimProcNFe}) {
-    const qsizetype p = Texto.indexOf(*tag, fim);
+    const qsizetype p = ate.indexOf(*tag);
     if (p >= 0 && (wrapper < 0 || p < wrapper)) {
       wrapper = p;
       tamanho = tag->size();
     }
   }
-  if (wrapper < 0) return fim;
-  const qsizetype proxima = InicioDeNota(Texto, fim);
-  if (proxima >= 0 && proxima < wrapper) return fim;
-  return wrapper + tamanho;
+  return wrapper < 0 ? fim : fim + wrapper + tamanho;
 }
 
 bool BrancoOuControle(QChar c) { return c.unicode() <= 32; }
@@ -143,7 +164,7 @@ NotaFiscal::NotaFiscal(TNotasFiscais& Collection)
 }
 
 void NotaFiscal::SetXMLOriginal(const QString& AXML) {
-  FXMLOriginal = DeclaraUTF8(AXML) ? AXML : QLatin1String(kDeclaracaoUTF8) + SemDeclaracao(AXML);
+  FXMLOriginal = DeclaraUTF8(AXML) ? AXML : ComDeclaracaoUTF8(AXML);
   FXMLAssinado =
       FXMLOriginal.contains(QLatin1String("<signature"), Qt::CaseInsensitive) ? FXMLOriginal : QString();
 }
@@ -152,9 +173,7 @@ bool NotaFiscal::LerXML(const QString& AXML) {
   SetXMLOriginal(AXML);
   // Entities are left as written: each field is decoded once, when it is read, so escaped
   // markup inside a free text never turns into tags.
-  QString texto = AXML;
-  texto.remove(kNamespaceNFe);
-  FNFeR->Leitor().Arquivo = texto;
+  FNFeR->Leitor().Arquivo = SemTrecho(AXML, kNamespaceNFe);
   return FNFeR->LerXml();
 }
 
@@ -199,24 +218,36 @@ bool TNotasFiscais::LoadFromStream(QIODevice& AStream) {
   return LoadFromString(TextoDoXml(AStream.readAll()));
 }
 
-bool TNotasFiscais::LoadFromString(const QString& AXMLString) {
-  QString texto = AXMLString;
+bool TNotasFiscais::LoadFromString(QString AXMLString) {
+  QString texto = std::move(AXMLString);
   if (texto.startsWith(QChar(0xFEFF)))
     texto.remove(0, 1);
   else if (texto.startsWith(QStringLiteral("\u00EF\u00BB\u00BF")))  // a BOM read byte by byte
     texto.remove(0, 3);
-  if (DeclaraUTF8(texto)) texto = SemDeclaracao(texto);
+  if (DeclaraUTF8(texto)) {
+    const Declaracao d = AcharDeclaracao(texto);
+    if (d.inicio >= 0) texto.remove(d.inicio, d.tamanho);
+  }
 
   // Each note runs from the end of the previous one to its own closing tag, or to the
   // closing tag of the wrapper that holds it together with its protocol.
   qsizetype inicio = 0;
-  while (true) {
-    const qsizetype fimNFe = texto.indexOf(kFimNFe, inicio);
-    if (fimNFe < 0) break;
+  qsizetype fimNFe = texto.indexOf(kFimNFe);
+  while (fimNFe >= 0) {
     const qsizetype fim = FimDaNota(texto, fimNFe);
-    const QString nota = texto.mid(inicio, fim - inicio);
-    inicio = fim;
-    while (inicio < texto.size() && BrancoOuControle(texto.at(inicio))) ++inicio;
+    qsizetype seguinte = fim;
+    while (seguinte < texto.size() && BrancoOuControle(texto.at(seguinte))) ++seguinte;
+    fimNFe = texto.indexOf(kFimNFe, seguinte);
+    // The last note (most files hold only one) is cut from the text itself, not copied.
+    QString nota;
+    if (fimNFe < 0) {
+      nota = std::move(texto);
+      nota.truncate(fim);
+      nota.remove(0, inicio);
+    } else {
+      nota = texto.mid(inicio, fim - inicio);
+    }
+    inicio = seguinte;
     Add().LerXML(nota);
   }
   return Count() > 0;

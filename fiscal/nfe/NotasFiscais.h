@@ -86,8 +86,9 @@ class TNotasFiscais {
   // A file that cannot be read raises ENFeError before any note is added.
   bool LoadFromFile(const QString& CaminhoArquivo);
   bool LoadFromStream(QIODevice& AStream);
-  // The text is taken as already decoded.
-  bool LoadFromString(const QString& AXMLString);
+  // The text is taken as already decoded. Given a text of its own (a temporary), the load
+  // cuts the notes out of it in place instead of copying it.
+  bool LoadFromString(QString AXMLString);
 
   TComponenteNFe& ComponenteNFe() const { return FComponente; }
 

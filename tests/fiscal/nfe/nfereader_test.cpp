@@ -593,6 +593,55 @@ TEST(NFeReader, ProtocolOfAWrappedNote) {
   EXPECT_TRUE(MesmaNota(cmp.NotasFiscais().Items(0).NFe(), *e));
 }
 
+// A note of many items, far longer than any one group, reads every item in order, each as the
+// same item reads in the short note, and every group around the items as the short note does
+// (the signature fields and the groups after the items included).
+TEST(NFeReader, LongNoteReadsEveryItemInOrderAndEveryGroupAroundThem) {
+  const QString curta = QString::fromUtf8(LerDados(QStringLiteral("nfe400.xml")));
+  const qsizetype inicio = curta.indexOf(u"<det nItem=");
+  const qsizetype fim = curta.lastIndexOf(u"</det>") + 6;
+  const QString itens = curta.mid(inicio, fim - inicio);
+  ASSERT_EQ(itens.count(u"<det nItem="), 2);
+  constexpr int kItens = 120;
+  QString corpo;
+  for (int i = 0; i < kItens; i += 2)
+    corpo += QString(itens)
+                 .replace(QStringLiteral("<det nItem=\"1\">"), QStringLiteral("<det nItem=\"%1\">").arg(i + 1))
+                 .replace(QStringLiteral("<det nItem=\"2\">"), QStringLiteral("<det nItem=\"%1\">").arg(i + 2));
+  const QString longa = curta.left(inicio) + corpo + curta.mid(fim);
+
+  TComponenteNFe cmp;
+  ASSERT_TRUE(cmp.NotasFiscais().LoadFromString(curta));
+  ASSERT_TRUE(cmp.NotasFiscais().LoadFromString(longa));
+  ASSERT_EQ(cmp.NotasFiscais().Count(), 2);
+  const QStringList base = DumpNFe(cmp.NotasFiscais().Items(0).NFe());
+  const QStringList lida = DumpNFe(cmp.NotasFiscais().Items(1).NFe());
+
+  // The short note's lines, its two items repeated under their new numbers.
+  QStringList esperada;
+  for (const QString& linha : base) {
+    if (linha.startsWith(u"Det[")) continue;
+    if (linha != u"Det.Count=2") {
+      esperada << linha;
+      continue;
+    }
+    esperada << QStringLiteral("Det.Count=%1").arg(kItens);
+    for (int i = 0; i < kItens; ++i) {
+      const QString de = QStringLiteral("Det[%1].").arg(i % 2);
+      const QString para = QStringLiteral("Det[%1].").arg(i);
+      for (const QString& item : base) {
+        if (!item.startsWith(de)) continue;
+        const QString l = para + item.mid(de.size());
+        esperada << (l.startsWith(para + QStringLiteral("Prod.nItem=")) ? para + QStringLiteral("Prod.nItem=%1").arg(i + 1) : l);
+      }
+    }
+  }
+  ASSERT_EQ(lida.size(), esperada.size());
+  for (qsizetype i = 0; i < lida.size(); ++i)
+    ASSERT_EQ(lida.at(i), esperada.at(i)) << "read " << lida.at(i).toStdString() << ", expected "
+                                          << esperada.at(i).toStdString();
+}
+
 // ---------------------------------------------------------------------------------------
 // Small notes written for one behaviour each.
 
