@@ -4,22 +4,21 @@
 
 namespace {
 
-using S = QString;
 
 const QStringList kColunas = {
-    S("ID"), S("NOME"), S("TIPO"), S("ELIMINADO"), S("GERA_CONTAS_RECEBER"), S("DESCONTO"), S("TIPO_DATA_FIXA"),
-    S("DIA_SEMANA"), S("QUINZENA"), S("DIA_FIXO"), S("LANCA_QTD_PARC_VALOR_PARC"), S("VISIVEL_VENDA"),
-    S("VISIVEL_FINANCEIRO"), S("VISIVEL_NFE"), S("VISIVEL_TAB_1"), S("VISIVEL_TAB_2"), S("VISIVEL_TAB_3"),
-    S("VISIVEL_TAB_4"), S("VISIVEL_TAB_5"), S("VISIVEL_TAB_6"), S("PERMITE_ALTERAR_DATA"), S("CNPJ_CREDENCIADORA"),
-    S("TEF"), S("TIPO_TRANSACAO"), S("PERMITE_PARCELAMENTO"), S("QTD_PARCELAS"), S("TIPO_PARCELA"), S("TIPO_CREDITO"),
-    S("DESCONTO_FIXO"),
+    QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("TIPO"), QStringLiteral("ELIMINADO"), QStringLiteral("GERA_CONTAS_RECEBER"), QStringLiteral("DESCONTO"), QStringLiteral("TIPO_DATA_FIXA"),
+    QStringLiteral("DIA_SEMANA"), QStringLiteral("QUINZENA"), QStringLiteral("DIA_FIXO"), QStringLiteral("LANCA_QTD_PARC_VALOR_PARC"), QStringLiteral("VISIVEL_VENDA"),
+    QStringLiteral("VISIVEL_FINANCEIRO"), QStringLiteral("VISIVEL_NFE"), QStringLiteral("VISIVEL_TAB_1"), QStringLiteral("VISIVEL_TAB_2"), QStringLiteral("VISIVEL_TAB_3"),
+    QStringLiteral("VISIVEL_TAB_4"), QStringLiteral("VISIVEL_TAB_5"), QStringLiteral("VISIVEL_TAB_6"), QStringLiteral("PERMITE_ALTERAR_DATA"), QStringLiteral("CNPJ_CREDENCIADORA"),
+    QStringLiteral("TEF"), QStringLiteral("TIPO_TRANSACAO"), QStringLiteral("PERMITE_PARCELAMENTO"), QStringLiteral("QTD_PARCELAS"), QStringLiteral("TIPO_PARCELA"), QStringLiteral("TIPO_CREDITO"),
+    QStringLiteral("DESCONTO_FIXO"),
 };
 
 } // namespace
 
 const QStringList &esvaziarFormasPagamento()
 {
-    static const QStringList sql = {S("DELETE FROM FORMA_PAGAMENTO_DETALHE"), S("DELETE FROM FORMA_PAGAMENTO")};
+    static const QStringList sql = {QStringLiteral("DELETE FROM FORMA_PAGAMENTO_DETALHE"), QStringLiteral("DELETE FROM FORMA_PAGAMENTO")};
     return sql;
 }
 
@@ -27,23 +26,23 @@ QString formaPagamentoInsertSql()
 {
     QStringList params;
     for (const QString &c : kColunas) params << QLatin1Char(':') + c;
-    return S("INSERT INTO FORMA_PAGAMENTO (%1) VALUES (%2)").arg(kColunas.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO FORMA_PAGAMENTO (%1) VALUES (%2)").arg(kColunas.join(QLatin1Char(',')), params.join(QLatin1Char(',')));
 }
 
 Params formaPagamentoParams(qint64 id, const QString &nome)
 {
     Params p = {
-        {S("ID"), id}, {S("NOME"), nome}, {S("TIPO"), 1}, {S("DESCONTO"), 0.0}, {S("TIPO_DATA_FIXA"), 1},
-        {S("DIA_SEMANA"), 2}, {S("QUINZENA"), 1}, {S("DIA_FIXO"), 1}, {S("CNPJ_CREDENCIADORA"), emptyText()},
-        {S("TIPO_TRANSACAO"), 0}, {S("QTD_PARCELAS"), 0}, {S("TIPO_PARCELA"), 0}, {S("TIPO_CREDITO"), 0},
-        {S("DESCONTO_FIXO"), 0.0},
+        {QStringLiteral("ID"), id}, {QStringLiteral("NOME"), nome}, {QStringLiteral("TIPO"), 1}, {QStringLiteral("DESCONTO"), 0.0}, {QStringLiteral("TIPO_DATA_FIXA"), 1},
+        {QStringLiteral("DIA_SEMANA"), 2}, {QStringLiteral("QUINZENA"), 1}, {QStringLiteral("DIA_FIXO"), 1}, {QStringLiteral("CNPJ_CREDENCIADORA"), emptyText()},
+        {QStringLiteral("TIPO_TRANSACAO"), 0}, {QStringLiteral("QTD_PARCELAS"), 0}, {QStringLiteral("TIPO_PARCELA"), 0}, {QStringLiteral("TIPO_CREDITO"), 0},
+        {QStringLiteral("DESCONTO_FIXO"), 0.0},
     };
     for (const char *c : {"ELIMINADO", "GERA_CONTAS_RECEBER", "LANCA_QTD_PARC_VALOR_PARC", "PERMITE_ALTERAR_DATA", "TEF",
                           "PERMITE_PARCELAMENTO"})
-        p.insert(QLatin1String(c), S("N"));
+        p.insert(QLatin1String(c), QStringLiteral("N"));
     for (const char *c : {"VISIVEL_VENDA", "VISIVEL_FINANCEIRO", "VISIVEL_NFE", "VISIVEL_TAB_1", "VISIVEL_TAB_2",
                           "VISIVEL_TAB_3", "VISIVEL_TAB_4", "VISIVEL_TAB_5", "VISIVEL_TAB_6"})
-        p.insert(QLatin1String(c), S("S"));
+        p.insert(QLatin1String(c), QStringLiteral("S"));
     return p;
 }
 

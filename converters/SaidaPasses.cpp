@@ -13,7 +13,6 @@ namespace Saidas {
 
 namespace {
 
-using S = QString;
 
 // The target column sets, in statement order.
 const QStringList &colunasSaida()
@@ -248,10 +247,10 @@ public:
     qint64 proximo()
     {
         if (m_ids.isEmpty()) {
-            QSqlQuery q = m_engine.target(S("SELECT nextval('saida_id_seq') FROM generate_series(1, :N)"),
-                                          {{S("N"), kBloco}});
+            QSqlQuery q = m_engine.target(QStringLiteral("SELECT nextval('saida_id_seq') FROM generate_series(1, :N)"),
+                                          {{QStringLiteral("N"), kBloco}});
             while (q.next()) m_ids.append(q.value(0).toLongLong());
-            if (m_ids.isEmpty()) throw DbError(S("Nenhum ID de SAIDA retornado pela sequência"));
+            if (m_ids.isEmpty()) throw DbError(QStringLiteral("Nenhum ID de SAIDA retornado pela sequência"));
         }
         return m_ids.takeFirst();
     }
@@ -281,8 +280,8 @@ QVariant tipoSaida(const QString &tipo)
 {
     // A fixed-width source column comes padded with blanks.
     const QString t = withoutTrailingBlanks(tipo);
-    if (t == QLatin1String("NCE") || t == QLatin1String("CF")) return S("VNDA");
-    if (t == QLatin1String("NFE")) return S("NFE");
+    if (t == QLatin1String("NCE") || t == QLatin1String("CF")) return QStringLiteral("VNDA");
+    if (t == QLatin1String("NFE")) return QStringLiteral("NFE");
     return QVariant(QMetaType(QMetaType::QString));
 }
 
@@ -324,8 +323,8 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     progress.setCaption(o.caption);
     progress.setPosition(0);
 
-    const Params desde{{S("DATA"), aPartirDe}};
-    const QString vendas = S("SELECT ID FROM %1 WHERE DATA >= :DATA").arg(o.saida);
+    const Params desde{{QStringLiteral("DATA"), aPartirDe}};
+    const QString vendas = QStringLiteral("SELECT ID FROM %1 WHERE DATA >= :DATA").arg(o.saida);
     const qint64 total = engine.countRows(vendas, desde);
     if (total == 0) return 0;
     progress.setMaximum(total);
@@ -335,24 +334,24 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     // Read once: the source products, the target payment forms, the sales' payments.
     QHash<qint64, Produto> produtos;
     {
-        QSqlQuery q = execSql(src, S("SELECT * FROM %1").arg(o.produtos));
+        QSqlQuery q = execSql(src, QStringLiteral("SELECT * FROM %1").arg(o.produtos));
         forEachRecord(q, [&](const QSqlRecord &rec) {
             const SourceRow r(rec);
-            const QVariant id = keyOf(r.value(S("id")));
+            const QVariant id = keyOf(r.value(QStringLiteral("id")));
             if (id.isNull() || produtos.contains(id.toLongLong())) return;
             Produto p;
-            p.codigo = sourceText(r, S("codigo"));
-            p.precoCompra = r.number(S("preco_compra"));
-            p.nome = sourceText(r, S("nome"));
-            p.unidade = sourceText(r, S("unidade"));
-            p.cest = sourceText(r, S("cest"));
-            p.ncm = sourceText(r, S("codigoncm"));
+            p.codigo = sourceText(r, QStringLiteral("codigo"));
+            p.precoCompra = r.number(QStringLiteral("preco_compra"));
+            p.nome = sourceText(r, QStringLiteral("nome"));
+            p.unidade = sourceText(r, QStringLiteral("unidade"));
+            p.cest = sourceText(r, QStringLiteral("cest"));
+            p.ncm = sourceText(r, QStringLiteral("codigoncm"));
             produtos.insert(id.toLongLong(), p);
         });
     }
     QHash<qint64, Forma> formas;
     {
-        QSqlQuery q = engine.target(S("SELECT ID, TIPO, NOME FROM FORMA_PAGAMENTO"));
+        QSqlQuery q = engine.target(QStringLiteral("SELECT ID, TIPO, NOME FROM FORMA_PAGAMENTO"));
         while (q.next()) {
             const QVariant id = keyOf(q.value(0));
             if (id.isNull() || formas.contains(id.toLongLong())) continue;
@@ -364,10 +363,10 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     }
     QHash<qint64, QList<Pagamento>> pagamentos;
     {
-        QSqlQuery q = execSql(src, S("SELECT * FROM %1 WHERE ID_SAIDA IN (%2)").arg(o.pagamentos, vendas), desde);
+        QSqlQuery q = execSql(src, QStringLiteral("SELECT * FROM %1 WHERE ID_SAIDA IN (%2)").arg(o.pagamentos, vendas), desde);
         forEachRecord(q, [&](const QSqlRecord &rec) {
             const SourceRow r(rec);
-            pagamentos[r.integer(S("ID_SAIDA"))].append({r.integer(S("ID_FORMAPAG")), r.number(S("VALOR"))});
+            pagamentos[r.integer(QStringLiteral("ID_SAIDA"))].append({r.integer(QStringLiteral("ID_FORMAPAG")), r.number(QStringLiteral("VALOR"))});
         });
     }
 
@@ -379,15 +378,15 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     BatchWriter &w = engine.writer();
     // The header carries the id drawn for it, so its items and payments can follow it
     // in the same batch.
-    const int stSaida = w.statement(insertSql(S("saida"), QStringList{S("id")} + colunasSaida(), cSaida));
-    const int stItem = w.statement(insertSql(S("saida_produto"), colunasItem(), cItem));
-    const int stPagamento = w.statement(insertSql(S("tp_finalizacao"), colunasPagamento(), cPagamento));
+    const int stSaida = w.statement(insertSql(QStringLiteral("saida"), QStringList{QStringLiteral("id")} + colunasSaida(), cSaida));
+    const int stItem = w.statement(insertSql(QStringLiteral("saida_produto"), colunasItem(), cItem));
+    const int stPagamento = w.statement(insertSql(QStringLiteral("tp_finalizacao"), colunasPagamento(), cPagamento));
     IdsSaida ids(engine);
 
     // The items, in sale order, walked beside the sales.
     // PostgreSQL's driver streams one result per connection at a time, so there the
     // items are read whole before the sales stream; Firebird streams both side by side.
-    PreparedSql itensSql(src, S("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas));
+    PreparedSql itensSql(src, QStringLiteral("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas));
     itensSql.query().setForwardOnly(!isPostgres(src));
     QSqlQuery &itens = itensSql.exec(desde);
     QSqlRecord itemRec = itens.record();
@@ -404,12 +403,12 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     QVariant idItens;            // the source sale whose items are in itensDaVenda
     QList<QSqlRecord> itensDaVenda;
 
-    QSqlQuery vendasQ = execSql(src, S("SELECT * FROM %1 WHERE DATA >= :DATA ORDER BY ID").arg(o.saida), desde);
+    QSqlQuery vendasQ = execSql(src, QStringLiteral("SELECT * FROM %1 WHERE DATA >= :DATA ORDER BY ID").arg(o.saida), desde);
     qint64 n = 0;
     try {
         forEachRecord(vendasQ, [&](const QSqlRecord &rec) {
             const SourceRow v(rec);
-            const QVariant idOrigem = keyOf(v.value(S("ID")));
+            const QVariant idOrigem = keyOf(v.value(QStringLiteral("ID")));
 
             // Items of this sale (a sale id seen twice gets the same items again).
             if (idOrigem.isNull()) {
@@ -417,8 +416,8 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             } else if (idItens != idOrigem) {
                 itensDaVenda.clear();
                 const qint64 id = idOrigem.toLongLong();
-                while (haItem && SourceRow(itemRec).integer(S("ID_SAIDA")) < id) proximoItem();
-                while (haItem && SourceRow(itemRec).integer(S("ID_SAIDA")) == id) {
+                while (haItem && SourceRow(itemRec).integer(QStringLiteral("ID_SAIDA")) < id) proximoItem();
+                while (haItem && SourceRow(itemRec).integer(QStringLiteral("ID_SAIDA")) == id) {
                     itensDaVenda.append(itemRec);
                     proximoItem();
                 }
@@ -430,86 +429,86 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
             for (const Pagamento &p : pags)
                 if (p.idForma == -1) troco = p.valor;
 
-            const QString chave = sourceText(v, S("chavenfe"));
+            const QString chave = sourceText(v, QStringLiteral("chavenfe"));
             const qint64 pdv = idPdv(chave); // before the sale's insert, as a bad key ends the run
-            const double descAcresc = v.number(S("DESCONTO_ACRESCIMO"));
+            const double descAcresc = v.number(QStringLiteral("DESCONTO_ACRESCIMO"));
             const double desconto = descAcresc < 0 ? descAcresc : 0.0;
             const double acrescimo = descAcresc > 0 ? descAcresc : 0.0;
-            const QVariant data = v.date(S("data"));
-            const QVariant hora = v.isNull(S("hora")) || data.isNull()
+            const QVariant data = v.date(QStringLiteral("data"));
+            const QVariant hora = v.isNull(QStringLiteral("hora")) || data.isNull()
                                       ? nullDateTime()
-                                      : QVariant(relogio(data.toDate(), v.time(S("hora")).toTime()));
-            const qint64 numero = v.integer(S("numero"));
-            const double totalVenda = v.number(S("total"));
-            const double totalProdutos = v.number(S("totalprodutos"));
-            const double valorIcms = v.number(S("valoricms"));
-            const double baseIcms = v.number(S("baseicms"));
-            const QString serie = sourceText(v, S("serie"));
-            const QString cpf = sourceText(v, S("cpf_cnpj"));
+                                      : QVariant(relogio(data.toDate(), v.time(QStringLiteral("hora")).toTime()));
+            const qint64 numero = v.integer(QStringLiteral("numero"));
+            const double totalVenda = v.number(QStringLiteral("total"));
+            const double totalProdutos = v.number(QStringLiteral("totalprodutos"));
+            const double valorIcms = v.number(QStringLiteral("valoricms"));
+            const double baseIcms = v.number(QStringLiteral("baseicms"));
+            const QString serie = sourceText(v, QStringLiteral("serie"));
+            const QString cpf = sourceText(v, QStringLiteral("cpf_cnpj"));
 
             const qint64 idSaida = ids.proximo();
             Params s = cSaida.execucao;
-            s.insert(S("ID"), idSaida);
-            s.insert(S("NUMERO"), numero);
-            s.insert(S("NUMERO_NFE"), sourceText(v, S("numero")));
-            s.insert(S("TOTAL"), totalVenda);
-            s.insert(S("CANCELADO"), sourceText(v, S("eliminado")));
-            s.insert(S("DATA"), data);
-            s.insert(S("ID_PESSOA"), v.integer(S("id_cliente")));
-            s.insert(S("DESCONTO"), desconto);
-            s.insert(S("ACRESCIMO"), acrescimo);
-            s.insert(S("ID_USUARIO"), v.integer(S("usuario")));
-            s.insert(S("TERMINAL"), sourceText(v, S("terminal")));
-            s.insert(S("SERIE"), serie);
-            s.insert(S("VALOR_IPI"), v.number(S("ipi")));
-            s.insert(S("OUTRAS_DESPESAS"), v.number(S("outrasdespesas")));
-            s.insert(S("VALOR_SEGURO"), v.number(S("seguro")));
-            s.insert(S("VALOR_FRETE"), v.number(S("frete")));
-            s.insert(S("VALOR_TOTAL_PRODUTOS"), totalProdutos);
-            s.insert(S("VALOR_ICMS"), valorIcms);
-            s.insert(S("BASE_CALC_ICMS"), baseIcms);
-            s.insert(S("PROTOCOLO"), sourceText(v, S("protocolonfe")));
-            s.insert(S("CHAVE_NFE"), chave);
-            s.insert(S("TIPO_SAIDA"), tipoSaida(sourceText(v, S("tipo"))));
-            s.insert(S("ID_USUARIO_CANCELAMENTO"), v.integer(S("eliminadopor")));
-            s.insert(S("HORA"), hora);
-            s.insert(S("CPF_CLIENTE"), cpf);
-            s.insert(S("ID_PDV"), pdv);
-            s.insert(S("TROCO"), troco);
-            s.insert(S("SERIE_DISGEST"), serieNumerica(serie));
+            s.insert(QStringLiteral("ID"), idSaida);
+            s.insert(QStringLiteral("NUMERO"), numero);
+            s.insert(QStringLiteral("NUMERO_NFE"), sourceText(v, QStringLiteral("numero")));
+            s.insert(QStringLiteral("TOTAL"), totalVenda);
+            s.insert(QStringLiteral("CANCELADO"), sourceText(v, QStringLiteral("eliminado")));
+            s.insert(QStringLiteral("DATA"), data);
+            s.insert(QStringLiteral("ID_PESSOA"), v.integer(QStringLiteral("id_cliente")));
+            s.insert(QStringLiteral("DESCONTO"), desconto);
+            s.insert(QStringLiteral("ACRESCIMO"), acrescimo);
+            s.insert(QStringLiteral("ID_USUARIO"), v.integer(QStringLiteral("usuario")));
+            s.insert(QStringLiteral("TERMINAL"), sourceText(v, QStringLiteral("terminal")));
+            s.insert(QStringLiteral("SERIE"), serie);
+            s.insert(QStringLiteral("VALOR_IPI"), v.number(QStringLiteral("ipi")));
+            s.insert(QStringLiteral("OUTRAS_DESPESAS"), v.number(QStringLiteral("outrasdespesas")));
+            s.insert(QStringLiteral("VALOR_SEGURO"), v.number(QStringLiteral("seguro")));
+            s.insert(QStringLiteral("VALOR_FRETE"), v.number(QStringLiteral("frete")));
+            s.insert(QStringLiteral("VALOR_TOTAL_PRODUTOS"), totalProdutos);
+            s.insert(QStringLiteral("VALOR_ICMS"), valorIcms);
+            s.insert(QStringLiteral("BASE_CALC_ICMS"), baseIcms);
+            s.insert(QStringLiteral("PROTOCOLO"), sourceText(v, QStringLiteral("protocolonfe")));
+            s.insert(QStringLiteral("CHAVE_NFE"), chave);
+            s.insert(QStringLiteral("TIPO_SAIDA"), tipoSaida(sourceText(v, QStringLiteral("tipo"))));
+            s.insert(QStringLiteral("ID_USUARIO_CANCELAMENTO"), v.integer(QStringLiteral("eliminadopor")));
+            s.insert(QStringLiteral("HORA"), hora);
+            s.insert(QStringLiteral("CPF_CLIENTE"), cpf);
+            s.insert(QStringLiteral("ID_PDV"), pdv);
+            s.insert(QStringLiteral("TROCO"), troco);
+            s.insert(QStringLiteral("SERIE_DISGEST"), serieNumerica(serie));
             completar(s, cSaida);
             w.add(stSaida, s);
 
             for (const QSqlRecord &ir : std::as_const(itensDaVenda)) {
                 const SourceRow it(ir);
-                const QVariant idProduto = keyOf(it.value(S("ID_PRODUTO")));
+                const QVariant idProduto = keyOf(it.value(QStringLiteral("ID_PRODUTO")));
                 const Produto prod = idProduto.isNull() ? Produto() : produtos.value(idProduto.toLongLong());
-                const double totalItem = it.number(S("TOTAL"));
-                const double base = it.number(S("VALORBASE"));
-                const double aliq = it.number(S("ALIQUOTAICMS"));
-                const qint64 vendedor = it.integer(S("ID_VENDEDOR"));
+                const double totalItem = it.number(QStringLiteral("TOTAL"));
+                const double base = it.number(QStringLiteral("VALORBASE"));
+                const double aliq = it.number(QStringLiteral("ALIQUOTAICMS"));
+                const qint64 vendedor = it.integer(QStringLiteral("ID_VENDEDOR"));
                 Params p = cItem.execucao;
-                p.insert(S("ID_SAIDA"), idSaida);
-                p.insert(S("ID_PRODUTO"), it.integer(S("ID_PRODUTO")));
-                p.insert(S("QTD"), it.number(S("QUANT")));
-                p.insert(S("PRECO"), it.number(S("PRECO")));
-                p.insert(S("TOTAL"), totalItem);
-                p.insert(S("ORDEM"), it.integer(S("ORDEM")));
-                p.insert(S("ID_VENDEDOR"), vendedor);
-                p.insert(S("CSTPISCOFINSSAIDA"), sourceText(it, S("CSTPIS")));
-                p.insert(S("ALIQ_ICMS"), aliq);
-                p.insert(S("BASE_CALC_ICMS"), base);
-                p.insert(S("VALOR_ICMS"), base * (aliq / 100.0));
-                p.insert(S("CFOP"), sourceText(it, S("CFOP")));
-                p.insert(S("CST"), sourceText(it, S("CST")));
-                p.insert(S("EXCLUIDO"), sourceText(it, S("CANCELADO")));
-                p.insert(S("VALOR_DESCONTO"), it.number(S("DESCONTO")));
-                p.insert(S("CODIGO"), prod.codigo.isNull() ? emptyText() : QVariant(prod.codigo));
-                p.insert(S("PRECO_COMPRA"), prod.precoCompra);
-                p.insert(S("NOME_PRODUTO"), prod.nome.isNull() ? emptyText() : QVariant(prod.nome));
-                p.insert(S("UNIDADE"), prod.unidade.isNull() ? emptyText() : QVariant(prod.unidade));
-                p.insert(S("CEST"), prod.cest.isNull() ? emptyText() : QVariant(prod.cest));
-                p.insert(S("NCM"), prod.ncm.isNull() ? emptyText() : QVariant(prod.ncm));
+                p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+                p.insert(QStringLiteral("ID_PRODUTO"), it.integer(QStringLiteral("ID_PRODUTO")));
+                p.insert(QStringLiteral("QTD"), it.number(QStringLiteral("QUANT")));
+                p.insert(QStringLiteral("PRECO"), it.number(QStringLiteral("PRECO")));
+                p.insert(QStringLiteral("TOTAL"), totalItem);
+                p.insert(QStringLiteral("ORDEM"), it.integer(QStringLiteral("ORDEM")));
+                p.insert(QStringLiteral("ID_VENDEDOR"), vendedor);
+                p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), sourceText(it, QStringLiteral("CSTPIS")));
+                p.insert(QStringLiteral("ALIQ_ICMS"), aliq);
+                p.insert(QStringLiteral("BASE_CALC_ICMS"), base);
+                p.insert(QStringLiteral("VALOR_ICMS"), base * (aliq / 100.0));
+                p.insert(QStringLiteral("CFOP"), sourceText(it, QStringLiteral("CFOP")));
+                p.insert(QStringLiteral("CST"), sourceText(it, QStringLiteral("CST")));
+                p.insert(QStringLiteral("EXCLUIDO"), sourceText(it, QStringLiteral("CANCELADO")));
+                p.insert(QStringLiteral("VALOR_DESCONTO"), it.number(QStringLiteral("DESCONTO")));
+                p.insert(QStringLiteral("CODIGO"), prod.codigo.isNull() ? emptyText() : QVariant(prod.codigo));
+                p.insert(QStringLiteral("PRECO_COMPRA"), prod.precoCompra);
+                p.insert(QStringLiteral("NOME_PRODUTO"), prod.nome.isNull() ? emptyText() : QVariant(prod.nome));
+                p.insert(QStringLiteral("UNIDADE"), prod.unidade.isNull() ? emptyText() : QVariant(prod.unidade));
+                p.insert(QStringLiteral("CEST"), prod.cest.isNull() ? emptyText() : QVariant(prod.cest));
+                p.insert(QStringLiteral("NCM"), prod.ncm.isNull() ? emptyText() : QVariant(prod.ncm));
                 completar(p, cItem);
                 w.add(stItem, p);
             }
@@ -518,11 +517,11 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
                 if (pg.idForma == -1) continue;
                 const Forma forma = formas.value(pg.idForma);
                 Params p = cPagamento.execucao;
-                p.insert(S("TIPO"), forma.tipo);
-                p.insert(S("TIPO_NOME"), forma.nome);
-                p.insert(S("VALOR"), pg.valor);
-                p.insert(S("ID_SAIDA"), idSaida);
-                p.insert(S("ID_FORMA_PAGAMENTO"), pg.idForma);
+                p.insert(QStringLiteral("TIPO"), forma.tipo);
+                p.insert(QStringLiteral("TIPO_NOME"), forma.nome);
+                p.insert(QStringLiteral("VALOR"), pg.valor);
+                p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+                p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), pg.idForma);
                 w.add(stPagamento, p);
             }
             w.endRow();

@@ -10,8 +10,8 @@
 #include "TestSupport.h"
 #include "bench/BenchPg.h"
 #include "bench/BenchSupport.h"
-#include "converters/gdoor/GdoorConversion.h"
-#include "converters/syspdv/SysPdvConversion.h"
+#include "converters/gdoor/ImportadorGDOORJob.h"
+#include "converters/syspdv/ImportadorSysPDVJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,11 +22,10 @@
 
 namespace {
 
-using S = QString;
 
 QString block(const QString &body, int count)
 {
-    return S("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN %2 i = i + 1; END END")
+    return QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN %2 i = i + 1; END END")
         .arg(count)
         .arg(body);
 }
@@ -37,24 +36,24 @@ QString sysPdvSource(int products)
     const QString path = fx::newSysPdvFile();
     QSqlDatabase db = ts::firebird(path);
     const QStringList fill = {
-        block(S("INSERT INTO SECAO VALUES (LPAD(:i, 2, '0'), 'SECAO ' || :i, 'N');"), 10),
-        block(S("INSERT INTO GRUPO VALUES (LPAD(:i, 4, '0'), 'GRUPO ' || :i, 'N', LPAD(MOD(:i, 10) + 1, 2, '0'));"), 100),
-        block(S("INSERT INTO FABRICANTE VALUES (:i, 'FABRICANTE ' || :i);"), 50),
-        block(S("INSERT INTO TRIBUTACAO VALUES ('T' || :i, 18, '60', '5405', '500', '1403', '5405');"), 5),
-        S("INSERT INTO IMPOSTOS_FEDERAIS VALUES ('P01', 'PIS SAIDA', 0.65, '01')"),
-        S("INSERT INTO IMPOSTOS_FEDERAIS VALUES ('C01', 'COFINS SAIDA', 3, '01')"),
-        block(S("INSERT INTO NCM VALUES (LPAD(:i, 8, '2'), 10.5, 17, 0.5);"), 50),
-        block(S("INSERT INTO FORNECEDOR (FORCOD, FORCGC, FORDES, FORTEL, FOREND, FORCEP, FORBAI, FORCID, FORTRANS, FOREST, "
+        block(QStringLiteral("INSERT INTO SECAO VALUES (LPAD(:i, 2, '0'), 'SECAO ' || :i, 'N');"), 10),
+        block(QStringLiteral("INSERT INTO GRUPO VALUES (LPAD(:i, 4, '0'), 'GRUPO ' || :i, 'N', LPAD(MOD(:i, 10) + 1, 2, '0'));"), 100),
+        block(QStringLiteral("INSERT INTO FABRICANTE VALUES (:i, 'FABRICANTE ' || :i);"), 50),
+        block(QStringLiteral("INSERT INTO TRIBUTACAO VALUES ('T' || :i, 18, '60', '5405', '500', '1403', '5405');"), 5),
+        QStringLiteral("INSERT INTO IMPOSTOS_FEDERAIS VALUES ('P01', 'PIS SAIDA', 0.65, '01')"),
+        QStringLiteral("INSERT INTO IMPOSTOS_FEDERAIS VALUES ('C01', 'COFINS SAIDA', 3, '01')"),
+        block(QStringLiteral("INSERT INTO NCM VALUES (LPAD(:i, 8, '2'), 10.5, 17, 0.5);"), 50),
+        block(QStringLiteral("INSERT INTO FORNECEDOR (FORCOD, FORCGC, FORDES, FORTEL, FOREND, FORCEP, FORBAI, FORCID, FORTRANS, FOREST, "
                 "FORPFPJ, FOROPTSIM, FORCON) VALUES (:i, LPAD(:i, 14, '0'), 'FORNECEDOR NUMERO ' || :i, '08533334444', "
                 "'RUA DO COMERCIO', '60000000', 'CENTRO', 'FORTALEZA', 'N', 'CE', 'J', 'N', 'CONTATO ' || :i);"),
               persons),
-        block(S("INSERT INTO CLIENTE (CLICOD, CLICPFCGC, CLIDES, CLITEL, CLIEND, CLICEP, CLIBAI, CLICID, CLIDTNAS, CLIDTCAD, "
+        block(QStringLiteral("INSERT INTO CLIENTE (CLICOD, CLICPFCGC, CLIDES, CLITEL, CLIEND, CLICEP, CLIBAI, CLICID, CLIDTNAS, CLIDTCAD, "
                 "CLIEST, CLILIMCRE, CLIPFPJ, CLICON) VALUES (:i, LPAD(:i, 11, '0'), 'CLIENTE NUMERO ' || :i, "
                 "'085987654321', 'RUA DAS FLORES', '60000000', 'CENTRO', 'FORTALEZA', "
                 "IIF(MOD(:i, 3) = 0, NULL, DATE '1980-01-01' + MOD(:i, 9000)), DATE '2020-01-02', 'CE', MOD(:i, 5) * 50.5, "
                 "'F', 'CONTATO ' || :i);"),
               persons),
-        block(S("INSERT INTO PRODUTO (PROCOD, PROFORLIN, TRBID, GRPCOD, SECCOD, PRONCM, PRODES, PROPRC1, PROPRCCST, PROMRG1, "
+        block(QStringLiteral("INSERT INTO PRODUTO (PROCOD, PROFORLIN, TRBID, GRPCOD, SECCOD, PRONCM, PRODES, PROPRC1, PROPRCCST, PROMRG1, "
                 "PROUNID, PROVLD, PROCEST, PROESTMIN, PROPRCVDA2, PROPRCVDA3, PRODESRDZ, PRODATCADINC) VALUES "
                 "('1' || LPAD(:i, 13, '0'), 'N', 'T' || (MOD(:i, 5) + 1), LPAD(MOD(:i, 100) + 1, 4, '0'), "
                 "LPAD(MOD(MOD(:i, 100) + 1, 10) + 1, 2, '0'), LPAD(MOD(:i, 50) + 1, 8, '2'), 'PRODUTO DE TESTE ' || :i, "
@@ -78,9 +77,9 @@ QString gdoorSource(int products)
     const QString path = fx::newGdoorFile();
     QSqlDatabase db = ts::firebird(path);
     const QStringList fill = {
-        block(S("INSERT INTO NCM_TAB VALUES (:i, 10.5, 17, 0.5);"), 50),
-        block(S("INSERT INTO CEST VALUES (:i, LPAD(:i, 7, '0'));"), 20),
-        block(S("INSERT INTO ESTOQUE (CODIGO, GRUPO, DESCRICAO, BARRAS, PRECO_VENDA, PRECO_CUSTO, SITUACAO, MARGEM_LUCRO, UND, "
+        block(QStringLiteral("INSERT INTO NCM_TAB VALUES (:i, 10.5, 17, 0.5);"), 50),
+        block(QStringLiteral("INSERT INTO CEST VALUES (:i, LPAD(:i, 7, '0'));"), 20),
+        block(QStringLiteral("INSERT INTO ESTOQUE (CODIGO, GRUPO, DESCRICAO, BARRAS, PRECO_VENDA, PRECO_CUSTO, SITUACAO, MARGEM_LUCRO, UND, "
                 "VALIDADE, COD_NCM, PIS_ALIQ_NOR, COFINS_ALIQ_NOR, ALIQ_IPI, ST, PIS_CODIGO, ID_NCM, COD_CEST, CUSTO_MEDIO, QTD) "
                 "VALUES (:i, IIF(MOD(:i, 7) = 0, NULL, 'GRUPO ' || MOD(:i, 200)), 'PRODUTO DE TESTE ' || :i || ' PÃO', "
                 "IIF(MOD(:i, 3) = 0, NULL, '789' || LPAD(:i, 10, '0')), MOD(:i, 997) + 0.99, MOD(:i, 631) + 0.35, 'ATIVO', "
@@ -175,7 +174,7 @@ int main(int argc, char **argv)
     // A second argument runs one converter only ("syspdv" or "gdoor").
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
-    bench::Cluster cluster(S(WB_PG_CLUSTER_SCRIPT));
+    bench::Cluster cluster(QStringLiteral(WB_PG_CLUSTER_SCRIPT));
     if (!cluster.started()) return 1;
 
     QElapsedTimer t;
@@ -189,15 +188,15 @@ int main(int argc, char **argv)
     if (sys) {
     const Run sHalf = convert(SysPdv::converter, sysHalf);
     const Run sFull = convert(SysPdv::converter, sysFull);
-    const Floor sFloor = copyFloor(sFull.targetDb, {S("SECAO"), S("GRUPO"), S("FABRICANTE"), S("PESSOA"), S("PRODUTOS"),
-                                                    S("PRODUTO_CODIGO"), S("PRODUTO_FORNECEDOR")}, true);
+    const Floor sFloor = copyFloor(sFull.targetDb, {QStringLiteral("SECAO"), QStringLiteral("GRUPO"), QStringLiteral("FABRICANTE"), QStringLiteral("PESSOA"), QStringLiteral("PRODUTOS"),
+                                                    QStringLiteral("PRODUTO_CODIGO"), QStringLiteral("PRODUTO_FORNECEDOR")}, true);
     report("syspdv", sFull, sHalf, sFloor);
     }
     if (gd) {
 
     const Run gHalf = convert(Gdoor::converter, gdHalf);
     const Run gFull = convert(Gdoor::converter, gdFull);
-    const Floor gFloor = copyFloor(gFull.targetDb, {S("GRUPO"), S("PRODUTOS")}, false);
+    const Floor gFloor = copyFloor(gFull.targetDb, {QStringLiteral("GRUPO"), QStringLiteral("PRODUTOS")}, false);
     report("gdoor", gFull, gHalf, gFloor);
     }
 

@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "bench/BenchPg.h"
 #include "bench/BenchSupport.h"
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

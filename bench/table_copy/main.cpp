@@ -5,7 +5,7 @@
 //   bench_table_copy [products]
 #include "bench/BenchSupport.h"
 #include "TestSupport.h"
-#include "tools/copy/ImportarNorvadeckParaNorvadeck.h"
+#include "tools/copy/ImportarNorvadeckparaNorvadeckJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "converters/bm/UfrmImportadorBM.h"
 
-#include "converters/bm/BmConversion.h"
+#include "converters/bm/ImportadorBMJob.h"
 
 namespace {
 

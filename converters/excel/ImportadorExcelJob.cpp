@@ -13,7 +13,6 @@ namespace ImportadorExcel {
 
 namespace {
 
-using S = QString;
 
 // Groups by their exact text: a text differing in case or surrounding blanks is
 // another group, as the database's own comparison has it.
@@ -21,9 +20,9 @@ class Grupos
 {
 public:
     explicit Grupos(PassEngine &engine)
-        : m_inserir(engine, S("INSERT INTO GRUPO (DESCRICAO,CANCELADO) VALUES (:DESCRICAO,:CANCELADO)"))
+        : m_inserir(engine, QStringLiteral("INSERT INTO GRUPO (DESCRICAO,CANCELADO) VALUES (:DESCRICAO,:CANCELADO)"))
     {
-        QSqlQuery q = engine.target(S("SELECT DESCRICAO, ID FROM GRUPO ORDER BY ID"));
+        QSqlQuery q = engine.target(QStringLiteral("SELECT DESCRICAO, ID FROM GRUPO ORDER BY ID"));
         while (q.next()) {
             if (q.value(0).isNull()) continue;
             const QString d = q.value(0).toString();
@@ -37,7 +36,7 @@ public:
         if (grupo.trimmed().isEmpty()) return 0;
         auto it = m_ids.constFind(grupo);
         if (it != m_ids.cend()) return *it;
-        const qint64 id = m_inserir({{S("DESCRICAO"), grupo}, {S("CANCELADO"), S("N")}});
+        const qint64 id = m_inserir({{QStringLiteral("DESCRICAO"), grupo}, {QStringLiteral("CANCELADO"), QStringLiteral("N")}});
         m_ids.insert(grupo, id);
         return id;
     }
@@ -51,19 +50,19 @@ private:
 
 Tributacao tributacao(const QString &cest)
 {
-    if (!cest.trimmed().isEmpty()) return {S("060"), S("5405"), S("500")};
-    return {S("000"), S("5102"), S("102")};
+    if (!cest.trimmed().isEmpty()) return {QStringLiteral("060"), QStringLiteral("5405"), QStringLiteral("500")};
+    return {QStringLiteral("000"), QStringLiteral("5102"), QStringLiteral("102")};
 }
 
 namespace {
 
 QList<Linha> linhasDe(const Sheet &sh)
 {
-    const int cGrupo = sh.requireColumn(S("GRUPO")), cNome = sh.requireColumn(S("Nome")),
-              cCodigo = sh.requireColumn(S("Código")), cVenda = sh.requireColumn(S("Preço de Venda")),
-              cCusto = sh.requireColumn(S("Preço de Custo")), cUn = sh.requireColumn(S("UN")),
-              cNcm = sh.requireColumn(S("NCM")), cCest = sh.requireColumn(S("CEST")),
-              cEstoque = sh.requireColumn(S("Estoque"));
+    const int cGrupo = sh.requireColumn(QStringLiteral("GRUPO")), cNome = sh.requireColumn(QStringLiteral("Nome")),
+              cCodigo = sh.requireColumn(QStringLiteral("Código")), cVenda = sh.requireColumn(QStringLiteral("Preço de Venda")),
+              cCusto = sh.requireColumn(QStringLiteral("Preço de Custo")), cUn = sh.requireColumn(QStringLiteral("UN")),
+              cNcm = sh.requireColumn(QStringLiteral("NCM")), cCest = sh.requireColumn(QStringLiteral("CEST")),
+              cEstoque = sh.requireColumn(QStringLiteral("Estoque"));
     QList<Linha> linhas;
     linhas.reserve(sh.rowCount());
     for (int r = 0; r < sh.rowCount(); ++r) {
@@ -88,45 +87,45 @@ Params produtoDe(const Linha &l)
 {
     const Tributacao t = tributacao(l.cest);
     return produtosColumns().bind({
-        {S("ID_GRUPO"), 0},
-        {S("NOME"), l.nome},
-        {S("CODIGO"), l.codigo},
-        {S("PRECO_VENDA"), l.precoVenda},
-        {S("PRECO_VENDA2"), l.precoVenda},
-        {S("PRECO_VENDA3"), l.precoVenda},
-        {S("PRECO_VENDA4"), l.precoVenda},
-        {S("PRECO_VENDA5"), l.precoVenda},
-        {S("PRECO_VENDA6"), l.precoVenda},
-        {S("PRECO_COMPRA"), l.precoCusto},
-        {S("CUSTO_TOTAL"), l.precoCusto},
-        {S("MARKUP"), 0.0},
-        {S("PRECO_SUGERIDO"), 0.0},
-        {S("PRECO_VENDA1"), 0.0},
-        {S("UNIDADE"), l.unidade},
-        {S("NCM"), l.ncm},
-        {S("CEST"), l.cest},
-        {S("CST"), t.cst},
-        {S("CFOP_NFCE"), t.cfopNfce},
-        {S("CSOSN"), t.csosn},
-        {S("CSTPISCOFINSENTRADA"), emptyText()},
-        {S("CSTPISCOFINSSAIDA"), emptyText()},
-        {S("PISCREDITO"), 0.0},
-        {S("PISDEBITO"), 0.0},
-        {S("COFINSCREDITO"), 0.0},
-        {S("COFINSDEBITO"), 0.0},
-        {S("IPIENTRADA"), 0.0},
-        {S("ICMSSAIDA"), 0.0},
-        {S("REDUCAOICMS"), 0.0},
-        {S("PCTTRIBUTOS"), 0.0},
-        {S("MUNICIPAL"), 0.0},
-        {S("ESTADUAL"), 0.0},
-        {S("FEDERAL"), 0.0},
-        {S("CUSTO_LIQUIDO"), 0.0},
-        {S("CUSTO_MEDIO"), 0.0},
-        {S("CUSTO_MEDIO_NOVO"), 0.0},
-        {S("RENDIMENTO"), 0.0},
-        {S("LOJA"), l.estoque},
-        {S("TEMPORARIO"), 0.0},
+        {QStringLiteral("ID_GRUPO"), 0},
+        {QStringLiteral("NOME"), l.nome},
+        {QStringLiteral("CODIGO"), l.codigo},
+        {QStringLiteral("PRECO_VENDA"), l.precoVenda},
+        {QStringLiteral("PRECO_VENDA2"), l.precoVenda},
+        {QStringLiteral("PRECO_VENDA3"), l.precoVenda},
+        {QStringLiteral("PRECO_VENDA4"), l.precoVenda},
+        {QStringLiteral("PRECO_VENDA5"), l.precoVenda},
+        {QStringLiteral("PRECO_VENDA6"), l.precoVenda},
+        {QStringLiteral("PRECO_COMPRA"), l.precoCusto},
+        {QStringLiteral("CUSTO_TOTAL"), l.precoCusto},
+        {QStringLiteral("MARKUP"), 0.0},
+        {QStringLiteral("PRECO_SUGERIDO"), 0.0},
+        {QStringLiteral("PRECO_VENDA1"), 0.0},
+        {QStringLiteral("UNIDADE"), l.unidade},
+        {QStringLiteral("NCM"), l.ncm},
+        {QStringLiteral("CEST"), l.cest},
+        {QStringLiteral("CST"), t.cst},
+        {QStringLiteral("CFOP_NFCE"), t.cfopNfce},
+        {QStringLiteral("CSOSN"), t.csosn},
+        {QStringLiteral("CSTPISCOFINSENTRADA"), emptyText()},
+        {QStringLiteral("CSTPISCOFINSSAIDA"), emptyText()},
+        {QStringLiteral("PISCREDITO"), 0.0},
+        {QStringLiteral("PISDEBITO"), 0.0},
+        {QStringLiteral("COFINSCREDITO"), 0.0},
+        {QStringLiteral("COFINSDEBITO"), 0.0},
+        {QStringLiteral("IPIENTRADA"), 0.0},
+        {QStringLiteral("ICMSSAIDA"), 0.0},
+        {QStringLiteral("REDUCAOICMS"), 0.0},
+        {QStringLiteral("PCTTRIBUTOS"), 0.0},
+        {QStringLiteral("MUNICIPAL"), 0.0},
+        {QStringLiteral("ESTADUAL"), 0.0},
+        {QStringLiteral("FEDERAL"), 0.0},
+        {QStringLiteral("CUSTO_LIQUIDO"), 0.0},
+        {QStringLiteral("CUSTO_MEDIO"), 0.0},
+        {QStringLiteral("CUSTO_MEDIO_NOVO"), 0.0},
+        {QStringLiteral("RENDIMENTO"), 0.0},
+        {QStringLiteral("LOJA"), l.estoque},
+        {QStringLiteral("TEMPORARIO"), 0.0},
     });
 }
 
@@ -141,28 +140,28 @@ QString valorEmTexto(const QVariant &v)
 // throws SheetError naming the row, the sheet's column and the problem.
 void conferir(const Sheet &sh, const QList<Linha> &linhas, const QSqlDatabase &target)
 {
-    const QHash<QString, ColumnType> colunas = columnTypes(target, S("PRODUTOS"));
-    const ColumnType descricao = columnTypes(target, S("GRUPO")).value(S("DESCRICAO"));
+    const QHash<QString, ColumnType> colunas = columnTypes(target, QStringLiteral("PRODUTOS"));
+    const ColumnType descricao = columnTypes(target, QStringLiteral("GRUPO")).value(QStringLiteral("DESCRICAO"));
     // The sheet's column each product column comes from; the rest are fixed values.
     static const QHash<QString, QString> titulos = {
-        {S("NOME"), S("Nome")},          {S("CODIGO"), S("Código")},
-        {S("PRECO_VENDA"), S("Preço de Venda")}, {S("PRECO_VENDA2"), S("Preço de Venda")},
-        {S("PRECO_VENDA3"), S("Preço de Venda")}, {S("PRECO_VENDA4"), S("Preço de Venda")},
-        {S("PRECO_VENDA5"), S("Preço de Venda")}, {S("PRECO_VENDA6"), S("Preço de Venda")},
-        {S("PRECO_COMPRA"), S("Preço de Custo")}, {S("CUSTO_TOTAL"), S("Preço de Custo")},
-        {S("UNIDADE"), S("UN")},         {S("NCM"), S("NCM")},
-        {S("CEST"), S("CEST")},          {S("LOJA"), S("Estoque")},
+        {QStringLiteral("NOME"), QStringLiteral("Nome")},          {QStringLiteral("CODIGO"), QStringLiteral("Código")},
+        {QStringLiteral("PRECO_VENDA"), QStringLiteral("Preço de Venda")}, {QStringLiteral("PRECO_VENDA2"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA3"), QStringLiteral("Preço de Venda")}, {QStringLiteral("PRECO_VENDA4"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA5"), QStringLiteral("Preço de Venda")}, {QStringLiteral("PRECO_VENDA6"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_COMPRA"), QStringLiteral("Preço de Custo")}, {QStringLiteral("CUSTO_TOTAL"), QStringLiteral("Preço de Custo")},
+        {QStringLiteral("UNIDADE"), QStringLiteral("UN")},         {QStringLiteral("NCM"), QStringLiteral("NCM")},
+        {QStringLiteral("CEST"), QStringLiteral("CEST")},          {QStringLiteral("LOJA"), QStringLiteral("Estoque")},
     };
     const auto recusar = [&](int r, const QString &titulo, const QString &tabela, const QString &coluna,
                              const ColumnType &tipo, const QVariant &valor, const QString &porque) {
         throw SheetError(sh.where(r, titulo.isEmpty() ? -1 : sh.column(titulo))
-                         + S("%1 não cabe em %2.%3 (%4): %5. Nada foi alterado no banco.")
+                         + QStringLiteral("%1 não cabe em %2.%3 (%4): %5. Nada foi alterado no banco.")
                                .arg(valorEmTexto(valor), tabela, coluna, tipo.declared, porque));
     };
     for (int r = 0; r < linhas.size(); ++r) {
         if (!linhas[r].grupo.trimmed().isEmpty()) {
             const QString porque = misfit(descricao, linhas[r].grupo);
-            if (!porque.isEmpty()) recusar(r, S("GRUPO"), S("GRUPO"), S("DESCRICAO"), descricao, linhas[r].grupo, porque);
+            if (!porque.isEmpty()) recusar(r, QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), descricao, linhas[r].grupo, porque);
         }
         const Params produto = produtoDe(linhas[r]);
         for (auto it = produto.cbegin(); it != produto.cend(); ++it) {
@@ -170,7 +169,7 @@ void conferir(const Sheet &sh, const QList<Linha> &linhas, const QSqlDatabase &t
             const auto tipo = colunas.constFind(coluna);
             if (tipo == colunas.cend()) continue;
             const QString porque = misfit(*tipo, it.value());
-            if (!porque.isEmpty()) recusar(r, titulos.value(coluna), S("PRODUTOS"), coluna, *tipo, it.value(), porque);
+            if (!porque.isEmpty()) recusar(r, titulos.value(coluna), QStringLiteral("PRODUTOS"), coluna, *tipo, it.value(), porque);
         }
     }
 }
@@ -185,34 +184,34 @@ void substituir(PassEngine &engine, const QList<Linha> &linhas, Progress &progre
 
     Grupos grupos(engine);
     BatchWriter &w = engine.writer();
-    const int insert = w.statement(produtosColumns().insertSql({}, {S("LOJA"), S("TEMPORARIO")}));
+    const int insert = w.statement(produtosColumns().insertSql({}, {QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}));
     for (int r = 0; r < linhas.size(); ++r) {
         Params produto = produtoDe(linhas[r]);
-        produto.insert(S("ID_GRUPO"), grupos.idDe(linhas[r].grupo));
+        produto.insert(QStringLiteral("ID_GRUPO"), grupos.idDe(linhas[r].grupo));
         w.add(insert, produto);
         w.endRow();
         progress.setPosition(r + 1);
     }
     w.flush();
-    engine.target(S("UPDATE PRODUTOS SET ESTOQUE = LOJA + TEMPORARIO"));
-    engine.restartSequence(S("PRODUTOS"));
+    engine.target(QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = LOJA + TEMPORARIO"));
+    engine.restartSequence(QStringLiteral("PRODUTOS"));
 }
 
 } // namespace
 
-QList<Linha> lerPlanilha(const QString &path) { return linhasDe(Sheet::read(path, S("Plan1"))); }
+QList<Linha> lerPlanilha(const QString &path) { return linhasDe(Sheet::read(path, QStringLiteral("Plan1"))); }
 
 void importar(const QString &path, const QSqlDatabase &target, Progress &progress)
 {
-    progress.setCaption(S("PRODUTO"));
+    progress.setCaption(QStringLiteral("PRODUTO"));
     progress.setPosition(0);
-    const Sheet sh = Sheet::read(path, S("Plan1"));
+    const Sheet sh = Sheet::read(path, QStringLiteral("Plan1"));
     const QList<Linha> linhas = linhasDe(sh);
     if (linhas.isEmpty()) return;
 
     // The product database's tables and every value are checked too before its products go.
-    requireSourceColumns(target, {{S("PRODUTOS"), produtosColumns().columns + QStringList{S("ID"), S("LOJA"), S("TEMPORARIO")}},
-                                  {S("GRUPO"), {S("ID"), S("DESCRICAO"), S("CANCELADO")}}});
+    requireSourceColumns(target, {{QStringLiteral("PRODUTOS"), produtosColumns().columns + QStringList{QStringLiteral("ID"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}},
+                                  {QStringLiteral("GRUPO"), {QStringLiteral("ID"), QStringLiteral("DESCRICAO"), QStringLiteral("CANCELADO")}}});
     conferir(sh, linhas, target);
 
     // The whole replace is one transaction: a run that cannot finish leaves the products

@@ -1,6 +1,6 @@
 #include "converters/gdoor/UfrmImportadorGDOOR.h"
 
-#include "converters/gdoor/GdoorConversion.h"
+#include "converters/gdoor/ImportadorGDOORJob.h"
 
 #include <QPushButton>
 

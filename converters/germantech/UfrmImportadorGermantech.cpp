@@ -1,6 +1,6 @@
 #include "converters/germantech/UfrmImportadorGermantech.h"
 
-#include "converters/germantech/GermantechConversion.h"
+#include "converters/germantech/ImportadorGermantechJob.h"
 
 namespace {
 

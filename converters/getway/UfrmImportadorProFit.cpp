@@ -1,6 +1,6 @@
 #include "converters/getway/UfrmImportadorProFit.h"
 
-#include "converters/getway/GetWayJob.h"
+#include "converters/getway/ImportadorProFitJob.h"
 #include "core/db/ConnectionGroup.h"
 
 #include <QCheckBox>

@@ -11,55 +11,54 @@ namespace Host {
 
 namespace {
 
-using S = QString;
 
 const QList<SourceColumns> kOrigem = {
-    {S("FORNECEDOR"),
-     {S("ID_FORNECEDOR"), S("CNPJ"), S("RAZ_SOCIAL"), S("FANTASIA"), S("FONE"), S("CELULAR"), S("ENDERECO"), S("OBS"),
-      S("CEP"), S("BAIRRO"), S("MUNICIPIO"), S("DT_CADASTRO"), S("IE"), S("CODIGO_MUNICIPIO"), S("UF"),
-      S("COMPLEMENTO"), S("CONTATO")}},
-    {S("PRODUTOS"),
-     {S("ID_PRODUTO"), S("CST"), S("CSOSN"), S("ICMS"), S("PRODUTO"), S("GTIN"), S("BARRAS"), S("VALOR_VENDA"),
-      S("VALOR_COMPRA"), S("CUSTO"), S("MARGEM"), S("UNIDADE_COMECIAL"), S("VALIDADE"), S("MINIMO"), S("STATUS"),
-      S("NCM"), S("ALIQ_PIS_ENTRADA"), S("ALIQ_PIS_SAIDA"), S("ALIQ_COFINS_ENTRADA"), S("ALIQ_COFINS_SAIDA"),
-      S("CST_PISCOFINS_ENTRADA"), S("CST_PISCOFINS_SAIDA"), S("CEST"), S("REFERENCIA"), S("ESTOQUE"),
-      S("DT_CADASTRO")}},
+    {QStringLiteral("FORNECEDOR"),
+     {QStringLiteral("ID_FORNECEDOR"), QStringLiteral("CNPJ"), QStringLiteral("RAZ_SOCIAL"), QStringLiteral("FANTASIA"), QStringLiteral("FONE"), QStringLiteral("CELULAR"), QStringLiteral("ENDERECO"), QStringLiteral("OBS"),
+      QStringLiteral("CEP"), QStringLiteral("BAIRRO"), QStringLiteral("MUNICIPIO"), QStringLiteral("DT_CADASTRO"), QStringLiteral("IE"), QStringLiteral("CODIGO_MUNICIPIO"), QStringLiteral("UF"),
+      QStringLiteral("COMPLEMENTO"), QStringLiteral("CONTATO")}},
+    {QStringLiteral("PRODUTOS"),
+     {QStringLiteral("ID_PRODUTO"), QStringLiteral("CST"), QStringLiteral("CSOSN"), QStringLiteral("ICMS"), QStringLiteral("PRODUTO"), QStringLiteral("GTIN"), QStringLiteral("BARRAS"), QStringLiteral("VALOR_VENDA"),
+      QStringLiteral("VALOR_COMPRA"), QStringLiteral("CUSTO"), QStringLiteral("MARGEM"), QStringLiteral("UNIDADE_COMECIAL"), QStringLiteral("VALIDADE"), QStringLiteral("MINIMO"), QStringLiteral("STATUS"),
+      QStringLiteral("NCM"), QStringLiteral("ALIQ_PIS_ENTRADA"), QStringLiteral("ALIQ_PIS_SAIDA"), QStringLiteral("ALIQ_COFINS_ENTRADA"), QStringLiteral("ALIQ_COFINS_SAIDA"),
+      QStringLiteral("CST_PISCOFINS_ENTRADA"), QStringLiteral("CST_PISCOFINS_SAIDA"), QStringLiteral("CEST"), QStringLiteral("REFERENCIA"), QStringLiteral("ESTOQUE"),
+      QStringLiteral("DT_CADASTRO")}},
 };
 
 EntityPass fornecedorPass(PessoasPorDocumento &docs)
 {
     EntityPass p;
-    p.caption = S("FORNECEDOR");
-    p.sourceSql = S("SELECT * FROM FORNECEDOR WHERE ID_FORNECEDOR > 0 ORDER BY ID_FORNECEDOR");
-    const QString sql = pessoaColumns().insertSql({S("ID")});
+    p.caption = QStringLiteral("FORNECEDOR");
+    p.sourceSql = QStringLiteral("SELECT * FROM FORNECEDOR WHERE ID_FORNECEDOR > 0 ORDER BY ID_FORNECEDOR");
+    const QString sql = pessoaColumns().insertSql({QStringLiteral("ID")});
     p.write = [sql, &docs](const SourceRow &r, RowWriter &w) {
-        const QString cnpj = r.text(S("CNPJ"));
+        const QString cnpj = r.text(QStringLiteral("CNPJ"));
         if (docs.existe(cnpj)) return;
-        const QString contato = r.text(S("CONTATO"));
+        const QString contato = r.text(QStringLiteral("CONTATO"));
         w.exec(sql, pessoaColumns().bind({
-                        {S("ID"), r.integer(S("ID_FORNECEDOR"))},
-                        {S("CNPJ"), cnpj},
-                        {S("NOME"), r.text(S("RAZ_SOCIAL"))},
-                        {S("FANTASIA"), r.text(S("FANTASIA"))},
-                        {S("CEL1"), telefone(r.text(S("FONE")))},
-                        {S("CEL2"), telefone(r.text(S("CELULAR")))},
-                        {S("LOGRADOURO"), r.text(S("ENDERECO"))},
-                        {S("COMPLEMENTO"), r.text(S("COMPLEMENTO"))},
-                        {S("OBS"), r.text(S("OBS")).left(50)},
-                        {S("CEP"), r.text(S("CEP"))},
-                        {S("BAIRRO"), r.text(S("BAIRRO")).left(50)},
-                        {S("CIDADE"), r.text(S("MUNICIPIO")).left(50)},
-                        {S("DT_CADASTRO"), r.date(S("DT_CADASTRO"))},
-                        {S("DT_NASCIMENTO"), nullDate()},
-                        {S("INSCRICAO_ESTADUAL"), r.text(S("IE"))},
-                        {S("COD_MUNICIPIO"), r.text(S("CODIGO_MUNICIPIO"))},
-                        {S("UF"), r.text(S("UF"))},
-                        {S("CONTATO"), contato.left(50)},
-                        {S("CONTATO_COB"), contato},
-                        {S("C"), S("N")},
-                        {S("T"), S("N")},
-                        {S("F"), S("S")},
-                        {S("TIPO_PESSOA"), withoutTrailingBlanks(cnpj).size() == 11 ? 1 : 2},
+                        {QStringLiteral("ID"), r.integer(QStringLiteral("ID_FORNECEDOR"))},
+                        {QStringLiteral("CNPJ"), cnpj},
+                        {QStringLiteral("NOME"), r.text(QStringLiteral("RAZ_SOCIAL"))},
+                        {QStringLiteral("FANTASIA"), r.text(QStringLiteral("FANTASIA"))},
+                        {QStringLiteral("CEL1"), telefone(r.text(QStringLiteral("FONE")))},
+                        {QStringLiteral("CEL2"), telefone(r.text(QStringLiteral("CELULAR")))},
+                        {QStringLiteral("LOGRADOURO"), r.text(QStringLiteral("ENDERECO"))},
+                        {QStringLiteral("COMPLEMENTO"), r.text(QStringLiteral("COMPLEMENTO"))},
+                        {QStringLiteral("OBS"), r.text(QStringLiteral("OBS")).left(50)},
+                        {QStringLiteral("CEP"), r.text(QStringLiteral("CEP"))},
+                        {QStringLiteral("BAIRRO"), r.text(QStringLiteral("BAIRRO")).left(50)},
+                        {QStringLiteral("CIDADE"), r.text(QStringLiteral("MUNICIPIO")).left(50)},
+                        {QStringLiteral("DT_CADASTRO"), r.date(QStringLiteral("DT_CADASTRO"))},
+                        {QStringLiteral("DT_NASCIMENTO"), nullDate()},
+                        {QStringLiteral("INSCRICAO_ESTADUAL"), r.text(QStringLiteral("IE"))},
+                        {QStringLiteral("COD_MUNICIPIO"), r.text(QStringLiteral("CODIGO_MUNICIPIO"))},
+                        {QStringLiteral("UF"), r.text(QStringLiteral("UF"))},
+                        {QStringLiteral("CONTATO"), contato.left(50)},
+                        {QStringLiteral("CONTATO_COB"), contato},
+                        {QStringLiteral("C"), QStringLiteral("N")},
+                        {QStringLiteral("T"), QStringLiteral("N")},
+                        {QStringLiteral("F"), QStringLiteral("S")},
+                        {QStringLiteral("TIPO_PESSOA"), withoutTrailingBlanks(cnpj).size() == 11 ? 1 : 2},
                     }));
         docs.anotar(cnpj);
     };
@@ -77,61 +76,61 @@ const Cfops kNormal = {"5102", "1102", "6102", "2102", "1202", "2202", "5202", "
 EntityPass produtoPass()
 {
     EntityPass p;
-    p.caption = S("PRODUTO");
-    p.sourceSql = S("SELECT * FROM PRODUTOS ORDER BY ID_PRODUTO");
+    p.caption = QStringLiteral("PRODUTO");
+    p.sourceSql = QStringLiteral("SELECT * FROM PRODUTOS ORDER BY ID_PRODUTO");
     // The products' stock rows, bar codes and supplier links go before them.
     p.clearing = esvaziarProdutosMenosZero();
-    const QString sql = produtosComDevolucao().insertSql({S("ID")}, {S("DT_CADASTRO")});
+    const QString sql = produtosComDevolucao().insertSql({QStringLiteral("ID")}, {QStringLiteral("DT_CADASTRO")});
     p.write = [sql](const SourceRow &r, RowWriter &w) {
-        const QString cst = r.text(S("CST"));
+        const QString cst = r.text(QStringLiteral("CST"));
         const Cfops &c = substituicaoTributaria(cst) ? kSubstituicao : kNormal;
-        const double custo = r.number(S("CUSTO"));
-        const double venda = r.number(S("VALOR_VENDA"));
-        const double estoque = r.number(S("ESTOQUE"));
+        const double custo = r.number(QStringLiteral("CUSTO"));
+        const double venda = r.number(QStringLiteral("VALOR_VENDA"));
+        const double estoque = r.number(QStringLiteral("ESTOQUE"));
         w.exec(sql, produtosColumns().bind({
-                        {S("ID"), r.integer(S("ID_PRODUTO"))},
-                        {S("ID_GRUPO"), 0},
-                        {S("NOME"), r.text(S("PRODUTO")).left(50)},
-                        {S("CODIGO"), StrZero(r.text(S("GTIN")), 13)},
-                        {S("CODIGO_EAN"), StrZero(r.text(S("BARRAS")), 13)},
-                        {S("PRECO_VENDA"), venda},
-                        {S("PRECO_SUGERIDO"), venda},
-                        {S("PRECO_COMPRA"), r.number(S("VALOR_COMPRA"))},
-                        {S("CUSTO_TOTAL"), custo},
-                        {S("CUSTO_LIQUIDO"), custo},
-                        {S("CUSTO_MEDIO"), custo},
-                        {S("CUSTO_MEDIO_NOVO"), custo},
-                        {S("MARKUP"), r.number(S("MARGEM"))},
-                        {S("UNIDADE"), r.text(S("UNIDADE_COMECIAL")).left(2)},
-                        {S("VENCIMENTO"), vencimento(r.text(S("VALIDADE")))},
-                        {S("ESTOQUE_MINIMO"), r.integer(S("MINIMO"))},
-                        {S("ATIVO"), withoutTrailingBlanks(r.text(S("STATUS"))) == QLatin1String("ATIVO") ? S("S") : S("N")},
-                        {S("NCM"), r.text(S("NCM"))},
-                        {S("PISCREDITO"), r.number(S("ALIQ_PIS_ENTRADA"))},
-                        {S("PISDEBITO"), r.number(S("ALIQ_PIS_SAIDA"))},
-                        {S("COFINSCREDITO"), r.number(S("ALIQ_COFINS_ENTRADA"))},
-                        {S("COFINSDEBITO"), r.number(S("ALIQ_COFINS_SAIDA"))},
-                        {S("CSTPISCOFINSENTRADA"), StrZero(r.text(S("CST_PISCOFINS_ENTRADA")), 2)},
-                        {S("CSTPISCOFINSSAIDA"), StrZero(r.text(S("CST_PISCOFINS_SAIDA")), 2)},
-                        {S("CEST"), r.text(S("CEST"))},
-                        {S("REFERENCIA_PADRAO"), r.text(S("REFERENCIA"))},
-                        {S("ESTOQUE"), estoque},
-                        {S("LOJA"), estoque},
-                        {S("TEMPORARIO"), 0.0},
-                        {S("RENDIMENTO"), 1.0},
-                        {S("DT_CADASTRO"), r.date(S("DT_CADASTRO"))},
-                        {S("CST"), cst},
-                        {S("CSOSN"), r.text(S("CSOSN"))},
-                        {S("ICMSSAIDA"), r.number(S("ICMS"))},
-                        {S("CFOP_SAIDA_INTERNA"), QLatin1String(c.saidaInterna)},
-                        {S("CFOP_ENTRADA_INTERNA"), QLatin1String(c.entradaInterna)},
-                        {S("CFOP_SAIDA_EXTERNA"), QLatin1String(c.saidaExterna)},
-                        {S("CFOP_ENTRADA_EXTERNA"), QLatin1String(c.entradaExterna)},
-                        {S("CFOP_DEVOLUCAO_INTERNA"), QLatin1String(c.devolucaoInterna)},
-                        {S("CFOP_DEVOLUCAO_EXTERNA"), QLatin1String(c.devolucaoExterna)},
-                        {S("CFOP_DEVOLUCAO_SAIDA_INTERNA"), QLatin1String(c.devolucaoSaidaInterna)},
-                        {S("CFOP_DEVOLUCAO_SAIDA_EXTERNA"), QLatin1String(c.devolucaoSaidaExterna)},
-                        {S("CFOP_NFCE"), QLatin1String(c.nfce)},
+                        {QStringLiteral("ID"), r.integer(QStringLiteral("ID_PRODUTO"))},
+                        {QStringLiteral("ID_GRUPO"), 0},
+                        {QStringLiteral("NOME"), r.text(QStringLiteral("PRODUTO")).left(50)},
+                        {QStringLiteral("CODIGO"), StrZero(r.text(QStringLiteral("GTIN")), 13)},
+                        {QStringLiteral("CODIGO_EAN"), StrZero(r.text(QStringLiteral("BARRAS")), 13)},
+                        {QStringLiteral("PRECO_VENDA"), venda},
+                        {QStringLiteral("PRECO_SUGERIDO"), venda},
+                        {QStringLiteral("PRECO_COMPRA"), r.number(QStringLiteral("VALOR_COMPRA"))},
+                        {QStringLiteral("CUSTO_TOTAL"), custo},
+                        {QStringLiteral("CUSTO_LIQUIDO"), custo},
+                        {QStringLiteral("CUSTO_MEDIO"), custo},
+                        {QStringLiteral("CUSTO_MEDIO_NOVO"), custo},
+                        {QStringLiteral("MARKUP"), r.number(QStringLiteral("MARGEM"))},
+                        {QStringLiteral("UNIDADE"), r.text(QStringLiteral("UNIDADE_COMECIAL")).left(2)},
+                        {QStringLiteral("VENCIMENTO"), vencimento(r.text(QStringLiteral("VALIDADE")))},
+                        {QStringLiteral("ESTOQUE_MINIMO"), r.integer(QStringLiteral("MINIMO"))},
+                        {QStringLiteral("ATIVO"), withoutTrailingBlanks(r.text(QStringLiteral("STATUS"))) == QLatin1String("ATIVO") ? QStringLiteral("S") : QStringLiteral("N")},
+                        {QStringLiteral("NCM"), r.text(QStringLiteral("NCM"))},
+                        {QStringLiteral("PISCREDITO"), r.number(QStringLiteral("ALIQ_PIS_ENTRADA"))},
+                        {QStringLiteral("PISDEBITO"), r.number(QStringLiteral("ALIQ_PIS_SAIDA"))},
+                        {QStringLiteral("COFINSCREDITO"), r.number(QStringLiteral("ALIQ_COFINS_ENTRADA"))},
+                        {QStringLiteral("COFINSDEBITO"), r.number(QStringLiteral("ALIQ_COFINS_SAIDA"))},
+                        {QStringLiteral("CSTPISCOFINSENTRADA"), StrZero(r.text(QStringLiteral("CST_PISCOFINS_ENTRADA")), 2)},
+                        {QStringLiteral("CSTPISCOFINSSAIDA"), StrZero(r.text(QStringLiteral("CST_PISCOFINS_SAIDA")), 2)},
+                        {QStringLiteral("CEST"), r.text(QStringLiteral("CEST"))},
+                        {QStringLiteral("REFERENCIA_PADRAO"), r.text(QStringLiteral("REFERENCIA"))},
+                        {QStringLiteral("ESTOQUE"), estoque},
+                        {QStringLiteral("LOJA"), estoque},
+                        {QStringLiteral("TEMPORARIO"), 0.0},
+                        {QStringLiteral("RENDIMENTO"), 1.0},
+                        {QStringLiteral("DT_CADASTRO"), r.date(QStringLiteral("DT_CADASTRO"))},
+                        {QStringLiteral("CST"), cst},
+                        {QStringLiteral("CSOSN"), r.text(QStringLiteral("CSOSN"))},
+                        {QStringLiteral("ICMSSAIDA"), r.number(QStringLiteral("ICMS"))},
+                        {QStringLiteral("CFOP_SAIDA_INTERNA"), QLatin1String(c.saidaInterna)},
+                        {QStringLiteral("CFOP_ENTRADA_INTERNA"), QLatin1String(c.entradaInterna)},
+                        {QStringLiteral("CFOP_SAIDA_EXTERNA"), QLatin1String(c.saidaExterna)},
+                        {QStringLiteral("CFOP_ENTRADA_EXTERNA"), QLatin1String(c.entradaExterna)},
+                        {QStringLiteral("CFOP_DEVOLUCAO_INTERNA"), QLatin1String(c.devolucaoInterna)},
+                        {QStringLiteral("CFOP_DEVOLUCAO_EXTERNA"), QLatin1String(c.devolucaoExterna)},
+                        {QStringLiteral("CFOP_DEVOLUCAO_SAIDA_INTERNA"), QLatin1String(c.devolucaoSaidaInterna)},
+                        {QStringLiteral("CFOP_DEVOLUCAO_SAIDA_EXTERNA"), QLatin1String(c.devolucaoSaidaExterna)},
+                        {QStringLiteral("CFOP_NFCE"), QLatin1String(c.nfce)},
                     }));
     };
     return p;
@@ -164,9 +163,9 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 
     {
         PessoasPorDocumento docs(target);
-        runKeepingIds(engine, fornecedorPass(docs), S("PESSOA"));
+        runKeepingIds(engine, fornecedorPass(docs), QStringLiteral("PESSOA"));
     }
-    runKeepingIds(engine, produtoPass(), S("PRODUTOS"));
+    runKeepingIds(engine, produtoPass(), QStringLiteral("PRODUTOS"));
 }
 
 } // namespace Host

@@ -1,6 +1,6 @@
 #include "converters/issuer/UfrmImportarXmlNfe.h"
 
-#include "converters/issuer/ImportaXmlNfeJob.h"
+#include "converters/issuer/ImportarXmlNfeJob.h"
 #include "core/db/ConnectionGroup.h"
 #include "core/pass/Converter.h"
 #include "core/ui/Messages.h"

@@ -1,6 +1,6 @@
 #include "converters/smartpdv/UfrmImportadorSmartPdv.h"
 
-#include "converters/smartpdv/SmartPdvJob.h"
+#include "converters/smartpdv/ImportadorSmartPdvJob.h"
 #include "core/ui/Messages.h"
 
 #include <QDir>

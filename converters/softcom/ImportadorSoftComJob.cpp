@@ -13,23 +13,22 @@ namespace SoftCom {
 
 namespace {
 
-using S = QString;
 
 const QList<SourceColumns> kOrigem = {
-    {S("GRP"), {S("GRP_COD"), S("GRP_DESCRI")}},
-    {S("FORNECEDORES"),
-     {S("[Código do Fornecedor]"), S("[CGC/CPF]"), S("FORNECEDOR"), S("FANTASIA"), S("FONE1"), S("[Endereço]"),
-      S("CEP"), S("BAIRRO"), S("CIDADE"), S("[Insc Estadual]"), S("cCidade"), S("cPais"), S("UF"),
-      S("PontoReferencia"), S("TipoPessoa")}},
-    {S("[Cadastro de Clientes]"),
-     {S("[Código do Cliente]"), S("CGC"), S("[Razão Social]"), S("[Nome do Cliente]"), S("[Fone Resid]"),
-      S("[Endereço]"), S("CEP"), S("BAIRRO"), S("CIDADE"), S("Datanasc"), S("[Dt Cadastro]"),
-      S("[Inscrição Estadual]"), S("cCidade"), S("cPais"), S("UF"), S("Contato"), S("endcob"), S("cepcob"),
-      S("bairrocob"), S("cidcob"), S("ufcob"), S("Pessoa")}},
-    {S("[Cadastro de mercadorias]"),
-     {S("[Código da Mercadoria]"), S("Mercadoria"), S("Grupo"), S("Fornecedor"), S("[Cód Fabricante]"), S("ICMS"),
-      S("[Preço de Venda]"), S("[Preço Compra]"), S("[Margem Lucro]"), S("[Preço de Venda Sugerido]"), S("Medida"),
-      S("NCM"), S("Pis"), S("Cofins"), S("cCEST"), S("[Unidades em Estoque]"), S("DataCadastro")}},
+    {QStringLiteral("GRP"), {QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")}},
+    {QStringLiteral("FORNECEDORES"),
+     {QStringLiteral("[Código do Fornecedor]"), QStringLiteral("[CGC/CPF]"), QStringLiteral("FORNECEDOR"), QStringLiteral("FANTASIA"), QStringLiteral("FONE1"), QStringLiteral("[Endereço]"),
+      QStringLiteral("CEP"), QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("[Insc Estadual]"), QStringLiteral("cCidade"), QStringLiteral("cPais"), QStringLiteral("UF"),
+      QStringLiteral("PontoReferencia"), QStringLiteral("TipoPessoa")}},
+    {QStringLiteral("[Cadastro de Clientes]"),
+     {QStringLiteral("[Código do Cliente]"), QStringLiteral("CGC"), QStringLiteral("[Razão Social]"), QStringLiteral("[Nome do Cliente]"), QStringLiteral("[Fone Resid]"),
+      QStringLiteral("[Endereço]"), QStringLiteral("CEP"), QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("Datanasc"), QStringLiteral("[Dt Cadastro]"),
+      QStringLiteral("[Inscrição Estadual]"), QStringLiteral("cCidade"), QStringLiteral("cPais"), QStringLiteral("UF"), QStringLiteral("Contato"), QStringLiteral("endcob"), QStringLiteral("cepcob"),
+      QStringLiteral("bairrocob"), QStringLiteral("cidcob"), QStringLiteral("ufcob"), QStringLiteral("Pessoa")}},
+    {QStringLiteral("[Cadastro de mercadorias]"),
+     {QStringLiteral("[Código da Mercadoria]"), QStringLiteral("Mercadoria"), QStringLiteral("Grupo"), QStringLiteral("Fornecedor"), QStringLiteral("[Cód Fabricante]"), QStringLiteral("ICMS"),
+      QStringLiteral("[Preço de Venda]"), QStringLiteral("[Preço Compra]"), QStringLiteral("[Margem Lucro]"), QStringLiteral("[Preço de Venda Sugerido]"), QStringLiteral("Medida"),
+      QStringLiteral("NCM"), QStringLiteral("Pis"), QStringLiteral("Cofins"), QStringLiteral("cCEST"), QStringLiteral("[Unidades em Estoque]"), QStringLiteral("DataCadastro")}},
 };
 
 // SoftCom compares names as its server does by default: without regard to letter case
@@ -56,40 +55,40 @@ QHash<QString, qint64> codigosPorNome(const QSqlDatabase &source, const QString 
 Params pessoaComum(const SourceRow &r)
 {
     return {
-        {S("CEP"), r.text(S("CEP"))},
-        {S("BAIRRO"), r.text(S("BAIRRO")).left(50)},
-        {S("CIDADE"), r.text(S("CIDADE")).left(50)},
-        {S("LOGRADOURO"), r.text(S("Endereço"))},
-        {S("COD_MUNICIPIO"), r.text(S("cCidade"))},
-        {S("COD_PAIS"), r.text(S("cPais"))},
-        {S("UF"), r.text(S("UF"))},
-        {S("PAIS"), S("BRASIL")},
-        {S("T"), S("N")},
+        {QStringLiteral("CEP"), r.text(QStringLiteral("CEP"))},
+        {QStringLiteral("BAIRRO"), r.text(QStringLiteral("BAIRRO")).left(50)},
+        {QStringLiteral("CIDADE"), r.text(QStringLiteral("CIDADE")).left(50)},
+        {QStringLiteral("LOGRADOURO"), r.text(QStringLiteral("Endereço"))},
+        {QStringLiteral("COD_MUNICIPIO"), r.text(QStringLiteral("cCidade"))},
+        {QStringLiteral("COD_PAIS"), r.text(QStringLiteral("cPais"))},
+        {QStringLiteral("UF"), r.text(QStringLiteral("UF"))},
+        {QStringLiteral("PAIS"), QStringLiteral("BRASIL")},
+        {QStringLiteral("T"), QStringLiteral("N")},
     };
 }
 
 EntityPass fornecedorPass(PessoasPorDocumento &docs)
 {
     EntityPass p;
-    p.caption = S("FORNECEDOR");
-    p.sourceSql = S("SELECT * FROM FORNECEDORES ORDER BY [Código do Fornecedor]");
-    const QString sql = pessoaColumns().insertSql({S("ID")});
+    p.caption = QStringLiteral("FORNECEDOR");
+    p.sourceSql = QStringLiteral("SELECT * FROM FORNECEDORES ORDER BY [Código do Fornecedor]");
+    const QString sql = pessoaColumns().insertSql({QStringLiteral("ID")});
     p.write = [sql, &docs](const SourceRow &r, RowWriter &w) {
-        const QString doc = r.text(S("CGC/CPF"));
+        const QString doc = r.text(QStringLiteral("CGC/CPF"));
         if (docs.existe(doc)) return;
         Params v = pessoaComum(r);
-        v.insert(S("ID"), r.integer(S("Código do Fornecedor")));
-        v.insert(S("CNPJ"), doc);
-        v.insert(S("NOME"), r.text(S("FORNECEDOR")).left(60));
-        v.insert(S("FANTASIA"), r.text(S("FANTASIA")).left(60));
-        v.insert(S("CEL1"), telefone(r.text(S("FONE1"))));
-        v.insert(S("COMPLEMENTO"), r.text(S("PontoReferencia")));
-        v.insert(S("INSCRICAO_ESTADUAL"), r.text(S("Insc Estadual")));
-        v.insert(S("DT_CADASTRO"), QDate::currentDate());
-        v.insert(S("DT_NASCIMENTO"), nullDate());
-        v.insert(S("C"), S("N"));
-        v.insert(S("F"), S("S"));
-        v.insert(S("TIPO_PESSOA"), r.text(S("TipoPessoa")) == QLatin1String("J") ? 2 : 1);
+        v.insert(QStringLiteral("ID"), r.integer(QStringLiteral("Código do Fornecedor")));
+        v.insert(QStringLiteral("CNPJ"), doc);
+        v.insert(QStringLiteral("NOME"), r.text(QStringLiteral("FORNECEDOR")).left(60));
+        v.insert(QStringLiteral("FANTASIA"), r.text(QStringLiteral("FANTASIA")).left(60));
+        v.insert(QStringLiteral("CEL1"), telefone(r.text(QStringLiteral("FONE1"))));
+        v.insert(QStringLiteral("COMPLEMENTO"), r.text(QStringLiteral("PontoReferencia")));
+        v.insert(QStringLiteral("INSCRICAO_ESTADUAL"), r.text(QStringLiteral("Insc Estadual")));
+        v.insert(QStringLiteral("DT_CADASTRO"), QDate::currentDate());
+        v.insert(QStringLiteral("DT_NASCIMENTO"), nullDate());
+        v.insert(QStringLiteral("C"), QStringLiteral("N"));
+        v.insert(QStringLiteral("F"), QStringLiteral("S"));
+        v.insert(QStringLiteral("TIPO_PESSOA"), r.text(QStringLiteral("TipoPessoa")) == QLatin1String("J") ? 2 : 1);
         w.exec(sql, pessoaColumns().bind(v));
         docs.anotar(doc);
     };
@@ -99,27 +98,27 @@ EntityPass fornecedorPass(PessoasPorDocumento &docs)
 EntityPass clientePass()
 {
     EntityPass p;
-    p.caption = S("CLIENTE");
-    p.sourceSql = S("SELECT * FROM [Cadastro de Clientes] WHERE [Código do Cliente] > 0 ORDER BY [Código do Cliente]");
+    p.caption = QStringLiteral("CLIENTE");
+    p.sourceSql = QStringLiteral("SELECT * FROM [Cadastro de Clientes] WHERE [Código do Cliente] > 0 ORDER BY [Código do Cliente]");
     const QString sql = pessoaColumns().insertSql();
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         Params v = pessoaComum(r);
-        v.insert(S("CNPJ"), r.text(S("CGC")));
-        v.insert(S("NOME"), r.text(S("Razão Social")));
-        v.insert(S("FANTASIA"), r.text(S("Nome do Cliente")));
-        v.insert(S("CEL1"), r.text(S("Fone Resid")).left(12));
-        v.insert(S("INSCRICAO_ESTADUAL"), r.text(S("Inscrição Estadual")));
-        v.insert(S("DT_CADASTRO"), r.date(S("Dt Cadastro")));
-        v.insert(S("DT_NASCIMENTO"), r.date(S("Datanasc")));
-        v.insert(S("CONTATO"), r.text(S("Contato")).left(50));
-        v.insert(S("LOGRADOURO_COB"), r.text(S("endcob")));
-        v.insert(S("CEP_COB"), r.text(S("cepcob")));
-        v.insert(S("BAIRRO_COB"), r.text(S("bairrocob")));
-        v.insert(S("CIDADE_COB"), r.text(S("cidcob")));
-        v.insert(S("UF_COB"), r.text(S("ufcob")));
-        v.insert(S("C"), S("S"));
-        v.insert(S("F"), S("N"));
-        v.insert(S("TIPO_PESSOA"), r.text(S("Pessoa")) == QLatin1String("F") ? 1 : 2);
+        v.insert(QStringLiteral("CNPJ"), r.text(QStringLiteral("CGC")));
+        v.insert(QStringLiteral("NOME"), r.text(QStringLiteral("Razão Social")));
+        v.insert(QStringLiteral("FANTASIA"), r.text(QStringLiteral("Nome do Cliente")));
+        v.insert(QStringLiteral("CEL1"), r.text(QStringLiteral("Fone Resid")).left(12));
+        v.insert(QStringLiteral("INSCRICAO_ESTADUAL"), r.text(QStringLiteral("Inscrição Estadual")));
+        v.insert(QStringLiteral("DT_CADASTRO"), r.date(QStringLiteral("Dt Cadastro")));
+        v.insert(QStringLiteral("DT_NASCIMENTO"), r.date(QStringLiteral("Datanasc")));
+        v.insert(QStringLiteral("CONTATO"), r.text(QStringLiteral("Contato")).left(50));
+        v.insert(QStringLiteral("LOGRADOURO_COB"), r.text(QStringLiteral("endcob")));
+        v.insert(QStringLiteral("CEP_COB"), r.text(QStringLiteral("cepcob")));
+        v.insert(QStringLiteral("BAIRRO_COB"), r.text(QStringLiteral("bairrocob")));
+        v.insert(QStringLiteral("CIDADE_COB"), r.text(QStringLiteral("cidcob")));
+        v.insert(QStringLiteral("UF_COB"), r.text(QStringLiteral("ufcob")));
+        v.insert(QStringLiteral("C"), QStringLiteral("S"));
+        v.insert(QStringLiteral("F"), QStringLiteral("N"));
+        v.insert(QStringLiteral("TIPO_PESSOA"), r.text(QStringLiteral("Pessoa")) == QLatin1String("F") ? 1 : 2);
         w.exec(sql, pessoaColumns().bind(v));
     };
     return p;
@@ -133,58 +132,58 @@ struct Lookups
 EntityPass produtoPass(const Lookups &l)
 {
     EntityPass p;
-    p.caption = S("PRODUTO");
-    p.sourceSql = S("SELECT * FROM [Cadastro de mercadorias] ORDER BY [Código da Mercadoria]");
+    p.caption = QStringLiteral("PRODUTO");
+    p.sourceSql = QStringLiteral("SELECT * FROM [Cadastro de mercadorias] ORDER BY [Código da Mercadoria]");
     // The products' stock rows, bar codes and supplier links go before them.
     p.clearing = esvaziarProdutosMenosZero();
-    const QString sql = produtosComDevolucao().insertSql({S("ID")}, {S("DT_CADASTRO")});
+    const QString sql = produtosComDevolucao().insertSql({QStringLiteral("ID")}, {QStringLiteral("DT_CADASTRO")});
     p.write = [sql, &l](const SourceRow &r, RowWriter &w) {
-        const QString fabricante = r.text(S("Cód Fabricante"));
-        const double compra = r.number(S("Preço Compra"));
-        const double pis = r.number(S("Pis"));
-        const double cofins = r.number(S("Cofins"));
-        const double estoque = r.number(S("Unidades em Estoque"));
+        const QString fabricante = r.text(QStringLiteral("Cód Fabricante"));
+        const double compra = r.number(QStringLiteral("Preço Compra"));
+        const double pis = r.number(QStringLiteral("Pis"));
+        const double cofins = r.number(QStringLiteral("Cofins"));
+        const double estoque = r.number(QStringLiteral("Unidades em Estoque"));
         w.exec(sql, produtosColumns().bind({
-                        {S("ID"), r.integer(S("Código da Mercadoria"))},
-                        {S("ID_GRUPO"), l.grupos.value(chaveNome(r.value(S("Grupo"))), 0)},
-                        {S("ID_FORNECEDOR"), l.fornecedores.value(chaveNome(r.value(S("Fornecedor"))), 0)},
-                        {S("CODIGO"), codigoProduto(fabricante, r.text(S("Código da Mercadoria")))},
-                        {S("NOME"), r.text(S("Mercadoria")).left(50)},
-                        {S("REFERENCIA_PADRAO"), fabricante.left(30)},
-                        {S("PRECO_VENDA"), r.number(S("Preço de Venda"))},
-                        {S("PRECO_COMPRA"), compra},
-                        {S("CUSTO_TOTAL"), compra},
-                        {S("CUSTO_LIQUIDO"), 0.0},
-                        {S("CUSTO_MEDIO"), 0.0},
-                        {S("CUSTO_MEDIO_NOVO"), 0.0},
-                        {S("MARKUP"), r.number(S("Margem Lucro"))},
-                        {S("PRECO_SUGERIDO"), r.number(S("Preço de Venda Sugerido"))},
-                        {S("UNIDADE"), r.text(S("Medida")).left(2)},
-                        {S("NCM"), r.text(S("NCM"))},
-                        {S("CEST"), r.text(S("cCEST"))},
-                        {S("ICMSSAIDA"), r.number(S("ICMS"))},
-                        {S("PISCREDITO"), pis},
-                        {S("PISDEBITO"), pis},
-                        {S("COFINSCREDITO"), cofins},
-                        {S("COFINSDEBITO"), cofins},
-                        {S("CSTPISCOFINSENTRADA"), S("50")},
-                        {S("CSTPISCOFINSSAIDA"), S("01")},
-                        {S("CST"), S("000")},
-                        {S("CSOSN"), S("102")},
-                        {S("CFOP_NFCE"), S("5102")},
-                        {S("CFOP_SAIDA_INTERNA"), S("5102")},
-                        {S("CFOP_ENTRADA_INTERNA"), S("1102")},
-                        {S("CFOP_SAIDA_EXTERNA"), S("6102")},
-                        {S("CFOP_ENTRADA_EXTERNA"), S("2102")},
-                        {S("CFOP_DEVOLUCAO_INTERNA"), S("1202")},
-                        {S("CFOP_DEVOLUCAO_EXTERNA"), S("2202")},
-                        {S("CFOP_DEVOLUCAO_SAIDA_INTERNA"), S("5202")},
-                        {S("CFOP_DEVOLUCAO_SAIDA_EXTERNA"), S("6202")},
-                        {S("LOJA"), estoque},
-                        {S("ESTOQUE"), estoque},
-                        {S("TEMPORARIO"), 0.0},
-                        {S("RENDIMENTO"), 1.0},
-                        {S("DT_CADASTRO"), r.date(S("DataCadastro"))},
+                        {QStringLiteral("ID"), r.integer(QStringLiteral("Código da Mercadoria"))},
+                        {QStringLiteral("ID_GRUPO"), l.grupos.value(chaveNome(r.value(QStringLiteral("Grupo"))), 0)},
+                        {QStringLiteral("ID_FORNECEDOR"), l.fornecedores.value(chaveNome(r.value(QStringLiteral("Fornecedor"))), 0)},
+                        {QStringLiteral("CODIGO"), codigoProduto(fabricante, r.text(QStringLiteral("Código da Mercadoria")))},
+                        {QStringLiteral("NOME"), r.text(QStringLiteral("Mercadoria")).left(50)},
+                        {QStringLiteral("REFERENCIA_PADRAO"), fabricante.left(30)},
+                        {QStringLiteral("PRECO_VENDA"), r.number(QStringLiteral("Preço de Venda"))},
+                        {QStringLiteral("PRECO_COMPRA"), compra},
+                        {QStringLiteral("CUSTO_TOTAL"), compra},
+                        {QStringLiteral("CUSTO_LIQUIDO"), 0.0},
+                        {QStringLiteral("CUSTO_MEDIO"), 0.0},
+                        {QStringLiteral("CUSTO_MEDIO_NOVO"), 0.0},
+                        {QStringLiteral("MARKUP"), r.number(QStringLiteral("Margem Lucro"))},
+                        {QStringLiteral("PRECO_SUGERIDO"), r.number(QStringLiteral("Preço de Venda Sugerido"))},
+                        {QStringLiteral("UNIDADE"), r.text(QStringLiteral("Medida")).left(2)},
+                        {QStringLiteral("NCM"), r.text(QStringLiteral("NCM"))},
+                        {QStringLiteral("CEST"), r.text(QStringLiteral("cCEST"))},
+                        {QStringLiteral("ICMSSAIDA"), r.number(QStringLiteral("ICMS"))},
+                        {QStringLiteral("PISCREDITO"), pis},
+                        {QStringLiteral("PISDEBITO"), pis},
+                        {QStringLiteral("COFINSCREDITO"), cofins},
+                        {QStringLiteral("COFINSDEBITO"), cofins},
+                        {QStringLiteral("CSTPISCOFINSENTRADA"), QStringLiteral("50")},
+                        {QStringLiteral("CSTPISCOFINSSAIDA"), QStringLiteral("01")},
+                        {QStringLiteral("CST"), QStringLiteral("000")},
+                        {QStringLiteral("CSOSN"), QStringLiteral("102")},
+                        {QStringLiteral("CFOP_NFCE"), QStringLiteral("5102")},
+                        {QStringLiteral("CFOP_SAIDA_INTERNA"), QStringLiteral("5102")},
+                        {QStringLiteral("CFOP_ENTRADA_INTERNA"), QStringLiteral("1102")},
+                        {QStringLiteral("CFOP_SAIDA_EXTERNA"), QStringLiteral("6102")},
+                        {QStringLiteral("CFOP_ENTRADA_EXTERNA"), QStringLiteral("2102")},
+                        {QStringLiteral("CFOP_DEVOLUCAO_INTERNA"), QStringLiteral("1202")},
+                        {QStringLiteral("CFOP_DEVOLUCAO_EXTERNA"), QStringLiteral("2202")},
+                        {QStringLiteral("CFOP_DEVOLUCAO_SAIDA_INTERNA"), QStringLiteral("5202")},
+                        {QStringLiteral("CFOP_DEVOLUCAO_SAIDA_EXTERNA"), QStringLiteral("6202")},
+                        {QStringLiteral("LOJA"), estoque},
+                        {QStringLiteral("ESTOQUE"), estoque},
+                        {QStringLiteral("TEMPORARIO"), 0.0},
+                        {QStringLiteral("RENDIMENTO"), 1.0},
+                        {QStringLiteral("DT_CADASTRO"), r.date(QStringLiteral("DataCadastro"))},
                     }));
     };
     return p;
@@ -207,17 +206,17 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     PassEngine engine(source, target, progress);
     for (const QString &sql : esvaziarVendasTelevendasPessoas()) engine.target(sql);
 
-    runKeepingIds(engine, passoGrupo(S("SELECT * FROM GRP"), S("GRP_COD"), S("GRP_DESCRI")), S("GRUPO"));
+    runKeepingIds(engine, passoGrupo(QStringLiteral("SELECT * FROM GRP"), QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")), QStringLiteral("GRUPO"));
     {
         PessoasPorDocumento docs(target);
-        runKeepingIds(engine, fornecedorPass(docs), S("PESSOA"));
+        runKeepingIds(engine, fornecedorPass(docs), QStringLiteral("PESSOA"));
     }
-    runKeepingIds(engine, clientePass(), S("PESSOA"));
+    runKeepingIds(engine, clientePass(), QStringLiteral("PESSOA"));
 
     Lookups l;
-    l.grupos = codigosPorNome(source, S("SELECT GRP_DESCRI, GRP_COD FROM GRP"));
-    l.fornecedores = codigosPorNome(source, S("SELECT Fornecedor, [Código do Fornecedor] FROM Fornecedores"));
-    runKeepingIds(engine, produtoPass(l), S("PRODUTOS"));
+    l.grupos = codigosPorNome(source, QStringLiteral("SELECT GRP_DESCRI, GRP_COD FROM GRP"));
+    l.fornecedores = codigosPorNome(source, QStringLiteral("SELECT Fornecedor, [Código do Fornecedor] FROM Fornecedores"));
+    runKeepingIds(engine, produtoPass(l), QStringLiteral("PRODUTOS"));
 }
 
 } // namespace SoftCom

@@ -1,7 +1,7 @@
 #include "converters/sricash/UfrmImportadorSRICash.h"
 
 #include "converters/ConverterWindow.h"
-#include "converters/sricash/SriCashJob.h"
+#include "converters/sricash/ImportadorSRICashJob.h"
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"

@@ -1,7 +1,7 @@
 #include "converters/syspdv/UfrmImportadorSysPDV.h"
 
 #include "converters/ConverterWindow.h"
-#include "converters/syspdv/SysPdvConversion.h"
+#include "converters/syspdv/ImportadorSysPDVJob.h"
 #include "core/db/ConnectionGroup.h"
 #include "core/pass/Converter.h"
 #include "core/ui/Progress.h"

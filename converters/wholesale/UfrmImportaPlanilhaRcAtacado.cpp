@@ -1,6 +1,6 @@
 #include "converters/wholesale/UfrmImportaPlanilhaRcAtacado.h"
 
-#include "converters/wholesale/ImportaPlanilhaAtacadoJob.h"
+#include "converters/wholesale/ImportaPlanilhaRcAtacadoJob.h"
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/Messages.h"

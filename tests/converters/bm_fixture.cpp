@@ -11,44 +11,43 @@
 namespace fx {
 
 namespace {
-using S = QString;
 }
 
 void createBmSalesTables(QSqlDatabase db, bool withProduto)
 {
     ts::execAll(db, {
-        S("CREATE TABLE SAIDA (ID INTEGER, numero INTEGER, total NUMERIC(15,2), eliminado CHAR(1), data DATE, "
+        QStringLiteral("CREATE TABLE SAIDA (ID INTEGER, numero INTEGER, total NUMERIC(15,2), eliminado CHAR(1), data DATE, "
           "id_cliente INTEGER, DESCONTO_ACRESCIMO NUMERIC(15,2), usuario INTEGER, terminal VARCHAR(20), serie VARCHAR(5), "
           "ipi NUMERIC(15,2), outrasdespesas NUMERIC(15,2), seguro NUMERIC(15,2), frete NUMERIC(15,2), "
           "totalprodutos NUMERIC(15,2), valoricms NUMERIC(15,2), baseicms NUMERIC(15,2), protocolonfe VARCHAR(30), "
           "chavenfe VARCHAR(50), tipo VARCHAR(5), eliminadopor INTEGER, hora TIME, cpf_cnpj VARCHAR(20))"),
-        S("CREATE TABLE SAIDA_PRODUTO (ID INTEGER, ID_SAIDA INTEGER, ID_PRODUTO INTEGER, QUANT NUMERIC(15,3), "
+        QStringLiteral("CREATE TABLE SAIDA_PRODUTO (ID INTEGER, ID_SAIDA INTEGER, ID_PRODUTO INTEGER, QUANT NUMERIC(15,3), "
           "PRECO NUMERIC(15,4), TOTAL NUMERIC(15,2), ORDEM INTEGER, ID_VENDEDOR INTEGER, CSTPIS VARCHAR(3), "
           "ALIQUOTAICMS NUMERIC(9,2), VALORBASE NUMERIC(15,2), CFOP VARCHAR(5), CST VARCHAR(3), CANCELADO CHAR(1), "
           "DESCONTO NUMERIC(15,2))"),
-        S("CREATE TABLE SAIDA_FORMAPAG (ID_SAIDA INTEGER, ID_FORMAPAG INTEGER, VALOR NUMERIC(15,2))"),
+        QStringLiteral("CREATE TABLE SAIDA_FORMAPAG (ID_SAIDA INTEGER, ID_FORMAPAG INTEGER, VALOR NUMERIC(15,2))"),
     });
     if (withProduto)
-        ts::exec(db, S("CREATE TABLE PRODUTO (id INTEGER, codigo VARCHAR(20), preco_compra NUMERIC(15,4), nome VARCHAR(100), "
+        ts::exec(db, QStringLiteral("CREATE TABLE PRODUTO (id INTEGER, codigo VARCHAR(20), preco_compra NUMERIC(15,4), nome VARCHAR(100), "
                        "unidade VARCHAR(6), cest VARCHAR(10), codigoncm VARCHAR(10))"));
 }
 
 QString newBmFile()
 {
-    const QString path = ts::newFirebirdFile(S("bm"), S("WIN1252"));
+    const QString path = ts::newFirebirdFile(QStringLiteral("bm"), QStringLiteral("WIN1252"));
     QSqlDatabase db = ts::firebird(path);
     ts::execAll(db, {
-        S("CREATE TABLE NATOPERACAO (ID INTEGER, natureza VARCHAR(60), tipo VARCHAR(20), subtipo VARCHAR(20), cfop VARCHAR(10), "
+        QStringLiteral("CREATE TABLE NATOPERACAO (ID INTEGER, natureza VARCHAR(60), tipo VARCHAR(20), subtipo VARCHAR(20), cfop VARCHAR(10), "
           "cstpiscofins VARCHAR(3), destacaimposto CHAR(1), movestoque CHAR(1), eliminado CHAR(1), cst VARCHAR(3), "
           "atualizacusto CHAR(1), precocompra CHAR(1))"),
-        S("CREATE TABLE VENDEDOR (ID INTEGER, NOME VARCHAR(60), COMISSAO NUMERIC(9,2), ELIMINADO VARCHAR(1))"),
-        S("CREATE TABLE USUARIOS (ID INTEGER, LOGIN VARCHAR(30), ELIMINADO CHAR(1), ID_VENDEDOR INTEGER)"),
-        S("CREATE TABLE FORMAPAG (ID INTEGER, FORMAPAG VARCHAR(40), TIPO INTEGER, ELIMINADO CHAR(1), CNPJINTEGRA VARCHAR(20), "
+        QStringLiteral("CREATE TABLE VENDEDOR (ID INTEGER, NOME VARCHAR(60), COMISSAO NUMERIC(9,2), ELIMINADO VARCHAR(1))"),
+        QStringLiteral("CREATE TABLE USUARIOS (ID INTEGER, LOGIN VARCHAR(30), ELIMINADO CHAR(1), ID_VENDEDOR INTEGER)"),
+        QStringLiteral("CREATE TABLE FORMAPAG (ID INTEGER, FORMAPAG VARCHAR(40), TIPO INTEGER, ELIMINADO CHAR(1), CNPJINTEGRA VARCHAR(20), "
           "PERCDESCPADRAO NUMERIC(9,2))"),
-        S("CREATE TABLE SECAO (ID INTEGER, SECAO VARCHAR(40), ELIMINADO CHAR(1))"),
-        S("CREATE TABLE GRUPO (ID INTEGER, GRUPO VARCHAR(40), ELIMINADO CHAR(1), ID_SECAO INTEGER)"),
-        S("CREATE TABLE FABRICANTE (ID INTEGER, FABRICANTE VARCHAR(60))"),
-        S("CREATE TABLE PESSOA (ID INTEGER, CNPJ_CPF VARCHAR(20), NOME VARCHAR(100), FONE VARCHAR(20), FONE2 VARCHAR(20), "
+        QStringLiteral("CREATE TABLE SECAO (ID INTEGER, SECAO VARCHAR(40), ELIMINADO CHAR(1))"),
+        QStringLiteral("CREATE TABLE GRUPO (ID INTEGER, GRUPO VARCHAR(40), ELIMINADO CHAR(1), ID_SECAO INTEGER)"),
+        QStringLiteral("CREATE TABLE FABRICANTE (ID INTEGER, FABRICANTE VARCHAR(60))"),
+        QStringLiteral("CREATE TABLE PESSOA (ID INTEGER, CNPJ_CPF VARCHAR(20), NOME VARCHAR(100), FONE VARCHAR(20), FONE2 VARCHAR(20), "
           "CELULAR3 VARCHAR(20), NUMERO_CARTAO VARCHAR(30), RUA VARCHAR(60), NUMERO VARCHAR(10), PONTOREFERENCIA VARCHAR(50), "
           "OBSERVACOES VARCHAR(200), CEP VARCHAR(10), BAIRRO VARCHAR(80), CIDADE VARCHAR(80), CLIENTE CHAR(1), "
           "TRANSPORTADORA CHAR(1), FORNECEDOR CHAR(1), DT_NASCIMENTO DATE, INSC_ESTADUAL VARCHAR(20), COD_MUN VARCHAR(7), "
@@ -58,7 +57,7 @@ QString newBmFile()
           "COBCEP VARCHAR(10), COBBAIRRO VARCHAR(50), COBCIDADE VARCHAR(50), COBCOMPLEMENTO VARCHAR(40), COBUF CHAR(2), "
           "LIMITECREDITO NUMERIC(15,2), TIPOPESSOA VARCHAR(1), INSCRITONOSIMPLES CHAR(1), CORRENTISTA CHAR(1), "
           "ELIMINADO CHAR(1))"),
-        S("CREATE TABLE PRODUTO (ID INTEGER, ID_GRUPO INTEGER, NOME VARCHAR(100), CODIGO VARCHAR(20), PRECO_VENDA NUMERIC(15,2), "
+        QStringLiteral("CREATE TABLE PRODUTO (ID INTEGER, ID_GRUPO INTEGER, NOME VARCHAR(100), CODIGO VARCHAR(20), PRECO_VENDA NUMERIC(15,2), "
           "PRECO_COMPRA NUMERIC(15,4), ELIMINADO CHAR(1), FRETECOMPRA NUMERIC(9,2), CUSTO_TOTAL NUMERIC(15,4), "
           "OUTRASDESPESAS NUMERIC(9,2), MARKUP NUMERIC(9,2), PRECO_SUGERIDO NUMERIC(15,2), UNIDADE VARCHAR(6), "
           "PRAZOVALIDADE INTEGER, ESTOQUE_MINIMO NUMERIC(15,3), PONTOREPOSLJ INTEGER, PRECO_VENDA2 NUMERIC(15,2), "
@@ -73,10 +72,10 @@ QString newBmFile()
           "CUSTOVENDA5 NUMERIC(9,2), CUSTOFINANCEIRO NUMERIC(9,2), BASEFRETE NUMERIC(9,2), ICMSFRETE NUMERIC(9,2), "
           "LUCROVENDA NUMERIC(9,2), CUSTO_LIQUIDO NUMERIC(15,4), CUSTO_MEDIO NUMERIC(15,4), REAJUSTA_AUTO CHAR(1), "
           "FATORENTRADA NUMERIC(9,3), DIVISORENTRADA NUMERIC(9,3))"),
-        S("CREATE TABLE PRODUTO_ESTOQUE (ID_PRODUTO INTEGER, LOJA NUMERIC(15,3), DEPOSITO NUMERIC(15,3), "
+        QStringLiteral("CREATE TABLE PRODUTO_ESTOQUE (ID_PRODUTO INTEGER, LOJA NUMERIC(15,3), DEPOSITO NUMERIC(15,3), "
           "INDUSTRIA NUMERIC(15,3), AVARIA NUMERIC(15,3))"),
-        S("CREATE TABLE MOVIMENTO (ID INTEGER, ID_PRODUTO INTEGER, DATA DATE)"),
-        S("CREATE TABLE registropreco (id INTEGER, id_pessoa INTEGER, id_produto INTEGER, referencia_fornecedor VARCHAR(30), "
+        QStringLiteral("CREATE TABLE MOVIMENTO (ID INTEGER, ID_PRODUTO INTEGER, DATA DATE)"),
+        QStringLiteral("CREATE TABLE registropreco (id INTEGER, id_pessoa INTEGER, id_produto INTEGER, referencia_fornecedor VARCHAR(30), "
           "preco NUMERIC(15,4), fatorentrada NUMERIC(9,3), divisorentrada NUMERIC(9,3))"),
     });
     createBmSalesTables(db, false);
@@ -85,19 +84,19 @@ QString newBmFile()
 
 QString newGermantechDb()
 {
-    const QString name = ts::newPgDatabase(S("germantech"));
+    const QString name = ts::newPgDatabase(QStringLiteral("germantech"));
     QSqlDatabase db = ts::pg(name);
     ts::execAll(db, {
-        S("CREATE TABLE MARCA (ID INTEGER, DESCRICAO VARCHAR(60))"),
-        S("CREATE TABLE clientefornecedor (ID INTEGER, CPFCNPJ VARCHAR(20), RAZAOSOCIAL VARCHAR(100), CELULAR VARCHAR(12), "
+        QStringLiteral("CREATE TABLE MARCA (ID INTEGER, DESCRICAO VARCHAR(60))"),
+        QStringLiteral("CREATE TABLE clientefornecedor (ID INTEGER, CPFCNPJ VARCHAR(20), RAZAOSOCIAL VARCHAR(100), CELULAR VARCHAR(12), "
           "TELEFONE VARCHAR(12), ENDERECO VARCHAR(60), NUMERO VARCHAR(10), REFERENCIA VARCHAR(50), CEP VARCHAR(10), "
           "BAIRRO VARCHAR(80), DATACADASTRO TIMESTAMP, INSCRICAOESTADUAL VARCHAR(20), MUNICIPIO_ID INTEGER, "
           "EMAIL VARCHAR(60), COMPLEMENTO VARCHAR(40), NOMEFANTASIA VARCHAR(60))"),
-        S("CREATE TABLE PRODUTO (ID INTEGER, MARCA_ID INTEGER, DESCRICAO VARCHAR(100), EANCOMERCIAL VARCHAR(20), "
+        QStringLiteral("CREATE TABLE PRODUTO (ID INTEGER, MARCA_ID INTEGER, DESCRICAO VARCHAR(100), EANCOMERCIAL VARCHAR(20), "
           "VALORUNITARIOCOMERCIAL NUMERIC(15,2), VALORCOMPRA NUMERIC(15,4), ATIVO BOOLEAN, PERCENTUALLUCRO NUMERIC(9,2), "
           "NCM VARCHAR(10), CEST VARCHAR(10), QUANTIDADEMINIMA NUMERIC(15,3), codigo VARCHAR(20), preco_compra NUMERIC(15,4), "
           "nome VARCHAR(100), unidade VARCHAR(6), codigoncm VARCHAR(10))"),
-        S("CREATE TABLE PRODUTOFORNECEDOR (ID SERIAL, PRODUTO_ID INTEGER, CLIENTEFORNECEDOR_ID INTEGER, "
+        QStringLiteral("CREATE TABLE PRODUTOFORNECEDOR (ID SERIAL, PRODUTO_ID INTEGER, CLIENTEFORNECEDOR_ID INTEGER, "
           "CODIGOINTERNOFORNECEDOR VARCHAR(30))"),
     });
     createBmSalesTables(db, false);
@@ -106,38 +105,38 @@ QString newGermantechDb()
 
 void bmSaida(QSqlDatabase db, const BmSaida &s)
 {
-    insert(db, S("SAIDA"),
-           {S("ID"), S("numero"), S("total"), S("eliminado"), S("data"), S("id_cliente"), S("DESCONTO_ACRESCIMO"),
-            S("usuario"), S("terminal"), S("serie"), S("totalprodutos"), S("valoricms"), S("baseicms"), S("chavenfe"),
-            S("tipo"), S("hora"), S("cpf_cnpj")},
-           {s.id, s.numero, s.total, S("N"), s.data, 7, s.descontoAcrescimo, 2, S("CAIXA 01"), s.serie, s.total, 1.8,
-            10.0, s.chave, s.tipo, s.hora, S("12345678909")});
+    insert(db, QStringLiteral("SAIDA"),
+           {QStringLiteral("ID"), QStringLiteral("numero"), QStringLiteral("total"), QStringLiteral("eliminado"), QStringLiteral("data"), QStringLiteral("id_cliente"), QStringLiteral("DESCONTO_ACRESCIMO"),
+            QStringLiteral("usuario"), QStringLiteral("terminal"), QStringLiteral("serie"), QStringLiteral("totalprodutos"), QStringLiteral("valoricms"), QStringLiteral("baseicms"), QStringLiteral("chavenfe"),
+            QStringLiteral("tipo"), QStringLiteral("hora"), QStringLiteral("cpf_cnpj")},
+           {s.id, s.numero, s.total, QStringLiteral("N"), s.data, 7, s.descontoAcrescimo, 2, QStringLiteral("CAIXA 01"), s.serie, s.total, 1.8,
+            10.0, s.chave, s.tipo, s.hora, QStringLiteral("12345678909")});
 }
 
 void bmItem(QSqlDatabase db, int id, int idSaida, QVariant idProduto, double quant, double preco, double valorBase,
             double aliquota)
 {
-    insert(db, S("SAIDA_PRODUTO"),
-           {S("ID"), S("ID_SAIDA"), S("ID_PRODUTO"), S("QUANT"), S("PRECO"), S("TOTAL"), S("ORDEM"), S("ID_VENDEDOR"),
-            S("CSTPIS"), S("ALIQUOTAICMS"), S("VALORBASE"), S("CFOP"), S("CST"), S("CANCELADO"), S("DESCONTO")},
-           {id, idSaida, idProduto, quant, preco, quant * preco, id, 3, S("01"), aliquota, valorBase, S("5102"), S("000"),
-            S("N"), 0.5});
+    insert(db, QStringLiteral("SAIDA_PRODUTO"),
+           {QStringLiteral("ID"), QStringLiteral("ID_SAIDA"), QStringLiteral("ID_PRODUTO"), QStringLiteral("QUANT"), QStringLiteral("PRECO"), QStringLiteral("TOTAL"), QStringLiteral("ORDEM"), QStringLiteral("ID_VENDEDOR"),
+            QStringLiteral("CSTPIS"), QStringLiteral("ALIQUOTAICMS"), QStringLiteral("VALORBASE"), QStringLiteral("CFOP"), QStringLiteral("CST"), QStringLiteral("CANCELADO"), QStringLiteral("DESCONTO")},
+           {id, idSaida, idProduto, quant, preco, quant * preco, id, 3, QStringLiteral("01"), aliquota, valorBase, QStringLiteral("5102"), QStringLiteral("000"),
+            QStringLiteral("N"), 0.5});
 }
 
 void bmPagamento(QSqlDatabase db, int idSaida, int idForma, double valor)
 {
-    insert(db, S("SAIDA_FORMAPAG"), {S("ID_SAIDA"), S("ID_FORMAPAG"), S("VALOR")}, {idSaida, idForma, valor});
+    insert(db, QStringLiteral("SAIDA_FORMAPAG"), {QStringLiteral("ID_SAIDA"), QStringLiteral("ID_FORMAPAG"), QStringLiteral("VALOR")}, {idSaida, idForma, valor});
 }
 
 static QString textOf(const QVariantList &row)
 {
     QStringList out;
     for (const QVariant &v : row) {
-        if (!v.isValid() || v.isNull()) out << S("NULL");
+        if (!v.isValid() || v.isNull()) out << QStringLiteral("NULL");
         else if (v.typeId() == QMetaType::Double) out << QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         else if (v.typeId() == QMetaType::QDate) out << v.toDate().toString(Qt::ISODate);
-        else if (v.typeId() == QMetaType::QDateTime) out << v.toDateTime().toString(S("yyyy-MM-dd HH:mm:ss"));
-        else if (v.typeId() == QMetaType::QTime) out << v.toTime().toString(S("HH:mm:ss"));
+        else if (v.typeId() == QMetaType::QDateTime) out << v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else if (v.typeId() == QMetaType::QTime) out << v.toTime().toString(QStringLiteral("HH:mm:ss"));
         else out << v.toString();
     }
     return out.join(QLatin1Char('|'));

@@ -16,7 +16,6 @@
 
 namespace {
 
-using S = QString;
 
 class ConverterWindows : public ::testing::Test
 {
@@ -30,10 +29,10 @@ protected:
     template <class W>
     void connect(W &w, const QString &sourcePath, const QString &productDb)
     {
-        w.template findChild<QLineEdit *>(S("edtBancoBm"))->setText(sourcePath);
-        w.template findChild<QLineEdit *>(S("edtBancoNorvadeck"))->setText(productDb);
-        w.template findChild<QPushButton *>(S("btn2"))->click();
-        w.template findChild<QPushButton *>(S("btn4"))->click();
+        w.template findChild<QLineEdit *>(QStringLiteral("edtBancoBm"))->setText(sourcePath);
+        w.template findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeck"))->setText(productDb);
+        w.template findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+        w.template findChild<QPushButton *>(QStringLiteral("btn4"))->click();
     }
 
     static QString label(QWidget &w, const char *name) { return w.findChild<QLabel *>(QLatin1String(name))->text(); }
@@ -47,15 +46,15 @@ TEST_F(ConverterWindows, SysPdvWindowConnectsRunsAndReportsEachJob)
     const QString source = fx::newSysPdvFile();
     const QString productDb = ts::newProductDbPg();
     QSqlDatabase src = ts::firebird(source);
-    fx::secao(src, S("01"), S("BEBIDAS"));
-    fx::produto(src, S("17891000000017"), S("GUARANÁ"));
-    fx::insert(src, S("FAMILIAS"), {S("ID_FAMILIA"), S("NOME_FAMILIA")}, {1, S("FAMÍLIA")});
-    ts::exec(src, S("DROP TABLE CONTAPAGAR"));
+    fx::secao(src, QStringLiteral("01"), QStringLiteral("BEBIDAS"));
+    fx::produto(src, QStringLiteral("17891000000017"), QStringLiteral("GUARANÁ"));
+    fx::insert(src, QStringLiteral("FAMILIAS"), {QStringLiteral("ID_FAMILIA"), QStringLiteral("NOME_FAMILIA")}, {1, QStringLiteral("FAMÍLIA")});
+    ts::exec(src, QStringLiteral("DROP TABLE CONTAPAGAR"));
 
     MessageRecorder rec;
     TfrmImportadorSysPDV w;
-    EXPECT_EQ(w.windowTitle(), S("Importador SysPDV"));
-    EXPECT_EQ(w.findChild<QLineEdit *>(S("edtBancoBm"))->text(), S("C:\\Syspdv\\syspdv_srv.fdb"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importador SysPDV"));
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtBancoBm"))->text(), QStringLiteral("C:\\Syspdv\\syspdv_srv.fdb"));
     for (const char *b : {"btnImportaFamilia", "btn3", "btnIniciar", "btn6", "btn5", "btn1", "btn2", "btn4"})
         EXPECT_NE(w.findChild<QPushButton *>(QLatin1String(b)), nullptr) << b;
 
@@ -65,55 +64,55 @@ TEST_F(ConverterWindows, SysPdvWindowConnectsRunsAndReportsEachJob)
     EXPECT_TRUE(rec.messages.isEmpty());
     click(w, "btnImportaFamilia");
     ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_TRUE(rec.messages[0].startsWith(S("Erro ao importar familia - "))) << rec.messages[0].toStdString();
+    EXPECT_TRUE(rec.messages[0].startsWith(QStringLiteral("Erro ao importar familia - "))) << rec.messages[0].toStdString();
     rec.messages.clear();
 
     // "..." puts the chosen file into the database edit.
     rec.fileAnswers = {source};
     click(w, "btn1");
-    EXPECT_EQ(w.findChild<QLineEdit *>(S("edtBancoBm"))->text(), source);
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtBancoBm"))->text(), source);
 
     connect(w, source, productDb);
-    EXPECT_EQ(label(w, "lbl5"), S("Conectado"));
-    EXPECT_EQ(label(w, "lbl10"), S("Conectado"));
+    EXPECT_EQ(label(w, "lbl5"), QStringLiteral("Conectado"));
+    EXPECT_EQ(label(w, "lbl10"), QStringLiteral("Conectado"));
 
     click(w, "btnIniciar");
-    EXPECT_EQ(rec.messages, QStringList{S("Fim!")});
-    EXPECT_EQ(label(w, "lbl99"), S("PRODUTO"));
+    EXPECT_EQ(rec.messages, QStringList{QStringLiteral("Fim!")});
+    EXPECT_EQ(label(w, "lbl99"), QStringLiteral("PRODUTO"));
     QSqlDatabase tgt = ts::pg(productDb);
-    EXPECT_EQ(ts::count(tgt, S("PRODUTOS")), 1);
-    EXPECT_EQ(ts::count(tgt, S("SECAO")), 1);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTOS")), 1);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("SECAO")), 1);
 
     rec.messages.clear();
     click(w, "btnImportaFamilia");
     click(w, "btn3");
     click(w, "btn5");
-    EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join(S(" | ")).toStdString();
-    EXPECT_EQ(label(w, "lbl99"), S("ATUALIZADO O ESTOQUE DOS PRODUTOS"));
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT DESCRICAO FROM FAMILIA")).toString(), S("FAMÍLIA"));
+    EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(label(w, "lbl99"), QStringLiteral("ATUALIZADO O ESTOQUE DOS PRODUTOS"));
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT DESCRICAO FROM FAMILIA")).toString(), QStringLiteral("FAMÍLIA"));
 
     click(w, "btn6");
     ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_TRUE(rec.messages[0].startsWith(S("Erro ao importar contas a pagar! - "))) << rec.messages[0].toStdString();
+    EXPECT_TRUE(rec.messages[0].startsWith(QStringLiteral("Erro ao importar contas a pagar! - "))) << rec.messages[0].toStdString();
     // The guard gave the buttons back.
-    EXPECT_TRUE(w.findChild<QPushButton *>(S("btnIniciar"))->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton *>(QStringLiteral("btnIniciar"))->isEnabled());
 }
 
 TEST_F(ConverterWindows, GdoorWindowEndsWithTheTime)
 {
     const QString source = fx::newGdoorFile();
     ts::ProductSchemaOptions wide;
-    wide.columnTypes.insert(S("PRODUTOS.NOME"), S("varchar(70)"));
+    wide.columnTypes.insert(QStringLiteral("PRODUTOS.NOME"), QStringLiteral("varchar(70)"));
     const QString productDb = ts::newProductDbPg(wide);
-    fx::gdoorProduto(ts::firebird(source), {1, S("AÇÚCAR CRISTAL"), QString(), S("MERCEARIA")});
+    fx::gdoorProduto(ts::firebird(source), {1, QStringLiteral("AÇÚCAR CRISTAL"), QString(), QStringLiteral("MERCEARIA")});
 
     MessageRecorder rec;
     TfrmImportadorGDOOR w;
-    EXPECT_EQ(w.windowTitle(), S("Importador GDOOR"));
-    EXPECT_TRUE(w.findChild<QLineEdit *>(S("edtBancoBm"))->isReadOnly());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importador GDOOR"));
+    EXPECT_TRUE(w.findChild<QLineEdit *>(QStringLiteral("edtBancoBm"))->isReadOnly());
 
-    connect(w, source, S("nao_existe_") + productDb);
-    EXPECT_EQ(label(w, "lbl5"), S("Conectado"));
+    connect(w, source, QStringLiteral("nao_existe_") + productDb);
+    EXPECT_EQ(label(w, "lbl5"), QStringLiteral("Conectado"));
     ASSERT_EQ(rec.messages.size(), 1); // the driver's text for the missing database
     click(w, "btn3");
     EXPECT_EQ(rec.messages.size(), 1); // closed product database: nothing happens
@@ -122,10 +121,10 @@ TEST_F(ConverterWindows, GdoorWindowEndsWithTheTime)
     connect(w, source, productDb);
     click(w, "btn3");
     ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_TRUE(QRegularExpression(S("^Fim! \\d\\d:\\d\\d:\\d\\d$")).match(rec.messages[0]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Fim! \\d\\d:\\d\\d:\\d\\d$")).match(rec.messages[0]).hasMatch())
         << rec.messages[0].toStdString();
-    EXPECT_EQ(label(w, "lbl11"), S("PRODUTO"));
-    EXPECT_EQ(ts::scalar(ts::pg(productDb), S("SELECT NOME FROM PRODUTOS WHERE ID = 1")).toString(), S("ACUCAR CRISTAL"));
+    EXPECT_EQ(label(w, "lbl11"), QStringLiteral("PRODUTO"));
+    EXPECT_EQ(ts::scalar(ts::pg(productDb), QStringLiteral("SELECT NOME FROM PRODUTOS WHERE ID = 1")).toString(), QStringLiteral("ACUCAR CRISTAL"));
 }
 
 namespace {
@@ -137,9 +136,9 @@ QMap<QString, QStringList> everyRow(const QString &dbName)
     QMap<QString, QStringList> out;
     for (const QString &t : ts::productSchemaTables()) {
         QStringList rows;
-        for (const QVariantList &r : ts::rows(db, S("SELECT * FROM ") + t.toLower())) {
+        for (const QVariantList &r : ts::rows(db, QStringLiteral("SELECT * FROM ") + t.toLower())) {
             QStringList values;
-            for (const QVariant &v : r) values << (v.isNull() ? S("NULL") : v.toString());
+            for (const QVariant &v : r) values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
             rows << values.join(QLatin1Char('|'));
         }
         rows.sort();
@@ -158,23 +157,23 @@ TEST_F(ConverterWindows, GdoorWindowReadsThroughAServerWhatItReadsThroughTheEmbe
     const QString source = fx::newGdoorFile();
     {
         QSqlDatabase src = ts::firebird(source);
-        fx::insert(src, S("NCM_TAB"), {S("ID"), S("ALIQ_FED_NAC"), S("ALIQ_EST"), S("ALIQ_MUN")}, {7, 4.2, 12.0, 0.8});
-        fx::insert(src, S("CEST"), {S("ID"), S("CODIGO")}, {3, S("0300700")});
-        fx::GdoorProduto a{10, S("Pão de Açúcar & Cia"), S("7891000100103"), S(" bebidas ")};
+        fx::insert(src, QStringLiteral("NCM_TAB"), {QStringLiteral("ID"), QStringLiteral("ALIQ_FED_NAC"), QStringLiteral("ALIQ_EST"), QStringLiteral("ALIQ_MUN")}, {7, 4.2, 12.0, 0.8});
+        fx::insert(src, QStringLiteral("CEST"), {QStringLiteral("ID"), QStringLiteral("CODIGO")}, {3, QStringLiteral("0300700")});
+        fx::GdoorProduto a{10, QStringLiteral("Pão de Açúcar & Cia"), QStringLiteral("7891000100103"), QStringLiteral(" bebidas ")};
         a.preco = 10000.01;
-        a.st = S("500");
+        a.st = QStringLiteral("500");
         a.qtd = 12.5;
         a.idNcm = 7;
         a.codCest = 3;
         fx::gdoorProduto(src, a);
-        fx::GdoorProduto b{42, S("CAFÉ D'OURO"), S("  "), S("BEBIDAS")};
-        b.situacao = S("INATIVO");
+        fx::GdoorProduto b{42, QStringLiteral("CAFÉ D'OURO"), QStringLiteral("  "), QStringLiteral("BEBIDAS")};
+        b.situacao = QStringLiteral("INATIVO");
         fx::gdoorProduto(src, b);
-        fx::gdoorProduto(src, {43, S("SEM GRUPO"), QString(), QString()});
+        fx::gdoorProduto(src, {43, QStringLiteral("SEM GRUPO"), QString(), QString()});
         ts::letGo(src);
     }
     ts::ProductSchemaOptions wide;
-    wide.columnTypes.insert(S("PRODUTOS.NOME"), S("varchar(70)"));
+    wide.columnTypes.insert(QStringLiteral("PRODUTOS.NOME"), QStringLiteral("varchar(70)"));
     const QString embeddedDb = ts::newProductDbPg(wide);
     const QString servedDb = ts::newProductDbPg(wide);
 
@@ -186,21 +185,21 @@ TEST_F(ConverterWindows, GdoorWindowReadsThroughAServerWhatItReadsThroughTheEmbe
     auto run = [&](const QString &host, const QString &productDb) {
         MessageRecorder rec;
         TfrmImportadorGDOOR w;
-        EXPECT_EQ(w.findChild<QLineEdit *>(S("edtHostBm"))->text(), S("127.0.0.1"));
-        w.findChild<QLineEdit *>(S("edtHostBm"))->setText(host);
+        EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtHostBm"))->text(), QStringLiteral("127.0.0.1"));
+        w.findChild<QLineEdit *>(QStringLiteral("edtHostBm"))->setText(host);
         connect(w, source, productDb);
-        EXPECT_EQ(label(w, "lbl5"), S("Conectado")) << host.toStdString();
-        EXPECT_EQ(label(w, "lbl10"), S("Conectado"));
+        EXPECT_EQ(label(w, "lbl5"), QStringLiteral("Conectado")) << host.toStdString();
+        EXPECT_EQ(label(w, "lbl10"), QStringLiteral("Conectado"));
         click(w, "btn3");
         ASSERT_EQ(rec.messages.size(), 1);
-        EXPECT_TRUE(rec.messages[0].startsWith(S("Fim! "))) << host.toStdString() << ": " << rec.messages[0].toStdString();
+        EXPECT_TRUE(rec.messages[0].startsWith(QStringLiteral("Fim! "))) << host.toStdString() << ": " << rec.messages[0].toStdString();
     };
     run(QString(), embeddedDb);
-    run(S("127.0.0.1"), servedDb);
+    run(QStringLiteral("127.0.0.1"), servedDb);
 
     const QMap<QString, QStringList> want = everyRow(embeddedDb);
     const QMap<QString, QStringList> got = everyRow(servedDb);
-    EXPECT_EQ(want.value(S("PRODUTOS")).size(), 3);
+    EXPECT_EQ(want.value(QStringLiteral("PRODUTOS")).size(), 3);
     for (auto it = want.cbegin(); it != want.cend(); ++it)
         EXPECT_EQ(got.value(it.key()).join(QLatin1Char('\n')).toStdString(), it.value().join(QLatin1Char('\n')).toStdString())
             << it.key().toStdString();

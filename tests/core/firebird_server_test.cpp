@@ -17,40 +17,39 @@
 
 namespace {
 
-using S = QString;
 
 // A file with one person, made through the embedded engine and let go,
 // so that a server may open it.
 QString fileWithAPerson()
 {
     ts::qtApp();
-    const QString path = ts::newFirebirdFile(S("pessoa"));
+    const QString path = ts::newFirebirdFile(QStringLiteral("pessoa"));
     QSqlDatabase db = ts::firebird(path);
-    ts::exec(db, S("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100), CIDADE VARCHAR(60), "
+    ts::exec(db, QStringLiteral("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100), CIDADE VARCHAR(60), "
                    "CNPJ VARCHAR(20), DT_NASCIMENTO DATE)"));
-    ts::exec(db, S("INSERT INTO PESSOA (ID, NOME, CIDADE, CNPJ, DT_NASCIMENTO) VALUES (?, ?, ?, ?, ?)"),
-             {7, S("Conceição D'Ávila"), S("São Paulo"), S("12345678909"), QDate(1980, 2, 29)});
+    ts::exec(db, QStringLiteral("INSERT INTO PESSOA (ID, NOME, CIDADE, CNPJ, DT_NASCIMENTO) VALUES (?, ?, ?, ?, ?)"),
+             {7, QStringLiteral("Conceição D'Ávila"), QStringLiteral("São Paulo"), QStringLiteral("12345678909"), QDate(1980, 2, 29)});
     ts::letGo(db);
     return path;
 }
 
 QList<QVariantList> thePerson(QSqlDatabase db)
 {
-    return ts::rows(db, S("SELECT NOME, CIDADE, CNPJ, DT_NASCIMENTO FROM PESSOA WHERE ID = 7"));
+    return ts::rows(db, QStringLiteral("SELECT NOME, CIDADE, CNPJ, DT_NASCIMENTO FROM PESSOA WHERE ID = 7"));
 }
 
-const QList<QVariantList> kPerson = {{S("Conceição D'Ávila"), S("São Paulo"), S("12345678909"), QDate(1980, 2, 29)}};
+const QList<QVariantList> kPerson = {{QStringLiteral("Conceição D'Ávila"), QStringLiteral("São Paulo"), QStringLiteral("12345678909"), QDate(1980, 2, 29)}};
 
 } // namespace
 
 TEST(FirebirdServer, AHostIsReachedThroughItsServerAndABlankHostThroughTheEmbeddedEngine)
 {
     const QString path = fileWithAPerson();
-    const QString viaServer = uniqueConnectionName(S("fbServer"));
-    const QString embedded = uniqueConnectionName(S("fbEmbedded"));
+    const QString viaServer = uniqueConnectionName(QStringLiteral("fbServer"));
+    const QString embedded = uniqueConnectionName(QStringLiteral("fbEmbedded"));
     {
         QSqlDatabase db = openConnection(ts::firebirdServerSettings(path), viaServer);
-        EXPECT_EQ(db.hostName(), S("127.0.0.1"));
+        EXPECT_EQ(db.hostName(), QStringLiteral("127.0.0.1"));
         EXPECT_EQ(db.port(), ts::fbServerPort());
         EXPECT_EQ(thePerson(db), kPerson);
         // The server holds the file while it serves it: the embedded engine cannot open it
@@ -62,7 +61,7 @@ TEST(FirebirdServer, AHostIsReachedThroughItsServerAndABlankHostThroughTheEmbedd
 
     // A blank host opens the file through the embedded engine, which checks no password.
     ConnectionSettings local = ts::firebirdSettings(path);
-    local.password = S("qualquer");
+    local.password = QStringLiteral("qualquer");
     EXPECT_EQ(thePerson(openConnection(local, embedded)), kPerson);
     closeConnection(embedded);
 }
@@ -82,7 +81,7 @@ TEST(FirebirdServer, ConnectionFailuresNameTheHostAndPortAndEndWithinSeconds)
     };
     const int serverPort = ts::fbServerPort();
     const QList<Case> cases = {
-        {"wrong password", [](ConnectionSettings &s) { s.password = S("Senh@-Errada-91"); }, serverPort},
+        {"wrong password", [](ConnectionSettings &s) { s.password = QStringLiteral("Senh@-Errada-91"); }, serverPort},
         // Another service answers there (the PostgreSQL test cluster).
         {"wrong port", [](ConnectionSettings &s) { s.port = ts::pgPort(); }, ts::pgPort()},
         {"server down", [&](ConnectionSettings &s) { s.port = downPort; }, downPort},
@@ -92,7 +91,7 @@ TEST(FirebirdServer, ConnectionFailuresNameTheHostAndPortAndEndWithinSeconds)
     for (const Case &c : cases) {
         ConnectionSettings s = ts::firebirdServerSettings(path);
         c.change(s);
-        const QString name = uniqueConnectionName(S("fbFail"));
+        const QString name = uniqueConnectionName(QStringLiteral("fbFail"));
         QString error;
         {
             ts::Watchdog dog(60, std::string("the connection did not fail within a minute: ") + c.what);
@@ -103,7 +102,7 @@ TEST(FirebirdServer, ConnectionFailuresNameTheHostAndPortAndEndWithinSeconds)
                 error = e.text();
             }
         }
-        EXPECT_TRUE(error.contains(S("Host %1, porta %2").arg(s.server).arg(c.port))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("Host %1, porta %2").arg(s.server).arg(c.port))) << c.what << ": " << error.toStdString();
         EXPECT_FALSE(error.contains(s.password)) << c.what << ": " << error.toStdString();
         EXPECT_FALSE(QSqlDatabase::contains(name)) << c.what;
     }
@@ -114,7 +113,7 @@ TEST(FirebirdServer, AServerLostUnderAnOpenConnectionEndsTheNextStatementWithThe
     const QString path = fileWithAPerson();
     ts::OwnFirebirdServer server;
     const ConnectionSettings settings = ts::firebirdServerSettings(path, server.port());
-    const QString name = uniqueConnectionName(S("fbLost"));
+    const QString name = uniqueConnectionName(QStringLiteral("fbLost"));
     QSqlDatabase db = openConnection(settings, name);
     ASSERT_EQ(thePerson(db), kPerson);
 
@@ -122,16 +121,16 @@ TEST(FirebirdServer, AServerLostUnderAnOpenConnectionEndsTheNextStatementWithThe
     {
         ts::Watchdog dog(60, "a statement on a lost Firebird server did not fail within a minute");
         QSqlQuery q(db);
-        EXPECT_FALSE(q.exec(S("UPDATE PESSOA SET NOME = 'OUTRO' WHERE ID = 7")));
+        EXPECT_FALSE(q.exec(QStringLiteral("UPDATE PESSOA SET NOME = 'OUTRO' WHERE ID = 7")));
         EXPECT_FALSE(q.lastError().text().isEmpty());
         // A second connection like it (a reader thread's) fails the same way, naming the
         // server it tried.
-        const QString like = uniqueConnectionName(S("fbLostLike"));
+        const QString like = uniqueConnectionName(QStringLiteral("fbLostLike"));
         try {
             ConnectionLike(db).open(like);
             ADD_FAILURE() << "a connection to a stopped server opened";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.text().contains(S("Host 127.0.0.1, porta %1").arg(server.port()))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Host 127.0.0.1, porta %1").arg(server.port()))) << e.text().toStdString();
         }
         closeConnection(like);
     }

@@ -11,7 +11,6 @@ namespace AnalisePlanGetNet {
 
 namespace {
 
-using S = QString;
 
 QString chave(const QString &documento, const QDate &d) { return documento + QLatin1Char('|') + d.toString(Qt::ISODate); }
 
@@ -26,14 +25,14 @@ QSet<QString> recebiveis(const QSqlDatabase &db, const QStringList &documentos)
         QStringList nomes;
         Params params;
         for (qsizetype k = 0; k < lote.size(); ++k) {
-            const QString n = S("CNPJ%1").arg(k);
+            const QString n = QStringLiteral("CNPJ%1").arg(k);
             nomes << QLatin1Char(':') + n;
             params.insert(n, lote.at(k));
         }
-        QSqlQuery q = execSql(db, S("SELECT P.CPF_CNPJ, CR.DT_VENCIMENTO FROM PESSOA P, CONTAS_RECEBER CR "
+        QSqlQuery q = execSql(db, QStringLiteral("SELECT P.CPF_CNPJ, CR.DT_VENCIMENTO FROM PESSOA P, CONTAS_RECEBER CR "
                                     "WHERE P.ID=CR.ID_PESSOA AND P.CANCELADO='N' AND CR.CANCELADA='N' "
                                     "AND P.CPF_CNPJ IN (")
-                                      + nomes.join(QLatin1Char(',')) + S(")"),
+                                      + nomes.join(QLatin1Char(',')) + QStringLiteral(")"),
                               params);
         while (q.next()) {
             const QString doc = q.value(0).toString().trimmed();
@@ -67,7 +66,7 @@ QString GetStrNumber(const QString &texto)
 QList<Cobranca> lerPlanilha(const QString &path, const QString &sheetName)
 {
     const Sheet sh = Sheet::read(path, sheetName);
-    const int cDoc = sh.requireColumn(S("Documento")), cVenc = sh.requireColumn(S("Data de Vencimento"));
+    const int cDoc = sh.requireColumn(QStringLiteral("Documento")), cVenc = sh.requireColumn(QStringLiteral("Data de Vencimento"));
     QList<Cobranca> linhas;
     linhas.reserve(sh.rowCount());
     for (int r = 0; r < sh.rowCount(); ++r)

@@ -2,7 +2,7 @@
 // "Consultas SQL": fifteen query slots, each with its server, database and SQL, kept in
 // the slot store and run one by one or all at once ("Executar Todos", F12).
 #include "core/ui/ToolWindow.h"
-#include "tools/console/ConsultasSqlJob.h"
+#include "tools/console/ConsultasSQLJob.h"
 
 #include <array>
 #include <memory>

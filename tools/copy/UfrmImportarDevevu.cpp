@@ -3,7 +3,7 @@
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Progress.h"
 #include "tools/copy/CopyCommon.h"
-#include "tools/copy/ImportarDevevu.h"
+#include "tools/copy/ImportarDevevuJob.h"
 
 #include <QProgressBar>
 #include <QPushButton>

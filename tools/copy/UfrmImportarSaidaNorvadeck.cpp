@@ -4,7 +4,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/Progress.h"
 #include "tools/copy/CopyCommon.h"
-#include "tools/copy/ImportaSaidaNorvadeck.h"
+#include "tools/copy/ImportarSaidaNorvadeckJob.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

@@ -2,7 +2,7 @@
 
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Progress.h"
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

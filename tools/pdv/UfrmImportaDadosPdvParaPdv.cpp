@@ -3,7 +3,7 @@
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Progress.h"
-#include "tools/pdv/ImportaDadosPdvParaPdv.h"
+#include "tools/pdv/ImportaDadosPdvParaPdvJob.h"
 #include "tools/pdv/PdvWindow.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Progress.h"
-#include "tools/pdv/ImportaProdPDVparaNorvadeck.h"
+#include "tools/pdv/ImportaProdPDVparaNorvadeckJob.h"
 #include "tools/pdv/PdvWindow.h"
 
 #include <QGroupBox>

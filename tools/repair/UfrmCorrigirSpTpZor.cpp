@@ -3,7 +3,7 @@
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/ProductDbGroup.h"
 #include "core/ui/Progress.h"
-#include "tools/repair/CorrigirSpTpJob.h"
+#include "tools/repair/CorrigirSpTpZorJob.h"
 #include "tools/repair/RepairWindow.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "core/db/ConnectionGroup.h"
 #include "core/ui/Messages.h"
-#include "tools/stock/RefazerMovSaidaJob.h"
+#include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
 #include "tools/stock/StockToolGroup.h"
 
 #include <QDate>

@@ -22,27 +22,26 @@
 
 namespace {
 
-using S = QString;
 
 QSqlDatabase newSoftComFile()
 {
     static int n = 0;
-    const QString path = QDir(ts::tempDir()).filePath(S("softcom_%1.db").arg(++n));
-    QSqlDatabase db = QSqlDatabase::addDatabase(S("QSQLITE"), S("softcom_%1").arg(n));
+    const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("softcom_%1.db").arg(++n));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("softcom_%1").arg(n));
     db.setDatabaseName(path);
     if (!db.open()) throw std::runtime_error("cannot create the SoftCom stand-in");
     ts::execAll(db, {
-        S("CREATE TABLE GRP (GRP_COD INTEGER, GRP_DESCRI VARCHAR(40))"),
-        S("CREATE TABLE FORNECEDORES ([Código do Fornecedor] INTEGER, [CGC/CPF] VARCHAR(18), FORNECEDOR VARCHAR(80), "
+        QStringLiteral("CREATE TABLE GRP (GRP_COD INTEGER, GRP_DESCRI VARCHAR(40))"),
+        QStringLiteral("CREATE TABLE FORNECEDORES ([Código do Fornecedor] INTEGER, [CGC/CPF] VARCHAR(18), FORNECEDOR VARCHAR(80), "
           "FANTASIA VARCHAR(80), FONE1 VARCHAR(20), [Endereço] VARCHAR(60), CEP VARCHAR(10), BAIRRO VARCHAR(80), "
           "CIDADE VARCHAR(80), [Insc Estadual] VARCHAR(20), cCidade VARCHAR(7), cPais VARCHAR(4), UF CHAR(2), "
           "PontoReferencia VARCHAR(60), TipoPessoa CHAR(1))"),
-        S("CREATE TABLE [Cadastro de Clientes] ([Código do Cliente] INTEGER, CGC VARCHAR(18), [Razão Social] VARCHAR(80), "
+        QStringLiteral("CREATE TABLE [Cadastro de Clientes] ([Código do Cliente] INTEGER, CGC VARCHAR(18), [Razão Social] VARCHAR(80), "
           "[Nome do Cliente] VARCHAR(80), [Fone Resid] VARCHAR(20), [Endereço] VARCHAR(60), CEP VARCHAR(10), "
           "BAIRRO VARCHAR(80), CIDADE VARCHAR(80), Datanasc DATE, [Dt Cadastro] DATE, [Inscrição Estadual] VARCHAR(20), "
           "cCidade VARCHAR(7), cPais VARCHAR(4), UF CHAR(2), Contato VARCHAR(80), endcob VARCHAR(60), cepcob VARCHAR(10), "
           "bairrocob VARCHAR(50), cidcob VARCHAR(50), ufcob CHAR(2), Pessoa CHAR(1))"),
-        S("CREATE TABLE [Cadastro de mercadorias] ([Código da Mercadoria] INTEGER, Mercadoria VARCHAR(80), Grupo VARCHAR(40), "
+        QStringLiteral("CREATE TABLE [Cadastro de mercadorias] ([Código da Mercadoria] INTEGER, Mercadoria VARCHAR(80), Grupo VARCHAR(40), "
           "Fornecedor VARCHAR(80), [Cód Fabricante] VARCHAR(40), ICMS REAL, [Preço de Venda] REAL, [Preço Compra] REAL, "
           "[Margem Lucro] REAL, [Preço de Venda Sugerido] REAL, Medida VARCHAR(6), NCM VARCHAR(10), Pis REAL, "
           "Cofins REAL, cCEST VARCHAR(9), [Unidades em Estoque] REAL, DataCadastro DATE)"),
@@ -53,31 +52,31 @@ QSqlDatabase newSoftComFile()
 void insert(QSqlDatabase db, const QString &table, const QStringList &columns, const QVariantList &values)
 {
     QStringList quoted;
-    for (const QString &c : columns) quoted << S("[%1]").arg(c);
-    fx::insert(db, S("[%1]").arg(table), quoted, values);
+    for (const QString &c : columns) quoted << QStringLiteral("[%1]").arg(c);
+    fx::insert(db, QStringLiteral("[%1]").arg(table), quoted, values);
 }
 
-void fornecedor(QSqlDatabase db, int codigo, const QVariant &doc, const QString &nome, const QVariant &tipo = S("J"))
+void fornecedor(QSqlDatabase db, int codigo, const QVariant &doc, const QString &nome, const QVariant &tipo = QStringLiteral("J"))
 {
-    insert(db, S("FORNECEDORES"), {S("Código do Fornecedor"), S("CGC/CPF"), S("FORNECEDOR"), S("TipoPessoa")},
+    insert(db, QStringLiteral("FORNECEDORES"), {QStringLiteral("Código do Fornecedor"), QStringLiteral("CGC/CPF"), QStringLiteral("FORNECEDOR"), QStringLiteral("TipoPessoa")},
            {codigo, doc, nome, tipo});
 }
 
-void cliente(QSqlDatabase db, int codigo, const QVariant &doc, const QString &nome, const QVariant &pessoa = S("F"))
+void cliente(QSqlDatabase db, int codigo, const QVariant &doc, const QString &nome, const QVariant &pessoa = QStringLiteral("F"))
 {
-    insert(db, S("Cadastro de Clientes"), {S("Código do Cliente"), S("CGC"), S("Razão Social"), S("Pessoa")},
+    insert(db, QStringLiteral("Cadastro de Clientes"), {QStringLiteral("Código do Cliente"), QStringLiteral("CGC"), QStringLiteral("Razão Social"), QStringLiteral("Pessoa")},
            {codigo, doc, nome, pessoa});
 }
 
 void mercadoria(QSqlDatabase db, int codigo, const QVariant &fabricante, const QVariant &grupo = QVariant(),
                 const QVariant &fornecedor = QVariant())
 {
-    insert(db, S("Cadastro de mercadorias"),
-           {S("Código da Mercadoria"), S("Mercadoria"), S("Grupo"), S("Fornecedor"), S("Cód Fabricante"), S("ICMS"),
-            S("Preço de Venda"), S("Preço Compra"), S("Margem Lucro"), S("Preço de Venda Sugerido"), S("Medida"), S("NCM"),
-            S("Pis"), S("Cofins"), S("cCEST"), S("Unidades em Estoque"), S("DataCadastro")},
-           {codigo, S("Água Mineral 500ml ").repeated(3), grupo, fornecedor, fabricante, 18.0, 2.49, 1.1275, 120.84, 2.5,
-            S("UND"), S("22011000"), 1.65, 7.6, S("0300100"), 48.5, S("2022-03-15")});
+    insert(db, QStringLiteral("Cadastro de mercadorias"),
+           {QStringLiteral("Código da Mercadoria"), QStringLiteral("Mercadoria"), QStringLiteral("Grupo"), QStringLiteral("Fornecedor"), QStringLiteral("Cód Fabricante"), QStringLiteral("ICMS"),
+            QStringLiteral("Preço de Venda"), QStringLiteral("Preço Compra"), QStringLiteral("Margem Lucro"), QStringLiteral("Preço de Venda Sugerido"), QStringLiteral("Medida"), QStringLiteral("NCM"),
+            QStringLiteral("Pis"), QStringLiteral("Cofins"), QStringLiteral("cCEST"), QStringLiteral("Unidades em Estoque"), QStringLiteral("DataCadastro")},
+           {codigo, QStringLiteral("Água Mineral 500ml ").repeated(3), grupo, fornecedor, fabricante, 18.0, 2.49, 1.1275, 120.84, 2.5,
+            QStringLiteral("UND"), QStringLiteral("22011000"), 1.65, 7.6, QStringLiteral("0300100"), 48.5, QStringLiteral("2022-03-15")});
 }
 
 class SoftComRun : public ::testing::Test
@@ -113,126 +112,126 @@ TEST(SoftComRules, ProductCodesAndPhones)
         EXPECT_EQ(SoftCom::codigoProduto(QString::fromUtf8(c.fabricante), QLatin1String(c.codigo)),
                   QLatin1String(c.resultado))
             << c.fabricante;
-    EXPECT_EQ(SoftCom::telefone(S("(11)3333-444")), S("(11)3333-444"));
-    EXPECT_EQ(SoftCom::telefone(S("0(11)3333-4444")), S("(11)3333-4444").left(12));
+    EXPECT_EQ(SoftCom::telefone(QStringLiteral("(11)3333-444")), QStringLiteral("(11)3333-444"));
+    EXPECT_EQ(SoftCom::telefone(QStringLiteral("0(11)3333-4444")), QStringLiteral("(11)3333-4444").left(12));
 }
 
 TEST_F(SoftComRun, ConvertsGroupsPersonsAndProductsRowForRow)
 {
-    ts::execAll(tgt, {S("INSERT INTO SAIDA (ID, NUMERO) VALUES (5, 5)"),
-                      S("INSERT INTO SAIDA_PRODUTO (ID_SAIDA, ID_PRODUTO) VALUES (5, 1)"),
-                      S("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'ANTIGO')"),
-                      S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '', 'NENHUM')"),
-                      S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (1, '1', 'VELHO')"),
-                      S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (1, '789')"),
-                      S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO) VALUES (3, 1)")});
+    ts::execAll(tgt, {QStringLiteral("INSERT INTO SAIDA (ID, NUMERO) VALUES (5, 5)"),
+                      QStringLiteral("INSERT INTO SAIDA_PRODUTO (ID_SAIDA, ID_PRODUTO) VALUES (5, 1)"),
+                      QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'ANTIGO')"),
+                      QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '', 'NENHUM')"),
+                      QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (1, '1', 'VELHO')"),
+                      QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (1, '789')"),
+                      QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO) VALUES (3, 1)")});
 
-    insert(src, S("GRP"), {S("GRP_COD"), S("GRP_DESCRI")}, {4, S("BEBIDAS")});
-    insert(src, S("GRP"), {S("GRP_COD"), S("GRP_DESCRI")}, {6, S("")});
-    insert(src, S("FORNECEDORES"),
-           {S("Código do Fornecedor"), S("CGC/CPF"), S("FORNECEDOR"), S("FANTASIA"), S("FONE1"), S("Endereço"), S("CEP"),
-            S("BAIRRO"), S("CIDADE"), S("Insc Estadual"), S("cCidade"), S("cPais"), S("UF"), S("PontoReferencia"),
-            S("TipoPessoa")},
-           {7, S("11222333000144"), S("F").repeated(70), S("G").repeated(70), S("0(11)3333-4444"), S("RUA DAS ÁGUAS"),
-            S("01000-000"), S("B").repeated(60), S("SÃO PAULO"), S("ISENTO"), S("3550308"), S("1058"), S("SP"),
-            S("PRÓXIMO AO POSTO"), S("J")});
-    fornecedor(src, 8, S("11222333000144"), S("MESMO DOCUMENTO"));
-    fornecedor(src, 9, S(""), S("SEM DOC 1"), S(""));
-    fornecedor(src, 10, QVariant(), S("SEM DOC 2"), QVariant());
-    fornecedor(src, 11, S("99"), S("Distribuidora Norte"));
-    insert(src, S("Cadastro de Clientes"),
-           {S("Código do Cliente"), S("CGC"), S("Razão Social"), S("Nome do Cliente"), S("Fone Resid"), S("Endereço"),
-            S("CEP"), S("BAIRRO"), S("CIDADE"), S("Datanasc"), S("Dt Cadastro"), S("Inscrição Estadual"), S("cCidade"),
-            S("cPais"), S("UF"), S("Contato"), S("endcob"), S("cepcob"), S("bairrocob"), S("cidcob"), S("ufcob"),
-            S("Pessoa")},
-           {1, S("12345678901"), S("MARIA JOSÉ"), S("MARIA"), S("(11)99999-88887"), S("AV. C"), S("02000-000"), S("BELA VISTA"),
-            S("SANTOS"), S("1980-07-09"), S("2015-01-20"), S(""), S("3548500"), S("1058"), S("SP"), S("K").repeated(60),
-            S("RUA COB"), S("03000-000"), S("MOOCA"), S("SÃO PAULO"), S("SP"), S("F")});
-    cliente(src, 2, S("11222333000144"), S("CLIENTE COM DOC DE FORNECEDOR"), S(""));
-    cliente(src, 0, S("0"), S("CLIENTE ZERO FICA DE FORA"));
+    insert(src, QStringLiteral("GRP"), {QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")}, {4, QStringLiteral("BEBIDAS")});
+    insert(src, QStringLiteral("GRP"), {QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")}, {6, QStringLiteral("")});
+    insert(src, QStringLiteral("FORNECEDORES"),
+           {QStringLiteral("Código do Fornecedor"), QStringLiteral("CGC/CPF"), QStringLiteral("FORNECEDOR"), QStringLiteral("FANTASIA"), QStringLiteral("FONE1"), QStringLiteral("Endereço"), QStringLiteral("CEP"),
+            QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("Insc Estadual"), QStringLiteral("cCidade"), QStringLiteral("cPais"), QStringLiteral("UF"), QStringLiteral("PontoReferencia"),
+            QStringLiteral("TipoPessoa")},
+           {7, QStringLiteral("11222333000144"), QStringLiteral("F").repeated(70), QStringLiteral("G").repeated(70), QStringLiteral("0(11)3333-4444"), QStringLiteral("RUA DAS ÁGUAS"),
+            QStringLiteral("01000-000"), QStringLiteral("B").repeated(60), QStringLiteral("SÃO PAULO"), QStringLiteral("ISENTO"), QStringLiteral("3550308"), QStringLiteral("1058"), QStringLiteral("SP"),
+            QStringLiteral("PRÓXIMO AO POSTO"), QStringLiteral("J")});
+    fornecedor(src, 8, QStringLiteral("11222333000144"), QStringLiteral("MESMO DOCUMENTO"));
+    fornecedor(src, 9, QStringLiteral(""), QStringLiteral("SEM DOC 1"), QStringLiteral(""));
+    fornecedor(src, 10, QVariant(), QStringLiteral("SEM DOC 2"), QVariant());
+    fornecedor(src, 11, QStringLiteral("99"), QStringLiteral("Distribuidora Norte"));
+    insert(src, QStringLiteral("Cadastro de Clientes"),
+           {QStringLiteral("Código do Cliente"), QStringLiteral("CGC"), QStringLiteral("Razão Social"), QStringLiteral("Nome do Cliente"), QStringLiteral("Fone Resid"), QStringLiteral("Endereço"),
+            QStringLiteral("CEP"), QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"), QStringLiteral("Datanasc"), QStringLiteral("Dt Cadastro"), QStringLiteral("Inscrição Estadual"), QStringLiteral("cCidade"),
+            QStringLiteral("cPais"), QStringLiteral("UF"), QStringLiteral("Contato"), QStringLiteral("endcob"), QStringLiteral("cepcob"), QStringLiteral("bairrocob"), QStringLiteral("cidcob"), QStringLiteral("ufcob"),
+            QStringLiteral("Pessoa")},
+           {1, QStringLiteral("12345678901"), QStringLiteral("MARIA JOSÉ"), QStringLiteral("MARIA"), QStringLiteral("(11)99999-88887"), QStringLiteral("AV. C"), QStringLiteral("02000-000"), QStringLiteral("BELA VISTA"),
+            QStringLiteral("SANTOS"), QStringLiteral("1980-07-09"), QStringLiteral("2015-01-20"), QStringLiteral(""), QStringLiteral("3548500"), QStringLiteral("1058"), QStringLiteral("SP"), QStringLiteral("K").repeated(60),
+            QStringLiteral("RUA COB"), QStringLiteral("03000-000"), QStringLiteral("MOOCA"), QStringLiteral("SÃO PAULO"), QStringLiteral("SP"), QStringLiteral("F")});
+    cliente(src, 2, QStringLiteral("11222333000144"), QStringLiteral("CLIENTE COM DOC DE FORNECEDOR"), QStringLiteral(""));
+    cliente(src, 0, QStringLiteral("0"), QStringLiteral("CLIENTE ZERO FICA DE FORA"));
 
-    mercadoria(src, 30, S("7891000100103"), S("bebidas "), S("distribuidora norte"));
-    mercadoria(src, 31, S(" SEM GTIN "), S("SEM GRUPO"), S("NINGUÉM"));
-    mercadoria(src, 32, QVariant(), S(""), S(""));
+    mercadoria(src, 30, QStringLiteral("7891000100103"), QStringLiteral("bebidas "), QStringLiteral("distribuidora norte"));
+    mercadoria(src, 31, QStringLiteral(" SEM GTIN "), QStringLiteral("SEM GRUPO"), QStringLiteral("NINGUÉM"));
+    mercadoria(src, 32, QVariant(), QStringLiteral(""), QStringLiteral(""));
 
     SoftCom::converter(src, tgt, noProgress());
 
-    EXPECT_EQ(ts::count(tgt, S("SAIDA")), 0);
-    EXPECT_EQ(ts::count(tgt, S("SAIDA_PRODUTO")), 0);
-    EXPECT_EQ(ts::rows(chk, S("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO ORDER BY ID")),
-              (QList<QVariantList>{{4, S("BEBIDAS"), S("N"), 0, 0}, {6, S(""), S("N"), 0, 0}}));
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("SAIDA")), 0);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("SAIDA_PRODUTO")), 0);
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO ORDER BY ID")),
+              (QList<QVariantList>{{4, QStringLiteral("BEBIDAS"), QStringLiteral("N"), 0, 0}, {6, QStringLiteral(""), QStringLiteral("N"), 0, 0}}));
 
     // Suppliers keep their codes, one per document; persons without one are all written.
     // Customers get ids from the sequence and are not checked against the suppliers.
-    const auto pessoas = ts::rows(chk, S("SELECT ID, CNPJ, NOME, C, F, TIPO_PESSOA FROM PESSOA ORDER BY ID"));
+    const auto pessoas = ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, C, F, TIPO_PESSOA FROM PESSOA ORDER BY ID"));
     ASSERT_EQ(pessoas.size(), 6);
-    EXPECT_EQ(pessoas[0], (QVariantList{7, S("11222333000144"), S("F").repeated(60), S("N"), S("S"), 2}));
-    EXPECT_EQ(pessoas[1], (QVariantList{9, S(""), S("SEM DOC 1"), S("N"), S("S"), 1}));
-    EXPECT_EQ(pessoas[2], (QVariantList{10, S(""), S("SEM DOC 2"), S("N"), S("S"), 1}));
-    EXPECT_EQ(pessoas[3], (QVariantList{11, S("99"), S("Distribuidora Norte"), S("N"), S("S"), 2}));
-    EXPECT_EQ(pessoas[4], (QVariantList{12, S("12345678901"), S("MARIA JOSÉ"), S("S"), S("N"), 1}));
-    EXPECT_EQ(pessoas[5], (QVariantList{13, S("11222333000144"), S("CLIENTE COM DOC DE FORNECEDOR"), S("S"), S("N"), 2}));
+    EXPECT_EQ(pessoas[0], (QVariantList{7, QStringLiteral("11222333000144"), QStringLiteral("F").repeated(60), QStringLiteral("N"), QStringLiteral("S"), 2}));
+    EXPECT_EQ(pessoas[1], (QVariantList{9, QStringLiteral(""), QStringLiteral("SEM DOC 1"), QStringLiteral("N"), QStringLiteral("S"), 1}));
+    EXPECT_EQ(pessoas[2], (QVariantList{10, QStringLiteral(""), QStringLiteral("SEM DOC 2"), QStringLiteral("N"), QStringLiteral("S"), 1}));
+    EXPECT_EQ(pessoas[3], (QVariantList{11, QStringLiteral("99"), QStringLiteral("Distribuidora Norte"), QStringLiteral("N"), QStringLiteral("S"), 2}));
+    EXPECT_EQ(pessoas[4], (QVariantList{12, QStringLiteral("12345678901"), QStringLiteral("MARIA JOSÉ"), QStringLiteral("S"), QStringLiteral("N"), 1}));
+    EXPECT_EQ(pessoas[5], (QVariantList{13, QStringLiteral("11222333000144"), QStringLiteral("CLIENTE COM DOC DE FORNECEDOR"), QStringLiteral("S"), QStringLiteral("N"), 2}));
 
-    EXPECT_EQ(ts::rows(chk, S("SELECT FANTASIA, CEL1, LOGRADOURO, CEP, BAIRRO, CIDADE, COMPLEMENTO, INSCRICAO_ESTADUAL, "
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT FANTASIA, CEL1, LOGRADOURO, CEP, BAIRRO, CIDADE, COMPLEMENTO, INSCRICAO_ESTADUAL, "
                               "COD_MUNICIPIO, COD_PAIS, PAIS, UF, DT_CADASTRO, CONTATO, CEP_COB FROM PESSOA WHERE ID = 7")),
-              (QList<QVariantList>{{S("G").repeated(60), S("(11)3333-444"), S("RUA DAS ÁGUAS"), S("01000-000"),
-                                    S("B").repeated(50), S("SÃO PAULO"), S("PRÓXIMO AO POSTO"), S("ISENTO"), S("3550308"),
-                                    S("1058"), S("BRASIL"), S("SP"), QDate::currentDate(), S(""), S("")}}));
-    EXPECT_TRUE(ts::scalar(tgt, S("SELECT DT_NASCIMENTO FROM PESSOA WHERE ID = 7")).isNull());
-    EXPECT_EQ(ts::rows(chk, S("SELECT FANTASIA, CEL1, LOGRADOURO, DT_NASCIMENTO, DT_CADASTRO, CONTATO, LOGRADOURO_COB, "
+              (QList<QVariantList>{{QStringLiteral("G").repeated(60), QStringLiteral("(11)3333-444"), QStringLiteral("RUA DAS ÁGUAS"), QStringLiteral("01000-000"),
+                                    QStringLiteral("B").repeated(50), QStringLiteral("SÃO PAULO"), QStringLiteral("PRÓXIMO AO POSTO"), QStringLiteral("ISENTO"), QStringLiteral("3550308"),
+                                    QStringLiteral("1058"), QStringLiteral("BRASIL"), QStringLiteral("SP"), QDate::currentDate(), QStringLiteral(""), QStringLiteral("")}}));
+    EXPECT_TRUE(ts::scalar(tgt, QStringLiteral("SELECT DT_NASCIMENTO FROM PESSOA WHERE ID = 7")).isNull());
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT FANTASIA, CEL1, LOGRADOURO, DT_NASCIMENTO, DT_CADASTRO, CONTATO, LOGRADOURO_COB, "
                               "CEP_COB, BAIRRO_COB, CIDADE_COB, UF_COB, COMPLEMENTO FROM PESSOA WHERE ID = 12")),
-              (QList<QVariantList>{{S("MARIA"), S("(11)99999-88"), S("AV. C"), QDate(1980, 7, 9), QDate(2015, 1, 20),
-                                    S("K").repeated(50), S("RUA COB"), S("03000-000"), S("MOOCA"), S("SÃO PAULO"), S("SP"),
-                                    S("")}}));
-    EXPECT_EQ(ts::rows(tgt, S("SELECT COUNT(*) FROM PESSOA WHERE ID = 13 AND DT_CADASTRO IS NULL AND DT_NASCIMENTO IS NULL")),
+              (QList<QVariantList>{{QStringLiteral("MARIA"), QStringLiteral("(11)99999-88"), QStringLiteral("AV. C"), QDate(1980, 7, 9), QDate(2015, 1, 20),
+                                    QStringLiteral("K").repeated(50), QStringLiteral("RUA COB"), QStringLiteral("03000-000"), QStringLiteral("MOOCA"), QStringLiteral("SÃO PAULO"), QStringLiteral("SP"),
+                                    QStringLiteral("")}}));
+    EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT COUNT(*) FROM PESSOA WHERE ID = 13 AND DT_CADASTRO IS NULL AND DT_NASCIMENTO IS NULL")),
               (QList<QVariantList>{{1}}));
 
     // Products: group and supplier found by name as the server compares them, the code
     // from the manufacturer's code or the product's own.
-    const QString nome = S("Água Mineral 500ml ").repeated(3).left(50);
-    EXPECT_EQ(ts::rows(chk, S("SELECT ID, ID_GRUPO, ID_FORNECEDOR, CODIGO, NOME, REFERENCIA_PADRAO FROM PRODUTOS "
+    const QString nome = QStringLiteral("Água Mineral 500ml ").repeated(3).left(50);
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, ID_FORNECEDOR, CODIGO, NOME, REFERENCIA_PADRAO FROM PRODUTOS "
                               "WHERE ID > 0 ORDER BY ID")),
-              (QList<QVariantList>{{30, 4, 11, S("7891000100103"), nome, S("7891000100103")},
-                                   {31, 0, 0, S("0000000000031"), nome, S(" SEM GTIN ")},
-                                   {32, 0, 0, S("0000000000032"), nome, S("")}}));
-    EXPECT_EQ(ts::rows(chk, S("SELECT PRECO_VENDA, PRECO_COMPRA, CUSTO_TOTAL, CUSTO_LIQUIDO, CUSTO_MEDIO, MARKUP, "
+              (QList<QVariantList>{{30, 4, 11, QStringLiteral("7891000100103"), nome, QStringLiteral("7891000100103")},
+                                   {31, 0, 0, QStringLiteral("0000000000031"), nome, QStringLiteral(" SEM GTIN ")},
+                                   {32, 0, 0, QStringLiteral("0000000000032"), nome, QStringLiteral("")}}));
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT PRECO_VENDA, PRECO_COMPRA, CUSTO_TOTAL, CUSTO_LIQUIDO, CUSTO_MEDIO, MARKUP, "
                               "PRECO_SUGERIDO, UNIDADE, NCM, CEST, ICMSSAIDA, PISCREDITO, PISDEBITO, COFINSCREDITO, "
                               "COFINSDEBITO, CST, CSOSN, CFOP_NFCE, CFOP_DEVOLUCAO_SAIDA_EXTERNA, LOJA, ESTOQUE, TEMPORARIO, "
                               "RENDIMENTO, DT_CADASTRO, ATIVO FROM PRODUTOS WHERE ID = 30")),
-              (QList<QVariantList>{{2.49, 1.1275, 1.1275, 0.0, 0.0, 120.84, 2.5, S("UN"), S("22011000"), S("0300100"), 18.0,
-                                    1.65, 1.65, 7.6, 7.6, S("000"), S("102"), S("5102"), S("6202"), 48.5, 48.5, 0.0, 1.0,
-                                    QDate(2022, 3, 15), S("S")}}));
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT NOME FROM PRODUTOS WHERE ID = 0")).toString(), S("NENHUM")); // row 0 stays
-    EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 0);
-    EXPECT_EQ(ts::count(tgt, S("PRODUTO_FORNECEDOR")), 0);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('grupo_id_seq')")).toInt(), 7);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('pessoa_id_seq')")).toInt(), 14);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('produtos_id_seq')")).toInt(), 33);
+              (QList<QVariantList>{{2.49, 1.1275, 1.1275, 0.0, 0.0, 120.84, 2.5, QStringLiteral("UN"), QStringLiteral("22011000"), QStringLiteral("0300100"), 18.0,
+                                    1.65, 1.65, 7.6, 7.6, QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("5102"), QStringLiteral("6202"), 48.5, 48.5, 0.0, 1.0,
+                                    QDate(2022, 3, 15), QStringLiteral("S")}}));
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT NOME FROM PRODUTOS WHERE ID = 0")).toString(), QStringLiteral("NENHUM")); // row 0 stays
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_CODIGO")), 0);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_FORNECEDOR")), 0);
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('grupo_id_seq')")).toInt(), 7);
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('pessoa_id_seq')")).toInt(), 14);
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('produtos_id_seq')")).toInt(), 33);
 }
 
 TEST_F(SoftComRun, MissingColumnDeletesNothing)
 {
-    ts::execAll(tgt, {S("INSERT INTO SAIDA (ID, NUMERO) VALUES (5, 5)"), S("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'ANTIGO')")});
-    ts::execAll(src, {S("DROP TABLE [Cadastro de mercadorias]"),
-                      S("CREATE TABLE [Cadastro de mercadorias] ([Código da Mercadoria] INTEGER, Mercadoria VARCHAR(80))")});
+    ts::execAll(tgt, {QStringLiteral("INSERT INTO SAIDA (ID, NUMERO) VALUES (5, 5)"), QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'ANTIGO')")});
+    ts::execAll(src, {QStringLiteral("DROP TABLE [Cadastro de mercadorias]"),
+                      QStringLiteral("CREATE TABLE [Cadastro de mercadorias] ([Código da Mercadoria] INTEGER, Mercadoria VARCHAR(80))")});
     try {
         SoftCom::converter(src, tgt, noProgress());
         FAIL() << "expected the missing columns to stop the run";
     } catch (const DbError &e) {
         EXPECT_FALSE(e.text().isEmpty());
     }
-    EXPECT_EQ(ts::count(tgt, S("SAIDA")), 1);
-    EXPECT_EQ(ts::count(tgt, S("PESSOA")), 1);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("SAIDA")), 1);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PESSOA")), 1);
 }
 
 TEST_F(SoftComRun, DuplicateGroupEndsTheRunAfterTheDeletes)
 {
-    ts::exec(tgt, S("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'ANTIGO')"));
-    for (int cod : {1, 2, 2, 3}) insert(src, S("GRP"), {S("GRP_COD"), S("GRP_DESCRI")}, {cod, S("G%1").arg(cod)});
-    fornecedor(src, 1, S("1"), S("NÃO CHEGA A SER ESCRITO"));
+    ts::exec(tgt, QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (3, 'ANTIGO')"));
+    for (int cod : {1, 2, 2, 3}) insert(src, QStringLiteral("GRP"), {QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")}, {cod, QStringLiteral("G%1").arg(cod)});
+    fornecedor(src, 1, QStringLiteral("1"), QStringLiteral("NÃO CHEGA A SER ESCRITO"));
     EXPECT_THROW(SoftCom::converter(src, tgt, noProgress()), DbError);
-    EXPECT_EQ(ts::rows(tgt, S("SELECT ID FROM GRUPO ORDER BY ID")), (QList<QVariantList>{{1}, {2}}));
-    EXPECT_EQ(ts::count(tgt, S("PESSOA")), 0);
+    EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT ID FROM GRUPO ORDER BY ID")), (QList<QVariantList>{{1}, {2}}));
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PESSOA")), 0);
 }
 
 TEST(SoftComWindow, WindowsLoginToTheNamedInstance)
@@ -241,30 +240,30 @@ TEST(SoftComWindow, WindowsLoginToTheNamedInstance)
     ts::useTestSettings();
     MessageRecorder rec;
     TfrmImportadorSoftCom w;
-    EXPECT_EQ(w.windowTitle(), S("Importador SoftCom"));
-    auto *host = w.findChild<QLineEdit *>(S("edtHostBm"));
-    auto *banco = w.findChild<QLineEdit *>(S("edtBancoBm"));
-    EXPECT_TRUE(host->text().endsWith(S("\\SQLEXPRESS"))) << host->text().toStdString();
-    EXPECT_FALSE(w.findChild<QLineEdit *>(S("edtUsuarioBm"))->isVisibleTo(&w));
-    EXPECT_FALSE(w.findChild<QLineEdit *>(S("edtSenhaBm"))->isVisibleTo(&w));
-    EXPECT_TRUE(w.findChild<QLineEdit *>(S("edtSenhaNorvadeck"))->isVisibleTo(&w));
-    EXPECT_EQ(w.findChild<QLabel *>(S("lbl5"))->text(), S("Não Conectado"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importador SoftCom"));
+    auto *host = w.findChild<QLineEdit *>(QStringLiteral("edtHostBm"));
+    auto *banco = w.findChild<QLineEdit *>(QStringLiteral("edtBancoBm"));
+    EXPECT_TRUE(host->text().endsWith(QStringLiteral("\\SQLEXPRESS"))) << host->text().toStdString();
+    EXPECT_FALSE(w.findChild<QLineEdit *>(QStringLiteral("edtUsuarioBm"))->isVisibleTo(&w));
+    EXPECT_FALSE(w.findChild<QLineEdit *>(QStringLiteral("edtSenhaBm"))->isVisibleTo(&w));
+    EXPECT_TRUE(w.findChild<QLineEdit *>(QStringLiteral("edtSenhaNorvadeck"))->isVisibleTo(&w));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl5"))->text(), QStringLiteral("Não Conectado"));
 
     // "..." does nothing; the start button does nothing before "Conectar".
-    rec.fileAnswers = {S("/x.db")};
+    rec.fileAnswers = {QStringLiteral("/x.db")};
     const QString antes = banco->text();
-    w.findChild<QPushButton *>(S("btn1"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn1"))->click();
     EXPECT_EQ(banco->text(), antes);
-    w.findChild<QPushButton *>(S("btnIniciar"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btnIniciar"))->click();
     EXPECT_TRUE(rec.messages.isEmpty());
 
     // What "Conectar" hands to ODBC: server and database as typed, Windows login.
-    host->setText(S("CAIXA01\\SQLEXPRESS"));
-    banco->setText(S("LOJA;UID=sa"));
+    host->setText(QStringLiteral("CAIXA01\\SQLEXPRESS"));
+    banco->setText(QStringLiteral("LOJA;UID=sa"));
     const ConnectionSettings s = w.grpSoftCom()->settings();
-    EXPECT_EQ(s.provider, S("SQL Server"));
+    EXPECT_EQ(s.provider, QStringLiteral("SQL Server"));
     EXPECT_TRUE(s.windowsAuth);
     EXPECT_EQ(sqlServerConnectionString(s),
-              S("DRIVER={FreeTDS};SERVER=CAIXA01\\SQLEXPRESS;DATABASE={LOJA;UID=sa};Trusted_Connection=Yes;"
+              QStringLiteral("DRIVER={FreeTDS};SERVER=CAIXA01\\SQLEXPRESS;DATABASE={LOJA;UID=sa};Trusted_Connection=Yes;"
                 "ClientCharset=UTF-8;"));
 }

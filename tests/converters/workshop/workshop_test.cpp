@@ -18,29 +18,28 @@
 
 namespace {
 
-using S = QString;
 
 QString newOficinaFile()
 {
-    const QString path = ts::newFirebirdFile(S("oficina"), S("WIN1252"));
+    const QString path = ts::newFirebirdFile(QStringLiteral("oficina"), QStringLiteral("WIN1252"));
     QSqlDatabase db = ts::firebird(path);
-    const QString pessoa = S("CODIGO INTEGER, CGC VARCHAR(18), RAZAO VARCHAR(60), NOME VARCHAR(60), CONTATO VARCHAR(80), "
+    const QString pessoa = QStringLiteral("CODIGO INTEGER, CGC VARCHAR(18), RAZAO VARCHAR(60), NOME VARCHAR(60), CONTATO VARCHAR(80), "
                              "TELEFONE VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), NUMERO VARCHAR(10), "
                              "COMPLEMENTO VARCHAR(40), CEP VARCHAR(10), BAIRRO VARCHAR(80), CIDADE VARCHAR(80), "
                              "INSCRICAO VARCHAR(20), CODCIDADE VARCHAR(7), CODPAIS VARCHAR(5), PAIS VARCHAR(30), "
                              "ESTADO CHAR(2), EMAIL VARCHAR(60)");
     ts::execAll(db, {
-        S("CREATE TABLE GPRODUTO (CODIGO INTEGER, NOME VARCHAR(40))"),
-        S("CREATE TABLE SUBGRUPOPRO (CODIGO INTEGER, NOME VARCHAR(40), GRUPO INTEGER)"),
-        S("CREATE TABLE CLIENTE (%1, FAX VARCHAR(20), OBS VARCHAR(200), DATACADASTRO DATE, ENDCOBRANCA VARCHAR(60), "
+        QStringLiteral("CREATE TABLE GPRODUTO (CODIGO INTEGER, NOME VARCHAR(40))"),
+        QStringLiteral("CREATE TABLE SUBGRUPOPRO (CODIGO INTEGER, NOME VARCHAR(40), GRUPO INTEGER)"),
+        QStringLiteral("CREATE TABLE CLIENTE (%1, FAX VARCHAR(20), OBS VARCHAR(200), DATACADASTRO DATE, ENDCOBRANCA VARCHAR(60), "
           "CEPCOBRANCA VARCHAR(10), BAIRROCOBRANCA VARCHAR(50), CIDADECOBRANCA VARCHAR(50), LIMITE NUMERIC(15,2))").arg(pessoa),
-        S("CREATE TABLE FORNECEDOR (%1, TELEFONE1 VARCHAR(20), DATAADD DATE)").arg(pessoa),
-        S("CREATE TABLE MARCAS (CODIGO INTEGER, NOME VARCHAR(40))"),
-        S("CREATE TABLE MODELO (CODIGO INTEGER, NOME VARCHAR(80), MARCA INTEGER)"),
-        S("CREATE TABLE VEICULO (CODIGO INTEGER, PLACA VARCHAR(8), ANO INTEGER, MODEL VARCHAR(4), COMBUSTIVEL VARCHAR(20), "
+        QStringLiteral("CREATE TABLE FORNECEDOR (%1, TELEFONE1 VARCHAR(20), DATAADD DATE)").arg(pessoa),
+        QStringLiteral("CREATE TABLE MARCAS (CODIGO INTEGER, NOME VARCHAR(40))"),
+        QStringLiteral("CREATE TABLE MODELO (CODIGO INTEGER, NOME VARCHAR(80), MARCA INTEGER)"),
+        QStringLiteral("CREATE TABLE VEICULO (CODIGO INTEGER, PLACA VARCHAR(8), ANO INTEGER, MODEL VARCHAR(4), COMBUSTIVEL VARCHAR(20), "
           "CHASSI VARCHAR(30), MODELO INTEGER)"),
-        S("CREATE TABLE ORCAMENTO (CODIGO INTEGER, VEICULO INTEGER, CLIENTE INTEGER)"),
-        S("CREATE TABLE PRODUTO (CODIGO INTEGER, GRUPO INTEGER, NOME VARCHAR(100), PRECO NUMERIC(15,2), "
+        QStringLiteral("CREATE TABLE ORCAMENTO (CODIGO INTEGER, VEICULO INTEGER, CLIENTE INTEGER)"),
+        QStringLiteral("CREATE TABLE PRODUTO (CODIGO INTEGER, GRUPO INTEGER, NOME VARCHAR(100), PRECO NUMERIC(15,2), "
           "CUSTO NUMERIC(15,4), UNIDADE VARCHAR(6), NCM VARCHAR(10), NBM VARCHAR(10))"),
     });
     return path;
@@ -48,13 +47,13 @@ QString newOficinaFile()
 
 void produto(QSqlDatabase db, int codigo, int grupo, const QString &nome, double preco = 10.0, double custo = 4.0)
 {
-    fx::insert(db, S("PRODUTO"), {S("CODIGO"), S("GRUPO"), S("NOME"), S("PRECO"), S("CUSTO"), S("UNIDADE"), S("NCM"), S("NBM")},
-               {codigo, grupo, nome, preco, custo, S("UND"), S("8708299912"), S("0107500")});
+    fx::insert(db, QStringLiteral("PRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("GRUPO"), QStringLiteral("NOME"), QStringLiteral("PRECO"), QStringLiteral("CUSTO"), QStringLiteral("UNIDADE"), QStringLiteral("NCM"), QStringLiteral("NBM")},
+               {codigo, grupo, nome, preco, custo, QStringLiteral("UND"), QStringLiteral("8708299912"), QStringLiteral("0107500")});
 }
 
 void pessoa(QSqlDatabase db, const QString &tabela, int codigo, const QVariant &cgc, const QString &razao)
 {
-    fx::insert(db, tabela, {S("CODIGO"), S("CGC"), S("RAZAO"), S("NOME")}, {codigo, cgc, razao, razao.left(10)});
+    fx::insert(db, tabela, {QStringLiteral("CODIGO"), QStringLiteral("CGC"), QStringLiteral("RAZAO"), QStringLiteral("NOME")}, {codigo, cgc, razao, razao.left(10)});
 }
 
 class BlindagemRun : public ::testing::Test
@@ -70,7 +69,7 @@ protected:
 
     QString largura()
     {
-        return ts::scalar(tgt, S("SELECT character_maximum_length FROM information_schema.columns "
+        return ts::scalar(tgt, QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
                                  "WHERE table_name = 'produtos' AND column_name = 'nome'")).toString();
     }
 
@@ -81,8 +80,8 @@ protected:
 
 TEST(BlindagemRules, NamesAndPersonKinds)
 {
-    EXPECT_EQ(Blindagem::nomeProduto(S("PARA-CHOQUE 'DIANT.' ´LE´ `X`")), S("PARA-CHOQUE DIANT. LE X"));
-    EXPECT_EQ(Blindagem::nomeProduto(S("óleo 5w30")), S("oLEO 5W30"));
+    EXPECT_EQ(Blindagem::nomeProduto(QStringLiteral("PARA-CHOQUE 'DIANT.' ´LE´ `X`")), QStringLiteral("PARA-CHOQUE DIANT. LE X"));
+    EXPECT_EQ(Blindagem::nomeProduto(QStringLiteral("óleo 5w30")), QStringLiteral("oLEO 5W30"));
     const struct { const char *cgc; int tipo; } cases[] = {
         {"12345678901", 1}, {"12.345.678/0001-90", 2}, {"12345678000190", 2}, {"", 2}, {"1234567890", 2},
     };
@@ -92,118 +91,118 @@ TEST(BlindagemRules, NamesAndPersonKinds)
 TEST_F(BlindagemRun, ConvertsEveryEntityRowForRow)
 {
     // Target: an earlier product with its children, row 0, and sequences ahead and behind.
-    ts::execAll(tgt, {S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '', 'NENHUM')"),
-                      S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (900, '0000000000900', 'VELHO')"),
-                      S("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (900, '789')"),
-                      S("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 900, 'R')"),
-                      S("SELECT setval('produtos_id_seq', 5000)")});
+    ts::execAll(tgt, {QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '', 'NENHUM')"),
+                      QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (900, '0000000000900', 'VELHO')"),
+                      QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (900, '789')"),
+                      QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 900, 'R')"),
+                      QStringLiteral("SELECT setval('produtos_id_seq', 5000)")});
 
-    fx::insert(src, S("GPRODUTO"), {S("CODIGO"), S("NOME")}, {1, S("PEÇAS")});
-    fx::insert(src, S("GPRODUTO"), {S("CODIGO"), S("NOME")}, {3, S("SERVIÇOS")});
-    fx::insert(src, S("SUBGRUPOPRO"), {S("CODIGO"), S("NOME"), S("GRUPO")}, {7, S("FREIOS"), 1});
-    fx::insert(src, S("CLIENTE"),
-               {S("CODIGO"), S("CGC"), S("RAZAO"), S("NOME"), S("CONTATO"), S("TELEFONE"), S("CELULAR"), S("FAX"),
-                S("ENDERECO"), S("NUMERO"), S("COMPLEMENTO"), S("OBS"), S("CEP"), S("BAIRRO"), S("CIDADE"),
-                S("DATACADASTRO"), S("INSCRICAO"), S("CODCIDADE"), S("CODPAIS"), S("PAIS"), S("ESTADO"), S("EMAIL"),
-                S("ENDCOBRANCA"), S("CEPCOBRANCA"), S("BAIRROCOBRANCA"), S("CIDADECOBRANCA"), S("LIMITE")},
-               {10, S("12345678901"), S("JOÃO DA SILVA"), S("JOÃO"), S("C").repeated(60), S("(11)98765-43210"),
-                S("11999990000"), S("1133334444"), S("RUA A"), S("12"), S("FUNDOS"), S("O").repeated(80), S("01.234-567"),
-                S("B").repeated(60), S("SÃO PAULO"), QDate(2019, 2, 28), S("ISENTO"), S("3550308"), S("1058"),
-                S("BRASIL"), S("SP"), S("j@x.com"), S("RUA COB"), S("01000-000"), S("CENTRO"), S("SANTOS"), 1500.75});
-    pessoa(src, S("CLIENTE"), 11, S("11222333000144"), S("OFICINA CLIENTE LTDA")); // DATACADASTRO NULL
-    pessoa(src, S("CLIENTE"), 12, QVariant(), S("SEM DOCUMENTO"));
-    fx::insert(src, S("FORNECEDOR"),
-               {S("CODIGO"), S("CGC"), S("RAZAO"), S("NOME"), S("TELEFONE"), S("TELEFONE1"), S("CELULAR"), S("DATAADD"),
-                S("EMAIL")},
-               {1, S("55666777000188"), S("AUTOPEÇAS BRASIL"), S("AUTOPEÇAS"), S("1130001000"), S("1130002000"),
-                S("11970001000"), QDate(2020, 1, 2), S("v@x.com")});
-    pessoa(src, S("FORNECEDOR"), 2, S("11222333000144"), S("CLIENTE QUE VENDE")); // a customer's document
-    pessoa(src, S("FORNECEDOR"), 3, S("55666777000188"), S("MESMO DOCUMENTO"));
-    pessoa(src, S("FORNECEDOR"), 4, S(""), S("SEM DOC 1"));
-    pessoa(src, S("FORNECEDOR"), 5, QVariant(), S("SEM DOC 2"));
-    fx::insert(src, S("MARCAS"), {S("CODIGO"), S("NOME")}, {1, S("VOLKSWAGEN")});
-    fx::insert(src, S("MODELO"), {S("CODIGO"), S("NOME"), S("MARCA")}, {1, S("GOL ").repeated(20), 1});
-    fx::insert(src, S("MODELO"), {S("CODIGO"), S("NOME"), S("MARCA")}, {2, S("SEM MARCA"), 99});
-    for (const QVariantList &v : {QVariantList{1, S("ABC1D23"), 2015, S("2016"), S("FLEX"), S("9BWZZZ"), 1},
-                                  QVariantList{2, S("XYZ9876"), 2010, S("2010"), S("GASOLINA"), S(""), 1},
-                                  QVariantList{3, S("SEM1234"), 2000, S("2000"), S(""), S(""), 2}})
-        fx::insert(src, S("VEICULO"), {S("CODIGO"), S("PLACA"), S("ANO"), S("MODEL"), S("COMBUSTIVEL"), S("CHASSI"), S("MODELO")}, v);
-    fx::insert(src, S("ORCAMENTO"), {S("CODIGO"), S("VEICULO"), S("CLIENTE")}, {1, 1, 11});
-    fx::insert(src, S("ORCAMENTO"), {S("CODIGO"), S("VEICULO"), S("CLIENTE")}, {2, 1, 10});
-    produto(src, 40, 1, S("PASTILHA D'FREIO ´DIANT´"), 12.34, 1.2345);
-    produto(src, 41, 3, S("MÃO DE OBRA"), 80.0, 0.0);
+    fx::insert(src, QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}, {1, QStringLiteral("PEÇAS")});
+    fx::insert(src, QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}, {3, QStringLiteral("SERVIÇOS")});
+    fx::insert(src, QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}, {7, QStringLiteral("FREIOS"), 1});
+    fx::insert(src, QStringLiteral("CLIENTE"),
+               {QStringLiteral("CODIGO"), QStringLiteral("CGC"), QStringLiteral("RAZAO"), QStringLiteral("NOME"), QStringLiteral("CONTATO"), QStringLiteral("TELEFONE"), QStringLiteral("CELULAR"), QStringLiteral("FAX"),
+                QStringLiteral("ENDERECO"), QStringLiteral("NUMERO"), QStringLiteral("COMPLEMENTO"), QStringLiteral("OBS"), QStringLiteral("CEP"), QStringLiteral("BAIRRO"), QStringLiteral("CIDADE"),
+                QStringLiteral("DATACADASTRO"), QStringLiteral("INSCRICAO"), QStringLiteral("CODCIDADE"), QStringLiteral("CODPAIS"), QStringLiteral("PAIS"), QStringLiteral("ESTADO"), QStringLiteral("EMAIL"),
+                QStringLiteral("ENDCOBRANCA"), QStringLiteral("CEPCOBRANCA"), QStringLiteral("BAIRROCOBRANCA"), QStringLiteral("CIDADECOBRANCA"), QStringLiteral("LIMITE")},
+               {10, QStringLiteral("12345678901"), QStringLiteral("JOÃO DA SILVA"), QStringLiteral("JOÃO"), QStringLiteral("C").repeated(60), QStringLiteral("(11)98765-43210"),
+                QStringLiteral("11999990000"), QStringLiteral("1133334444"), QStringLiteral("RUA A"), QStringLiteral("12"), QStringLiteral("FUNDOS"), QStringLiteral("O").repeated(80), QStringLiteral("01.234-567"),
+                QStringLiteral("B").repeated(60), QStringLiteral("SÃO PAULO"), QDate(2019, 2, 28), QStringLiteral("ISENTO"), QStringLiteral("3550308"), QStringLiteral("1058"),
+                QStringLiteral("BRASIL"), QStringLiteral("SP"), QStringLiteral("j@x.com"), QStringLiteral("RUA COB"), QStringLiteral("01000-000"), QStringLiteral("CENTRO"), QStringLiteral("SANTOS"), 1500.75});
+    pessoa(src, QStringLiteral("CLIENTE"), 11, QStringLiteral("11222333000144"), QStringLiteral("OFICINA CLIENTE LTDA")); // DATACADASTRO NULL
+    pessoa(src, QStringLiteral("CLIENTE"), 12, QVariant(), QStringLiteral("SEM DOCUMENTO"));
+    fx::insert(src, QStringLiteral("FORNECEDOR"),
+               {QStringLiteral("CODIGO"), QStringLiteral("CGC"), QStringLiteral("RAZAO"), QStringLiteral("NOME"), QStringLiteral("TELEFONE"), QStringLiteral("TELEFONE1"), QStringLiteral("CELULAR"), QStringLiteral("DATAADD"),
+                QStringLiteral("EMAIL")},
+               {1, QStringLiteral("55666777000188"), QStringLiteral("AUTOPEÇAS BRASIL"), QStringLiteral("AUTOPEÇAS"), QStringLiteral("1130001000"), QStringLiteral("1130002000"),
+                QStringLiteral("11970001000"), QDate(2020, 1, 2), QStringLiteral("v@x.com")});
+    pessoa(src, QStringLiteral("FORNECEDOR"), 2, QStringLiteral("11222333000144"), QStringLiteral("CLIENTE QUE VENDE")); // a customer's document
+    pessoa(src, QStringLiteral("FORNECEDOR"), 3, QStringLiteral("55666777000188"), QStringLiteral("MESMO DOCUMENTO"));
+    pessoa(src, QStringLiteral("FORNECEDOR"), 4, QStringLiteral(""), QStringLiteral("SEM DOC 1"));
+    pessoa(src, QStringLiteral("FORNECEDOR"), 5, QVariant(), QStringLiteral("SEM DOC 2"));
+    fx::insert(src, QStringLiteral("MARCAS"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}, {1, QStringLiteral("VOLKSWAGEN")});
+    fx::insert(src, QStringLiteral("MODELO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("MARCA")}, {1, QStringLiteral("GOL ").repeated(20), 1});
+    fx::insert(src, QStringLiteral("MODELO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("MARCA")}, {2, QStringLiteral("SEM MARCA"), 99});
+    for (const QVariantList &v : {QVariantList{1, QStringLiteral("ABC1D23"), 2015, QStringLiteral("2016"), QStringLiteral("FLEX"), QStringLiteral("9BWZZZ"), 1},
+                                  QVariantList{2, QStringLiteral("XYZ9876"), 2010, QStringLiteral("2010"), QStringLiteral("GASOLINA"), QStringLiteral(""), 1},
+                                  QVariantList{3, QStringLiteral("SEM1234"), 2000, QStringLiteral("2000"), QStringLiteral(""), QStringLiteral(""), 2}})
+        fx::insert(src, QStringLiteral("VEICULO"), {QStringLiteral("CODIGO"), QStringLiteral("PLACA"), QStringLiteral("ANO"), QStringLiteral("MODEL"), QStringLiteral("COMBUSTIVEL"), QStringLiteral("CHASSI"), QStringLiteral("MODELO")}, v);
+    fx::insert(src, QStringLiteral("ORCAMENTO"), {QStringLiteral("CODIGO"), QStringLiteral("VEICULO"), QStringLiteral("CLIENTE")}, {1, 1, 11});
+    fx::insert(src, QStringLiteral("ORCAMENTO"), {QStringLiteral("CODIGO"), QStringLiteral("VEICULO"), QStringLiteral("CLIENTE")}, {2, 1, 10});
+    produto(src, 40, 1, QStringLiteral("PASTILHA D'FREIO ´DIANT´"), 12.34, 1.2345);
+    produto(src, 41, 3, QStringLiteral("MÃO DE OBRA"), 80.0, 0.0);
 
     Blindagem::converter(src, tgt, noProgress());
 
-    EXPECT_EQ(ts::rows(chk, S("SELECT ID, DESCRICAO, ELIMINADO FROM SECAO ORDER BY ID")),
-              (QList<QVariantList>{{1, S("PEÇAS"), S("N")}, {3, S("SERVIÇOS"), S("N")}}));
-    EXPECT_EQ(ts::rows(chk, S("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO")),
-              (QList<QVariantList>{{7, S("FREIOS"), S("N"), 1, 0}}));
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, ELIMINADO FROM SECAO ORDER BY ID")),
+              (QList<QVariantList>{{1, QStringLiteral("PEÇAS"), QStringLiteral("N")}, {3, QStringLiteral("SERVIÇOS"), QStringLiteral("N")}}));
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO")),
+              (QList<QVariantList>{{7, QStringLiteral("FREIOS"), QStringLiteral("N"), 1, 0}}));
 
-    auto joao = ts::rows(chk, S("SELECT CNPJ, NOME, FANTASIA, CONTATO, CEL1, CEL2, CEL3, OBS, CEP, BAIRRO, CIDADE, "
+    auto joao = ts::rows(chk, QStringLiteral("SELECT CNPJ, NOME, FANTASIA, CONTATO, CEL1, CEL2, CEL3, OBS, CEP, BAIRRO, CIDADE, "
                                       "DT_CADASTRO, DT_NASCIMENTO, COD_MUNICIPIO, COD_PAIS, UF, EMAIL, EMAIL_COB, "
                                       "LOGRADOURO_COB, CEP_COB, LIMITE_CREDITO, SALDO, TIPO_PESSOA, C, F, T "
                                       "FROM PESSOA WHERE ID = 10"));
     ASSERT_EQ(joao.size(), 1);
     EXPECT_TRUE(joao[0][12].isNull());
     joao[0][12] = QVariant();
-    EXPECT_EQ(joao[0], (QVariantList{S("12345678901"), S("JOÃO DA SILVA"), S("JOÃO"), S("C").repeated(50), S("(11)98765-43"),
-                                     S("11999990000"), S("1133334444"), S("O").repeated(50), S("01.234-567"),
-                                     S("B").repeated(50), S("SÃO PAULO"), QDate(2019, 2, 28), QVariant(),
-                                     S("3550308"), S("1058"), S("SP"), S("j@x.com"), S("j@x.com"), S("RUA COB"),
-                                     S("01000-000"), 1500.75, 0.0, 1, S("S"), S("N"), S("N")}));
+    EXPECT_EQ(joao[0], (QVariantList{QStringLiteral("12345678901"), QStringLiteral("JOÃO DA SILVA"), QStringLiteral("JOÃO"), QStringLiteral("C").repeated(50), QStringLiteral("(11)98765-43"),
+                                     QStringLiteral("11999990000"), QStringLiteral("1133334444"), QStringLiteral("O").repeated(50), QStringLiteral("01.234-567"),
+                                     QStringLiteral("B").repeated(50), QStringLiteral("SÃO PAULO"), QDate(2019, 2, 28), QVariant(),
+                                     QStringLiteral("3550308"), QStringLiteral("1058"), QStringLiteral("SP"), QStringLiteral("j@x.com"), QStringLiteral("j@x.com"), QStringLiteral("RUA COB"),
+                                     QStringLiteral("01000-000"), 1500.75, 0.0, 1, QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N")}));
     // A NULL registration date stays NULL.
-    EXPECT_TRUE(ts::scalar(tgt, S("SELECT DT_CADASTRO FROM PESSOA WHERE ID = 11")).isNull());
+    EXPECT_TRUE(ts::scalar(tgt, QStringLiteral("SELECT DT_CADASTRO FROM PESSOA WHERE ID = 11")).isNull());
 
     // Suppliers: the customer with the same document becomes a supplier too; the second
     // supplier with a document already written is left out; suppliers without a document
     // match nobody (not each other, not the customer without one).
-    EXPECT_EQ(ts::rows(chk, S("SELECT NOME, C, F, TIPO_PESSOA FROM PESSOA ORDER BY ID")),
-              (QList<QVariantList>{{S("JOÃO DA SILVA"), S("S"), S("N"), 1},
-                                   {S("OFICINA CLIENTE LTDA"), S("S"), S("S"), 2},
-                                   {S("SEM DOCUMENTO"), S("S"), S("N"), 2},
-                                   {S("AUTOPEÇAS BRASIL"), S("N"), S("S"), 2},
-                                   {S("SEM DOC 1"), S("N"), S("S"), 2},
-                                   {S("SEM DOC 2"), S("N"), S("S"), 2}}));
-    EXPECT_EQ(ts::rows(chk, S("SELECT CEL1, CEL2, CEL3, DT_CADASTRO, EMAIL_COB, LIMITE_CREDITO, ID > 12 FROM PESSOA "
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT NOME, C, F, TIPO_PESSOA FROM PESSOA ORDER BY ID")),
+              (QList<QVariantList>{{QStringLiteral("JOÃO DA SILVA"), QStringLiteral("S"), QStringLiteral("N"), 1},
+                                   {QStringLiteral("OFICINA CLIENTE LTDA"), QStringLiteral("S"), QStringLiteral("S"), 2},
+                                   {QStringLiteral("SEM DOCUMENTO"), QStringLiteral("S"), QStringLiteral("N"), 2},
+                                   {QStringLiteral("AUTOPEÇAS BRASIL"), QStringLiteral("N"), QStringLiteral("S"), 2},
+                                   {QStringLiteral("SEM DOC 1"), QStringLiteral("N"), QStringLiteral("S"), 2},
+                                   {QStringLiteral("SEM DOC 2"), QStringLiteral("N"), QStringLiteral("S"), 2}}));
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT CEL1, CEL2, CEL3, DT_CADASTRO, EMAIL_COB, LIMITE_CREDITO, ID > 12 FROM PESSOA "
                               "WHERE NOME = 'AUTOPEÇAS BRASIL'")),
-              (QList<QVariantList>{{S("1130001000"), S("1130002000"), S("11970001000"), QDate(2020, 1, 2), S("v@x.com"), 0.0, true}}));
+              (QList<QVariantList>{{QStringLiteral("1130001000"), QStringLiteral("1130002000"), QStringLiteral("11970001000"), QDate(2020, 1, 2), QStringLiteral("v@x.com"), 0.0, true}}));
 
     // Vehicles: the first quote's customer, 0 without one; a model without a brand is left out.
-    EXPECT_EQ(ts::rows(chk, S("SELECT ID, PLACA, ANO_FAB, ANO_MOD, MARCA, MODELO, COMBUSTIVEL, OBS, ID_PESSOA, ELIMINADO, "
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, PLACA, ANO_FAB, ANO_MOD, MARCA, MODELO, COMBUSTIVEL, OBS, ID_PESSOA, ELIMINADO, "
                               "COR, UF, KM FROM VEICULO_OS ORDER BY ID")),
-              (QList<QVariantList>{{1, S("ABC1D23"), S("2015"), S("2016"), S("VOLKSWAGEN"), S("GOL ").repeated(13).left(50),
-                                    S("FLEX"), S("9BWZZZ"), 11, S("N"), S(""), S(""), 0.0},
-                                   {2, S("XYZ9876"), S("2010"), S("2010"), S("VOLKSWAGEN"), S("GOL ").repeated(13).left(50),
-                                    S("GASOLINA"), S(""), 0, S("N"), S(""), S(""), 0.0}}));
+              (QList<QVariantList>{{1, QStringLiteral("ABC1D23"), QStringLiteral("2015"), QStringLiteral("2016"), QStringLiteral("VOLKSWAGEN"), QStringLiteral("GOL ").repeated(13).left(50),
+                                    QStringLiteral("FLEX"), QStringLiteral("9BWZZZ"), 11, QStringLiteral("N"), QStringLiteral(""), QStringLiteral(""), 0.0},
+                                   {2, QStringLiteral("XYZ9876"), QStringLiteral("2010"), QStringLiteral("2010"), QStringLiteral("VOLKSWAGEN"), QStringLiteral("GOL ").repeated(13).left(50),
+                                    QStringLiteral("GASOLINA"), QStringLiteral(""), 0, QStringLiteral("N"), QStringLiteral(""), QStringLiteral(""), 0.0}}));
 
     // Products replace the old ones (row 0 stays), services go to group 10000.
-    EXPECT_EQ(ts::rows(chk, S("SELECT NOME FROM PRODUTOS WHERE ID = 0")), (QList<QVariantList>{{S("NENHUM")}}));
-    EXPECT_EQ(ts::rows(chk, S("SELECT ID, ID_GRUPO, SERVICO, CODIGO, NOME, PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, "
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT NOME FROM PRODUTOS WHERE ID = 0")), (QList<QVariantList>{{QStringLiteral("NENHUM")}}));
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, SERVICO, CODIGO, NOME, PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, "
                               "CUSTO_MEDIO, UNIDADE, NCM, CEST, CST, CSOSN, CFOP_NFCE, CFOP_SAIDA_EXTERNA, "
                               "CFOP_ENTRADA_EXTERNA, CSTPISCOFINSENTRADA, LOJA, TEMPORARIO, ESTOQUE, ATIVO, RENDIMENTO "
                               "FROM PRODUTOS WHERE ID > 0 ORDER BY ID")),
               (QList<QVariantList>{
-                  {40, 1, S("N"), S("0000000000040"), S("PASTILHA DFREIO DIANT"), 12.34, 12.34, 1.2345, 1.2345, S("UN"),
-                   S("87082999"), S("0107500"), S("000"), S("102"), S("5102"), S("6102"), S("2102"), S("50"), 0.0, 0.0, 0.0,
-                   S("S"), 0.0},
-                  {41, 10000, S("S"), S("0000000000041"), S("MAO DE OBRA"), 80.0, 80.0, 0.0, 0.0, S("UN"), S("87082999"),
-                   S("0107500"), S("000"), S("102"), S("5102"), S("6102"), S("2102"), S("50"), 0.0, 0.0, 0.0, S("S"), 0.0}}));
-    EXPECT_EQ(ts::count(tgt, S("PRODUTO_CODIGO")), 0);
-    EXPECT_EQ(ts::count(tgt, S("PRODUTO_FORNECEDOR")), 0);
-    EXPECT_EQ(ts::rows(chk, S("SELECT DISTINCT ID_PRODUTO FROM PRODUTO_ESTOQUE ORDER BY ID_PRODUTO")),
+                  {40, 1, QStringLiteral("N"), QStringLiteral("0000000000040"), QStringLiteral("PASTILHA DFREIO DIANT"), 12.34, 12.34, 1.2345, 1.2345, QStringLiteral("UN"),
+                   QStringLiteral("87082999"), QStringLiteral("0107500"), QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("5102"), QStringLiteral("6102"), QStringLiteral("2102"), QStringLiteral("50"), 0.0, 0.0, 0.0,
+                   QStringLiteral("S"), 0.0},
+                  {41, 10000, QStringLiteral("S"), QStringLiteral("0000000000041"), QStringLiteral("MAO DE OBRA"), 80.0, 80.0, 0.0, 0.0, QStringLiteral("UN"), QStringLiteral("87082999"),
+                   QStringLiteral("0107500"), QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("5102"), QStringLiteral("6102"), QStringLiteral("2102"), QStringLiteral("50"), 0.0, 0.0, 0.0, QStringLiteral("S"), 0.0}}));
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_CODIGO")), 0);
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_FORNECEDOR")), 0);
+    EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT DISTINCT ID_PRODUTO FROM PRODUTO_ESTOQUE ORDER BY ID_PRODUTO")),
               (QList<QVariantList>{{0}, {40}, {41}}));
 
     // The workshop database is only read: its names keep their quotes.
-    EXPECT_EQ(ts::scalar(src, S("SELECT NOME FROM PRODUTO WHERE CODIGO = 40")).toString(), S("PASTILHA D'FREIO ´DIANT´"));
+    EXPECT_EQ(ts::scalar(src, QStringLiteral("SELECT NOME FROM PRODUTO WHERE CODIGO = 40")).toString(), QStringLiteral("PASTILHA D'FREIO ´DIANT´"));
     // Sequences move past the copied ids and never back.
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('secao_id_seq')")).toInt(), 4);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('grupo_id_seq')")).toInt(), 8);
-    EXPECT_GT(ts::scalar(tgt, S("SELECT nextval('pessoa_id_seq')")).toInt(), ts::scalar(tgt, S("SELECT MAX(ID) FROM PESSOA")).toInt());
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('veiculo_os_id_seq')")).toInt(), 3);
-    EXPECT_EQ(ts::scalar(tgt, S("SELECT nextval('produtos_id_seq')")).toInt(), 5001);
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('secao_id_seq')")).toInt(), 4);
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('grupo_id_seq')")).toInt(), 8);
+    EXPECT_GT(ts::scalar(tgt, QStringLiteral("SELECT nextval('pessoa_id_seq')")).toInt(), ts::scalar(tgt, QStringLiteral("SELECT MAX(ID) FROM PESSOA")).toInt());
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('veiculo_os_id_seq')")).toInt(), 3);
+    EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('produtos_id_seq')")).toInt(), 5001);
     // The 50-wide name column is left alone.
-    EXPECT_EQ(largura(), S("50"));
+    EXPECT_EQ(largura(), QStringLiteral("50"));
 }
 
 TEST_F(BlindagemRun, WidensOnlyASeventyWideNameAndOnlyWhenThereAreProducts)
@@ -213,50 +212,50 @@ TEST_F(BlindagemRun, WidensOnlyASeventyWideNameAndOnlyWhenThereAreProducts)
     };
     for (const auto &c : cases) {
         ts::ProductSchemaOptions o;
-        o.columnTypes.insert(S("PRODUTOS.NOME"), QLatin1String(c.tipo));
+        o.columnTypes.insert(QStringLiteral("PRODUTOS.NOME"), QLatin1String(c.tipo));
         QSqlDatabase alvo = ts::pg(ts::newProductDbPg(o));
-        ts::exec(alvo, S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '5', 'FICA SEM PRODUTOS')"));
+        ts::exec(alvo, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '5', 'FICA SEM PRODUTOS')"));
         QSqlDatabase origem = ts::firebird(newOficinaFile());
-        if (c.produtos) produto(origem, 1, 1, S("N").repeated(45));
+        if (c.produtos) produto(origem, 1, 1, QStringLiteral("N").repeated(45));
         Blindagem::converter(origem, alvo, noProgress());
-        EXPECT_EQ(ts::scalar(alvo, S("SELECT character_maximum_length FROM information_schema.columns "
+        EXPECT_EQ(ts::scalar(alvo, QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
                                      "WHERE table_name = 'produtos' AND column_name = 'nome'")).toString(),
                   QLatin1String(c.depois)) << c.tipo << c.produtos;
-        EXPECT_EQ(ts::rows(alvo, S("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{c.produtos ? 1 : 5}})) << c.tipo;
+        EXPECT_EQ(ts::rows(alvo, QStringLiteral("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{c.produtos ? 1 : 5}})) << c.tipo;
     }
 }
 
 TEST_F(BlindagemRun, MissingColumnStopsBeforeAnyWrite)
 {
-    ts::exec(tgt, S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '5', 'FICA')"));
-    fx::insert(src, S("GPRODUTO"), {S("CODIGO"), S("NOME")}, {1, S("PEÇAS")});
-    produto(src, 1, 1, S("NOVO"));
-    ts::exec(src, S("ALTER TABLE PRODUTO DROP NBM"));
+    ts::exec(tgt, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '5', 'FICA')"));
+    fx::insert(src, QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}, {1, QStringLiteral("PEÇAS")});
+    produto(src, 1, 1, QStringLiteral("NOVO"));
+    ts::exec(src, QStringLiteral("ALTER TABLE PRODUTO DROP NBM"));
     try {
         Blindagem::converter(src, tgt, noProgress());
         FAIL() << "expected the missing column to stop the run";
     } catch (const DbError &e) {
-        EXPECT_TRUE(e.text().contains(S("NBM"), Qt::CaseInsensitive)) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("NBM"), Qt::CaseInsensitive)) << e.text().toStdString();
     }
-    EXPECT_EQ(ts::count(tgt, S("SECAO")), 0);
-    EXPECT_EQ(ts::rows(tgt, S("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{5}}));
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("SECAO")), 0);
+    EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{5}}));
 }
 
 TEST_F(BlindagemRun, DuplicateKeyEndsTheRunKeepingWhatWasWritten)
 {
-    ts::exec(tgt, S("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '5', 'FICA')"));
-    fx::insert(src, S("GPRODUTO"), {S("CODIGO"), S("NOME")}, {1, S("A")});
-    fx::insert(src, S("SUBGRUPOPRO"), {S("CODIGO"), S("NOME"), S("GRUPO")}, {1, S("G1"), 1});
-    fx::insert(src, S("SUBGRUPOPRO"), {S("CODIGO"), S("NOME"), S("GRUPO")}, {2, S("G2"), 1});
-    fx::insert(src, S("SUBGRUPOPRO"), {S("CODIGO"), S("NOME"), S("GRUPO")}, {2, S("G2 DE NOVO"), 1});
-    fx::insert(src, S("SUBGRUPOPRO"), {S("CODIGO"), S("NOME"), S("GRUPO")}, {3, S("G3"), 1});
-    produto(src, 1, 1, S("NOVO"));
+    ts::exec(tgt, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '5', 'FICA')"));
+    fx::insert(src, QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}, {1, QStringLiteral("A")});
+    fx::insert(src, QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}, {1, QStringLiteral("G1"), 1});
+    fx::insert(src, QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}, {2, QStringLiteral("G2"), 1});
+    fx::insert(src, QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}, {2, QStringLiteral("G2 DE NOVO"), 1});
+    fx::insert(src, QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}, {3, QStringLiteral("G3"), 1});
+    produto(src, 1, 1, QStringLiteral("NOVO"));
     EXPECT_THROW(Blindagem::converter(src, tgt, noProgress()), DbError);
-    EXPECT_EQ(ts::count(tgt, S("SECAO")), 1);
-    EXPECT_EQ(ts::rows(tgt, S("SELECT ID, DESCRICAO FROM GRUPO ORDER BY ID")),
-              (QList<QVariantList>{{1, S("G1")}, {2, S("G2")}}));
+    EXPECT_EQ(ts::count(tgt, QStringLiteral("SECAO")), 1);
+    EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT ID, DESCRICAO FROM GRUPO ORDER BY ID")),
+              (QList<QVariantList>{{1, QStringLiteral("G1")}, {2, QStringLiteral("G2")}}));
     // The passes after the failing one did not run: the products are untouched.
-    EXPECT_EQ(ts::rows(tgt, S("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{5}}));
+    EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{5}}));
 }
 
 TEST(BlindagemWindow, ConnectsRunsAndEndsWithFim)
@@ -265,43 +264,43 @@ TEST(BlindagemWindow, ConnectsRunsAndEndsWithFim)
     ts::useTestSettings();
     const QString source = newOficinaFile();
     const QString productDb = ts::newProductDbPg();
-    produto(ts::firebird(source), 1, 3, S("REVISÃO"));
+    produto(ts::firebird(source), 1, 3, QStringLiteral("REVISÃO"));
 
     MessageRecorder rec;
     TfrmConversorBlindagem w;
-    EXPECT_EQ(w.windowTitle(), S("Conversor Blindagem"));
-    auto *banco = w.findChild<QLineEdit *>(S("edtBancoBm"));
-    EXPECT_EQ(banco->text(), S("C:\\tmp\\BASES.GDB"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Conversor Blindagem"));
+    auto *banco = w.findChild<QLineEdit *>(QStringLiteral("edtBancoBm"));
+    EXPECT_EQ(banco->text(), QStringLiteral("C:\\tmp\\BASES.GDB"));
     EXPECT_TRUE(banco->isReadOnly());
-    EXPECT_EQ(w.findChild<QLabel *>(S("lbl11"))->text(), S("..."));
-    EXPECT_EQ(w.findChild<QLineEdit *>(S("edtSenhaBm"))->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl11"))->text(), QStringLiteral("..."));
+    EXPECT_EQ(w.findChild<QLineEdit *>(QStringLiteral("edtSenhaBm"))->echoMode(), QLineEdit::Password);
 
-    w.findChild<QPushButton *>(S("btn3"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
     EXPECT_TRUE(rec.messages.isEmpty()); // not connected: nothing happens
 
     rec.fileAnswers = {source};
-    w.findChild<QPushButton *>(S("btn1"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn1"))->click();
     EXPECT_EQ(banco->text(), source);
-    w.findChild<QLineEdit *>(S("edtBancoNorvadeck"))->setText(productDb);
-    w.findChild<QPushButton *>(S("btn2"))->click();
-    w.findChild<QPushButton *>(S("btn4"))->click();
-    EXPECT_EQ(w.findChild<QLabel *>(S("lbl5"))->text(), S("Conectado"));
-    EXPECT_EQ(w.findChild<QLabel *>(S("lbl10"))->text(), S("Conectado"));
+    w.findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeck"))->setText(productDb);
+    w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn4"))->click();
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl5"))->text(), QStringLiteral("Conectado"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl10"))->text(), QStringLiteral("Conectado"));
 
-    w.findChild<QPushButton *>(S("btn3"))->click();
-    EXPECT_EQ(rec.messages, QStringList{S("FIM!")});
-    EXPECT_EQ(w.findChild<QLabel *>(S("lbl11"))->text(), S("PRODUTO"));
-    EXPECT_EQ(ts::rows(ts::pg(productDb), S("SELECT ID, ID_GRUPO, NOME FROM PRODUTOS")),
-              (QList<QVariantList>{{1, 10000, S("REVISAO")}}));
+    w.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
+    EXPECT_EQ(rec.messages, QStringList{QStringLiteral("FIM!")});
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl11"))->text(), QStringLiteral("PRODUTO"));
+    EXPECT_EQ(ts::rows(ts::pg(productDb), QStringLiteral("SELECT ID, ID_GRUPO, NOME FROM PRODUTOS")),
+              (QList<QVariantList>{{1, 10000, QStringLiteral("REVISAO")}}));
 
     // A second run adds the new section and replaces the products; a third one stops at
     // that section's duplicate key with the error alone.
     rec.messages.clear();
-    fx::insert(ts::firebird(source), S("GPRODUTO"), {S("CODIGO"), S("NOME")}, {1, S("A")});
-    w.findChild<QPushButton *>(S("btn3"))->click();
-    w.findChild<QPushButton *>(S("btn3"))->click();
+    fx::insert(ts::firebird(source), QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}, {1, QStringLiteral("A")});
+    w.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
     ASSERT_EQ(rec.messages.size(), 2);
-    EXPECT_EQ(rec.messages[0], S("FIM!"));
-    EXPECT_NE(rec.messages[1], S("FIM!")); // the duplicate section's error alone
-    EXPECT_TRUE(w.findChild<QPushButton *>(S("btn3"))->isEnabled());
+    EXPECT_EQ(rec.messages[0], QStringLiteral("FIM!"));
+    EXPECT_NE(rec.messages[1], QStringLiteral("FIM!")); // the duplicate section's error alone
+    EXPECT_TRUE(w.findChild<QPushButton *>(QStringLiteral("btn3"))->isEnabled());
 }

@@ -15,7 +15,6 @@
 
 namespace {
 
-using S = QString;
 
 class SheetRead : public ::testing::TestWithParam<const char *>
 {
@@ -24,37 +23,37 @@ protected:
 };
 
 const QList<QVariantList> kRows = {
-    {S("Documento"), S(" Preço de Venda "), S("Código"), S("Data de Vencimento"), S("Obs")},
-    {12345678000190.0, 12.5, S("7891000100103"), QDate(2024, 3, 5), S("Pão")},
+    {QStringLiteral("Documento"), QStringLiteral(" Preço de Venda "), QStringLiteral("Código"), QStringLiteral("Data de Vencimento"), QStringLiteral("Obs")},
+    {12345678000190.0, 12.5, QStringLiteral("7891000100103"), QDate(2024, 3, 5), QStringLiteral("Pão")},
     {QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-    {S("123.456.789-09"), S("1.234,56"), 42.0, 45000.0, QVariant()},
-    {S("x"), S("abc"), S(""), S("05/03/2024"), QVariant()},
-    {S("y"), S(" 7,5 "), QVariant(), S("31/02/2024"), QVariant()},
+    {QStringLiteral("123.456.789-09"), QStringLiteral("1.234,56"), 42.0, 45000.0, QVariant()},
+    {QStringLiteral("x"), QStringLiteral("abc"), QStringLiteral(""), QStringLiteral("05/03/2024"), QVariant()},
+    {QStringLiteral("y"), QStringLiteral(" 7,5 "), QVariant(), QStringLiteral("31/02/2024"), QVariant()},
 };
 
 } // namespace
 
 TEST_P(SheetRead, ReadsTitlesAndTypedCells)
 {
-    const QString path = file(S("tipos"));
-    ts::writeWorkbook(path, {{S("Outra"), {{S("A")}, {1.0}}}, {S("Plan1"), kRows}});
+    const QString path = file(QStringLiteral("tipos"));
+    ts::writeWorkbook(path, {{QStringLiteral("Outra"), {{QStringLiteral("A")}, {1.0}}}, {QStringLiteral("Plan1"), kRows}});
 
-    const Sheet sh = Sheet::read(path, S("plan1")); // Excel ignores the case of sheet names
-    EXPECT_EQ(sh.sheetName(), S("Plan1"));
-    EXPECT_EQ(sh.titles(), (QStringList{S("Documento"), S("Preço de Venda"), S("Código"), S("Data de Vencimento"), S("Obs")}));
+    const Sheet sh = Sheet::read(path, QStringLiteral("plan1")); // Excel ignores the case of sheet names
+    EXPECT_EQ(sh.sheetName(), QStringLiteral("Plan1"));
+    EXPECT_EQ(sh.titles(), (QStringList{QStringLiteral("Documento"), QStringLiteral("Preço de Venda"), QStringLiteral("Código"), QStringLiteral("Data de Vencimento"), QStringLiteral("Obs")}));
     ASSERT_EQ(sh.rowCount(), 4); // the blank row is not a data row
     EXPECT_EQ(sh.sheetRow(0), 2);
     EXPECT_EQ(sh.sheetRow(1), 4);
 
-    const int doc = sh.requireColumn(S("Documento")), preco = sh.requireColumn(S("preço de venda")),
-              cod = sh.requireColumn(S("Código")), venc = sh.requireColumn(S("Data de Vencimento"));
+    const int doc = sh.requireColumn(QStringLiteral("Documento")), preco = sh.requireColumn(QStringLiteral("preço de venda")),
+              cod = sh.requireColumn(QStringLiteral("Código")), venc = sh.requireColumn(QStringLiteral("Data de Vencimento"));
     // A document stored as a number reads as its digits.
-    EXPECT_EQ(sh.text(0, doc), S("12345678000190"));
-    EXPECT_EQ(sh.text(1, doc), S("123.456.789-09"));
-    EXPECT_EQ(sh.text(0, preco), S("12.5"));
-    EXPECT_EQ(sh.text(1, cod), S("42"));
-    EXPECT_EQ(sh.text(2, cod), S(""));
-    EXPECT_EQ(sh.text(0, sh.column(S("Obs"))), S("Pão"));
+    EXPECT_EQ(sh.text(0, doc), QStringLiteral("12345678000190"));
+    EXPECT_EQ(sh.text(1, doc), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(sh.text(0, preco), QStringLiteral("12.5"));
+    EXPECT_EQ(sh.text(1, cod), QStringLiteral("42"));
+    EXPECT_EQ(sh.text(2, cod), QStringLiteral(""));
+    EXPECT_EQ(sh.text(0, sh.column(QStringLiteral("Obs"))), QStringLiteral("Pão"));
     EXPECT_DOUBLE_EQ(sh.number(0, preco), 12.5);
     EXPECT_DOUBLE_EQ(sh.number(1, preco), 1234.56);
     EXPECT_DOUBLE_EQ(sh.number(3, preco), 7.5);
@@ -64,7 +63,7 @@ TEST_P(SheetRead, ReadsTitlesAndTypedCells)
     EXPECT_EQ(sh.date(0, venc), QDate(2024, 3, 5));
     EXPECT_EQ(sh.date(1, venc), QDate(2023, 3, 15));
     EXPECT_EQ(sh.date(2, venc), QDate(2024, 3, 5));
-    EXPECT_EQ(sh.text(0, venc), S("05/03/2024"));
+    EXPECT_EQ(sh.text(0, venc), QStringLiteral("05/03/2024"));
 
     // Refusals name the file, the row and the column.
     try {
@@ -72,29 +71,29 @@ TEST_P(SheetRead, ReadsTitlesAndTypedCells)
         FAIL() << "abc read as a number";
     } catch (const SheetError &e) {
         EXPECT_TRUE(e.text().contains(path)) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(S("linha 5"))) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains(S("\"Preço de Venda\""))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("linha 5"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("\"Preço de Venda\""))) << e.text().toStdString();
     }
     try {
         sh.date(3, venc);
         FAIL() << "31/02 read as a date";
     } catch (const SheetError &e) {
-        EXPECT_TRUE(e.text().contains(S("linha 6"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("linha 6"))) << e.text().toStdString();
     }
-    EXPECT_THROW(sh.date(1, sh.column(S("Obs"))), SheetError); // empty
-    EXPECT_EQ(sh.column(S("Estoque")), -1);
+    EXPECT_THROW(sh.date(1, sh.column(QStringLiteral("Obs"))), SheetError); // empty
+    EXPECT_EQ(sh.column(QStringLiteral("Estoque")), -1);
     try {
-        sh.requireColumn(S("Estoque"));
+        sh.requireColumn(QStringLiteral("Estoque"));
         FAIL();
     } catch (const SheetError &e) {
-        EXPECT_TRUE(e.text().contains(path) && e.text().contains(S("\"Estoque\""))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(path) && e.text().contains(QStringLiteral("\"Estoque\""))) << e.text().toStdString();
     }
 }
 
 TEST_P(SheetRead, RefusesMissingSheetsFilesAndNonWorkbooks)
 {
-    const QString path = file(S("recusa"));
-    ts::writeWorkbook(path, S("Plan1"), {{S("A")}, {1.0}});
+    const QString path = file(QStringLiteral("recusa"));
+    ts::writeWorkbook(path, QStringLiteral("Plan1"), {{QStringLiteral("A")}, {1.0}});
     auto message = [](const QString &p, const QString &sheet) {
         try {
             Sheet::read(p, sheet);
@@ -103,21 +102,21 @@ TEST_P(SheetRead, RefusesMissingSheetsFilesAndNonWorkbooks)
         }
         return QString();
     };
-    EXPECT_TRUE(message(path, S("Sheet1")).contains(path));
-    EXPECT_TRUE(message(path, S("Sheet1")).contains(S("Sheet1")));
-    EXPECT_TRUE(message(path + S(".nao"), S("Plan1")).contains(S("não existe")));
+    EXPECT_TRUE(message(path, QStringLiteral("Sheet1")).contains(path));
+    EXPECT_TRUE(message(path, QStringLiteral("Sheet1")).contains(QStringLiteral("Sheet1")));
+    EXPECT_TRUE(message(path + QStringLiteral(".nao"), QStringLiteral("Plan1")).contains(QStringLiteral("não existe")));
 
-    const QString text = file(S("texto"));
+    const QString text = file(QStringLiteral("texto"));
     QFile f(text);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("GRUPO;Nome\nA;B\n");
     f.close();
-    EXPECT_TRUE(message(text, S("Plan1")).contains(S("não é uma planilha"))) << message(text, S("Plan1")).toStdString();
+    EXPECT_TRUE(message(text, QStringLiteral("Plan1")).contains(QStringLiteral("não é uma planilha"))) << message(text, QStringLiteral("Plan1")).toStdString();
 
     // A sheet with only its titles has no rows.
-    const QString titles = file(S("titulos"));
-    ts::writeWorkbook(titles, S("Plan1"), {{S("GRUPO"), S("Nome")}});
-    const Sheet sh = Sheet::read(titles, S("Plan1"));
+    const QString titles = file(QStringLiteral("titulos"));
+    ts::writeWorkbook(titles, QStringLiteral("Plan1"), {{QStringLiteral("GRUPO"), QStringLiteral("Nome")}});
+    const Sheet sh = Sheet::read(titles, QStringLiteral("Plan1"));
     EXPECT_EQ(sh.rowCount(), 0);
     EXPECT_EQ(sh.titles().size(), 2);
 }
@@ -126,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SheetRead, ::testing::Values("xls", "xlsx"));
 
 TEST(SheetValues, NumbersAndSerials)
 {
-    EXPECT_EQ(sheetNumberText(12345678901234.0), S("12345678901234"));
-    EXPECT_EQ(sheetNumberText(-3.0), S("-3"));
-    EXPECT_EQ(sheetNumberText(0.1), S("0.1"));
-    EXPECT_EQ(sheetNumberText(1e-7), S("0.0000001"));
+    EXPECT_EQ(sheetNumberText(12345678901234.0), QStringLiteral("12345678901234"));
+    EXPECT_EQ(sheetNumberText(-3.0), QStringLiteral("-3"));
+    EXPECT_EQ(sheetNumberText(0.1), QStringLiteral("0.1"));
+    EXPECT_EQ(sheetNumberText(1e-7), QStringLiteral("0.0000001"));
     EXPECT_EQ(excelSerialDate(1), QDate(1900, 1, 1));
     EXPECT_EQ(excelSerialDate(59), QDate(1900, 2, 28));
     EXPECT_EQ(excelSerialDate(61), QDate(1900, 3, 1));
@@ -143,7 +142,7 @@ TEST(SheetValues, NumbersAndSerials)
 // without a reference, a custom date format, a sheet part named by a relationship.
 TEST(SheetXlsx, ReadsTheFormsTheSpreadsheetProgramWrites)
 {
-    const QString path = QDir(ts::tempDir()).filePath(S("feito_a_mao.xlsx"));
+    const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("feito_a_mao.xlsx"));
     const char *script = R"PY(
 import sys, zipfile
 z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
@@ -174,19 +173,19 @@ z.writestr("xl/worksheets/dados.xml", """<?xml version="1.0" encoding="UTF-8"?>
 z.close()
 )PY";
     QProcess p;
-    p.start(S("/usr/bin/python3"), {S("-c"), QString::fromUtf8(script), path});
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
     ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
 
-    const Sheet sh = Sheet::read(path, S("Plan1"));
-    EXPECT_EQ(sh.titles(), (QStringList{S("Nome"), S("Preço de Venda"), S("Vencimento"), S("Total")}));
+    const Sheet sh = Sheet::read(path, QStringLiteral("Plan1"));
+    EXPECT_EQ(sh.titles(), (QStringList{QStringLiteral("Nome"), QStringLiteral("Preço de Venda"), QStringLiteral("Vencimento"), QStringLiteral("Total")}));
     ASSERT_EQ(sh.rowCount(), 2);
     EXPECT_EQ(sh.sheetRow(0), 3);
-    EXPECT_EQ(sh.text(0, 0), S("Pão")); // the phonetic run is not part of the text
+    EXPECT_EQ(sh.text(0, 0), QStringLiteral("Pão")); // the phonetic run is not part of the text
     EXPECT_DOUBLE_EQ(sh.number(0, 1), 10.5); // a currency format is not a date
     EXPECT_EQ(sh.value(0, 2).typeId(), QMetaType::QDate);
     EXPECT_EQ(sh.date(0, 2), QDate(2024, 3, 5));
-    EXPECT_EQ(sh.text(0, 3), S("Pão!"));
-    EXPECT_EQ(sh.text(1, 0), S("Leite"));
+    EXPECT_EQ(sh.text(0, 3), QStringLiteral("Pão!"));
+    EXPECT_EQ(sh.text(1, 0), QStringLiteral("Leite"));
     EXPECT_TRUE(sh.isEmpty(1, 1));
     EXPECT_EQ(sh.date(1, 2), QDate(2024, 3, 5)); // a date with a time of day
     EXPECT_DOUBLE_EQ(sh.number(1, 3), 8.0);
@@ -223,14 +222,14 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString name = QString::fromLatin1(c.file);
-        const QString path = QDir(ts::tempDir()).filePath(S("Preços da loja ") + QFileInfo(name).fileName());
+        const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("Preços da loja ") + QFileInfo(name).fileName());
         QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(S(WB_SOURCE_DIR "/") + name, path));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(WB_SOURCE_DIR "/") + name, path));
         try {
-            Sheet::read(path, S("Plan1"));
+            Sheet::read(path, QStringLiteral("Plan1"));
             ADD_FAILURE() << "read as a sheet";
         } catch (const SheetError &e) {
-            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"") + path + S("\" ") + QString::fromUtf8(c.expected)))
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Arquivo \"") + path + QStringLiteral("\" ") + QString::fromUtf8(c.expected)))
                 << e.text().toStdString();
         }
     }
@@ -238,10 +237,10 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
     // stored the way a compound file stores a stream under 4 kB (in 64-byte pieces).
     for (const char *file : {"plan1.xls", "plan1.xlsx", "plan1_small_stream.xls"}) {
         SCOPED_TRACE(file);
-        const Sheet sh = Sheet::read(S(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/") + QLatin1String(file), S("Plan1"));
+        const Sheet sh = Sheet::read(QStringLiteral(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/") + QLatin1String(file), QStringLiteral("Plan1"));
         ASSERT_EQ(sh.rowCount(), 3);
-        EXPECT_EQ(sh.text(0, sh.requireColumn(S("Descrição"))), S("Pão de forma integral"));
-        EXPECT_EQ(sh.date(1, sh.requireColumn(S("Data de Vencimento"))), QDate(2024, 5, 31));
+        EXPECT_EQ(sh.text(0, sh.requireColumn(QStringLiteral("Descrição"))), QStringLiteral("Pão de forma integral"));
+        EXPECT_EQ(sh.date(1, sh.requireColumn(QStringLiteral("Data de Vencimento"))), QDate(2024, 5, 31));
     }
 }
 
@@ -264,23 +263,23 @@ TEST(SheetHostile, RefusesBombsAndReferencesOutOfRange)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
-        const QString path = QDir(ts::tempDir()).filePath(S("Preços hostis %1.xlsx").arg(QLatin1String(c.kind)));
+        const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("Preços hostis %1.xlsx").arg(QLatin1String(c.kind)));
         QProcess p;
-        p.start(S("/usr/bin/python3"), {S(WB_SOURCE_DIR "/tests/core/sheet/hostile_workbook.py"), QLatin1String(c.kind), path});
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WB_SOURCE_DIR "/tests/core/sheet/hostile_workbook.py"), QLatin1String(c.kind), path});
         ASSERT_TRUE(p.waitForFinished(120000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
         try {
-            const Sheet sh = Sheet::read(path, S("Plan1"));
+            const Sheet sh = Sheet::read(path, QStringLiteral("Plan1"));
             EXPECT_EQ(c.expected, nullptr) << "read as a sheet";
             if (!c.expected) {
                 // The shared strings' count is only a hint: the two strings it holds read.
-                EXPECT_EQ(sh.titles(), (QStringList{S("Código"), S("Descrição")}));
+                EXPECT_EQ(sh.titles(), (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição")}));
                 ASSERT_EQ(sh.rowCount(), 1);
-                EXPECT_EQ(sh.text(0, 0), S("7891000100103"));
-                EXPECT_EQ(sh.text(0, 1), S("Leite"));
+                EXPECT_EQ(sh.text(0, 0), QStringLiteral("7891000100103"));
+                EXPECT_EQ(sh.text(0, 1), QStringLiteral("Leite"));
             }
         } catch (const SheetError &e) {
             ASSERT_NE(c.expected, nullptr) << e.text().toStdString();
-            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"") + path + S("\" ") + QString::fromUtf8(c.expected)))
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Arquivo \"") + path + QStringLiteral("\" ") + QString::fromUtf8(c.expected)))
                 << e.text().toStdString();
         }
     }
@@ -291,9 +290,9 @@ TEST(SheetHostile, RefusesBombsAndReferencesOutOfRange)
 // helper's own refusal comes back as it was.
 TEST(SheetStream, CarriesTheSheetAndRefusesACutStream)
 {
-    const QString path = QDir(ts::tempDir()).filePath(S("fluxo.xlsx"));
-    ts::writeWorkbook(path, S("Plan1"), kRows);
-    const Sheet sh = Sheet::read(path, S("Plan1"));
+    const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("fluxo.xlsx"));
+    ts::writeWorkbook(path, QStringLiteral("Plan1"), kRows);
+    const Sheet sh = Sheet::read(path, QStringLiteral("Plan1"));
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     Sheet::Builder::write(&out, sh);
@@ -313,11 +312,11 @@ TEST(SheetStream, CarriesTheSheetAndRefusesACutStream)
             Sheet::Builder::read(stream.left(n), path);
             ADD_FAILURE() << "a stream cut at " << n << " read";
         } catch (const SheetError &e) {
-            EXPECT_TRUE(e.text().startsWith(S("Arquivo \"") + path + S("\" está danificado"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Arquivo \"") + path + QStringLiteral("\" está danificado"))) << e.text().toStdString();
         }
     }
 
-    const QString refusal = S("Arquivo \"") + path + S("\": não há a planilha \"Plan9\"");
+    const QString refusal = QStringLiteral("Arquivo \"") + path + QStringLiteral("\": não há a planilha \"Plan9\"");
     QBuffer err;
     err.open(QIODevice::WriteOnly);
     Sheet::Builder::writeError(&err, refusal);

@@ -18,23 +18,22 @@
 
 namespace {
 
-using S = QString;
 
-const QVariantList kTitulos = {S("Número da Cobrança"), S("Documento"), S("Data de Vencimento")};
+const QVariantList kTitulos = {QStringLiteral("Número da Cobrança"), QStringLiteral("Documento"), QStringLiteral("Data de Vencimento")};
 
 // The control database's own PESSOA and CONTAS_RECEBER.
 QString controlDb()
 {
-    const QString name = ts::newPgDatabase(S("controle"));
+    const QString name = ts::newPgDatabase(QStringLiteral("controle"));
     QSqlDatabase db = ts::pg(name);
     ts::execAll(db, {
-        S("CREATE TABLE PESSOA (ID serial PRIMARY KEY, CPF_CNPJ varchar(20), CANCELADO char(1))"),
-        S("CREATE TABLE CONTAS_RECEBER (ID serial PRIMARY KEY, ID_PESSOA int, CANCELADA char(1), DT_VENCIMENTO date, "
+        QStringLiteral("CREATE TABLE PESSOA (ID serial PRIMARY KEY, CPF_CNPJ varchar(20), CANCELADO char(1))"),
+        QStringLiteral("CREATE TABLE CONTAS_RECEBER (ID serial PRIMARY KEY, ID_PESSOA int, CANCELADA char(1), DT_VENCIMENTO date, "
           "DT_PAGAMENTO date)"),
-        S("INSERT INTO PESSOA (ID, CPF_CNPJ, CANCELADO) VALUES (1, '00012345678909', 'N'), (2, '11222333000181', 'N'), "
+        QStringLiteral("INSERT INTO PESSOA (ID, CPF_CNPJ, CANCELADO) VALUES (1, '00012345678909', 'N'), (2, '11222333000181', 'N'), "
           "(3, '44555666000199', 'S'), (4, '123456789012345', 'N')"),
         // 1: open; 2: one cancelled and one received; 3: a cancelled person; 4: 15 digits.
-        S("INSERT INTO CONTAS_RECEBER (ID_PESSOA, CANCELADA, DT_VENCIMENTO, DT_PAGAMENTO) VALUES "
+        QStringLiteral("INSERT INTO CONTAS_RECEBER (ID_PESSOA, CANCELADA, DT_VENCIMENTO, DT_PAGAMENTO) VALUES "
           "(1, 'N', '2024-03-05', NULL), (2, 'S', '2024-03-05', NULL), (2, 'N', '2024-04-05', '2024-04-01'), "
           "(3, 'N', '2024-03-05', NULL), (4, 'N', '2024-03-05', NULL)"),
     });
@@ -43,7 +42,7 @@ QString controlDb()
 
 QString planilha(const QString &base, const QString &kind, const QString &sheetName, const QList<QVariantList> &rows)
 {
-    const QString p = QDir(ts::tempDir()).filePath(base + S(".") + kind);
+    const QString p = QDir(ts::tempDir()).filePath(base + QStringLiteral(".") + kind);
     ts::writeWorkbook(p, sheetName, rows);
     return p;
 }
@@ -52,9 +51,9 @@ QString planilha(const QString &base, const QString &kind, const QString &sheetN
 
 TEST(AnalisePlanGetNet, GetStrNumberKeepsDigits)
 {
-    EXPECT_EQ(AnalisePlanGetNet::GetStrNumber(S("123.456.789-09")), S("12345678909"));
-    EXPECT_EQ(AnalisePlanGetNet::GetStrNumber(S("abc")), S(""));
-    EXPECT_EQ(AnalisePlanGetNet::GetStrNumber(S("½ 1²3")), S("13"));
+    EXPECT_EQ(AnalisePlanGetNet::GetStrNumber(QStringLiteral("123.456.789-09")), QStringLiteral("12345678909"));
+    EXPECT_EQ(AnalisePlanGetNet::GetStrNumber(QStringLiteral("abc")), QStringLiteral(""));
+    EXPECT_EQ(AnalisePlanGetNet::GetStrNumber(QStringLiteral("½ 1²3")), QStringLiteral("13"));
 }
 
 TEST(AnalisePlanGetNet, ListsTheChargesWithoutAnOpenReceivable)
@@ -62,19 +61,19 @@ TEST(AnalisePlanGetNet, ListsTheChargesWithoutAnOpenReceivable)
     const QString name = controlDb();
     QSqlDatabase db = ts::pg(name);
     for (const char *kind : {"xls", "xlsx"}) {
-        const QString path = planilha(S("getnet_") + name, QLatin1String(kind), S("Sheet1"), {
+        const QString path = planilha(QStringLiteral("getnet_") + name, QLatin1String(kind), QStringLiteral("Sheet1"), {
             kTitulos,
-            {1.0, S("123.456.789-09"), QDate(2024, 3, 5)},    // CPF with punctuation: found
-            {2.0, S("11.222.333/0001-81"), QDate(2024, 3, 5)}, // only a cancelled receivable: listed
-            {3.0, 11222333000181.0, S("05/04/2024")},           // a number cell, a text date; received: found
-            {4.0, S("44.555.666/0001-99"), 45356.0},            // a cancelled person (serial of 2024-03-05): listed
-            {5.0, S("123.456.789-09"), QDate(2024, 3, 6)},     // one day off: listed
-            {6.0, S("123456789012345"), QDate(2024, 3, 5)},    // 15 digits, uncut: found
-            {7.0, S("11.222.333/0001-81"), QDate(2024, 3, 5)}, // listed again
+            {1.0, QStringLiteral("123.456.789-09"), QDate(2024, 3, 5)},    // CPF with punctuation: found
+            {2.0, QStringLiteral("11.222.333/0001-81"), QDate(2024, 3, 5)}, // only a cancelled receivable: listed
+            {3.0, 11222333000181.0, QStringLiteral("05/04/2024")},           // a number cell, a text date; received: found
+            {4.0, QStringLiteral("44.555.666/0001-99"), 45356.0},            // a cancelled person (serial of 2024-03-05): listed
+            {5.0, QStringLiteral("123.456.789-09"), QDate(2024, 3, 6)},     // one day off: listed
+            {6.0, QStringLiteral("123456789012345"), QDate(2024, 3, 5)},    // 15 digits, uncut: found
+            {7.0, QStringLiteral("11.222.333/0001-81"), QDate(2024, 3, 5)}, // listed again
         });
         QStringList listados;
-        AnalisePlanGetNet::analisar(path, S("Sheet1"), db, noProgress(), [&](const QString &d) { listados << d; });
-        EXPECT_EQ(listados, (QStringList{S("11222333000181"), S("44555666000199"), S("00012345678909"), S("11222333000181")}))
+        AnalisePlanGetNet::analisar(path, QStringLiteral("Sheet1"), db, noProgress(), [&](const QString &d) { listados << d; });
+        EXPECT_EQ(listados, (QStringList{QStringLiteral("11222333000181"), QStringLiteral("44555666000199"), QStringLiteral("00012345678909"), QStringLiteral("11222333000181")}))
             << kind;
     }
 }
@@ -90,16 +89,16 @@ TEST(AnalisePlanGetNet, ABadSheetListsNothing)
         const char *expected;
     };
     const QList<Case> cases = {
-        {"not a date", {kTitulos, {1.0, S("1"), QDate(2024, 1, 1)}, {2.0, S("2"), S("amanhã")}}, "linha 3"},
-        {"blank date", {kTitulos, {1.0, S("1"), QDate(2024, 1, 1)}, {2.0, S("2"), QVariant()}}, "Data de Vencimento"},
-        {"missing title", {{S("Documento"), S("Vencimento")}, {S("1"), QDate(2024, 1, 1)}}, "\"Data de Vencimento\""},
+        {"not a date", {kTitulos, {1.0, QStringLiteral("1"), QDate(2024, 1, 1)}, {2.0, QStringLiteral("2"), QStringLiteral("amanhã")}}, "linha 3"},
+        {"blank date", {kTitulos, {1.0, QStringLiteral("1"), QDate(2024, 1, 1)}, {2.0, QStringLiteral("2"), QVariant()}}, "Data de Vencimento"},
+        {"missing title", {{QStringLiteral("Documento"), QStringLiteral("Vencimento")}, {QStringLiteral("1"), QDate(2024, 1, 1)}}, "\"Data de Vencimento\""},
     };
     int i = 0;
     for (const Case &c : cases) {
-        const QString path = planilha(S("ruim%1_").arg(i++) + name, S("xlsx"), S("Sheet1"), c.rows);
+        const QString path = planilha(QStringLiteral("ruim%1_").arg(i++) + name, QStringLiteral("xlsx"), QStringLiteral("Sheet1"), c.rows);
         QStringList listados;
         try {
-            AnalisePlanGetNet::analisar(path, S("Sheet1"), db, noProgress(), [&](const QString &d) { listados << d; });
+            AnalisePlanGetNet::analisar(path, QStringLiteral("Sheet1"), db, noProgress(), [&](const QString &d) { listados << d; });
             ADD_FAILURE() << c.what << ": accepted";
         } catch (const SheetError &e) {
             EXPECT_TRUE(e.text().contains(path) && e.text().contains(QString::fromUtf8(c.expected)))
@@ -114,41 +113,41 @@ TEST(AnalisePlanGetNetWindow, AppendsToTheMemoAndIgnoresMissingFiles)
     ts::qtApp();
     ts::useTestSettings();
     const QString name = controlDb();
-    const QString path = planilha(S("janela_") + name, S("xlsx"), S("Cobrancas"),
-                                  {kTitulos, {1.0, S("99"), QDate(2024, 3, 5)}});
+    const QString path = planilha(QStringLiteral("janela_") + name, QStringLiteral("xlsx"), QStringLiteral("Cobrancas"),
+                                  {kTitulos, {1.0, QStringLiteral("99"), QDate(2024, 3, 5)}});
 
     MessageRecorder rec;
     TfrmAnalisePlanGetNet w;
-    EXPECT_EQ(w.windowTitle(), S("frmAnalisePlanGetNet"));
-    auto *plan = w.findChild<QLineEdit *>(S("edtCampoPlan"));
-    EXPECT_EQ(plan->text(), S("Sheet1"));
-    auto *memo = w.findChild<QPlainTextEdit *>(S("mmo1"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("frmAnalisePlanGetNet"));
+    auto *plan = w.findChild<QLineEdit *>(QStringLiteral("edtCampoPlan"));
+    EXPECT_EQ(plan->text(), QStringLiteral("Sheet1"));
+    auto *memo = w.findChild<QPlainTextEdit *>(QStringLiteral("mmo1"));
 
     // Not connected: nothing.
     rec.fileAnswers = {path};
-    w.findChild<QPushButton *>(S("btn1"))->click();
-    w.findChild<QPushButton *>(S("btn2"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn1"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
     EXPECT_TRUE(rec.messages.isEmpty());
 
-    w.findChild<QLineEdit *>(S("edtBanco"))->setText(name);
-    w.findChild<QPushButton *>(S("btn3"))->click();
-    EXPECT_EQ(w.findChild<QLabel *>(S("lbl5"))->text(), S("Conectado"));
+    w.findChild<QLineEdit *>(QStringLiteral("edtBanco"))->setText(name);
+    w.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl5"))->text(), QStringLiteral("Conectado"));
 
     // The default sheet name is not in this workbook: the error names the file.
-    w.findChild<QPushButton *>(S("btn2"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
     ASSERT_EQ(rec.messages.size(), 1);
-    EXPECT_TRUE(rec.messages[0].contains(path) && rec.messages[0].contains(S("Sheet1"))) << rec.messages[0].toStdString();
+    EXPECT_TRUE(rec.messages[0].contains(path) && rec.messages[0].contains(QStringLiteral("Sheet1"))) << rec.messages[0].toStdString();
 
     rec.messages.clear();
-    plan->setText(S("Cobrancas"));
-    w.findChild<QPushButton *>(S("btn2"))->click();
-    w.findChild<QPushButton *>(S("btn2"))->click();
+    plan->setText(QStringLiteral("Cobrancas"));
+    w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+    w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
     EXPECT_TRUE(rec.messages.isEmpty());
-    EXPECT_EQ(memo->toPlainText(), S("00000000000099\n00000000000099"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("00000000000099\n00000000000099"));
 
     // A missing file: nothing happens.
-    w.findChild<QLineEdit *>(S("edtDir"))->setText(path + S(".nao"));
-    w.findChild<QPushButton *>(S("btn2"))->click();
+    w.findChild<QLineEdit *>(QStringLiteral("edtDir"))->setText(path + QStringLiteral(".nao"));
+    w.findChild<QPushButton *>(QStringLiteral("btn2"))->click();
     EXPECT_TRUE(rec.messages.isEmpty());
     EXPECT_EQ(memo->toPlainText().count(QLatin1Char('\n')), 1);
 }

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 
 #include "core/ui/Messages.h"
-#include "tools/console/ConsultasSqlJob.h"
+#include "tools/console/ConsultasSQLJob.h"
 #include "tools/console/UfrmConsultasSQL.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "core/db/Connection.h"
 #include "core/ui/Messages.h"
-#include "tools/copy/ImportarDevevu.h"
+#include "tools/copy/ImportarDevevuJob.h"
 #include "tools/copy/UfrmImportarDevevu.h"
 
 using namespace copyfx;

@@ -5,7 +5,7 @@
 
 #include "core/db/Connection.h"
 #include "core/ui/Messages.h"
-#include "tools/copy/ImportaSaidaNorvadeck.h"
+#include "tools/copy/ImportarSaidaNorvadeckJob.h"
 #include "tools/copy/UfrmImportarSaidaNorvadeck.h"
 
 using namespace copyfx;

@@ -8,7 +8,7 @@
 
 #include "OwnPgCluster.h"
 #include "core/db/Connection.h"
-#include "tools/copy/ImportarNorvadeckParaNorvadeck.h"
+#include "tools/copy/ImportarNorvadeckparaNorvadeckJob.h"
 
 #include <libpq-fe.h>
 

@@ -5,7 +5,7 @@
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"
 #include "core/ui/Messages.h"
-#include "tools/copy/ImportarNorvadeckParaNorvadeck.h"
+#include "tools/copy/ImportarNorvadeckparaNorvadeckJob.h"
 #include "tools/copy/UfrmImportarNorvadeckparaNorvadeck.h"
 
 using namespace copyfx;

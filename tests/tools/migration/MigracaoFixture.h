@@ -3,7 +3,7 @@
 // (NULL dates, accented names, large numbers, a product the target rejects), a
 // PostgreSQL product database to migrate it into, and the rows of a table of either in
 // one comparable text form.
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include "QtApp.h"
 #include "TestSupport.h"

@@ -4,7 +4,7 @@
 // whatever the source column's storage: fixed-point values in 16-, 32- and 64-bit
 // integers, floating-point numbers, CHAR padding, long text, timestamps read as dates,
 // times or text, and NULL in every kind.
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include "QtApp.h"
 #include "TestSupport.h"

@@ -1,7 +1,7 @@
 // Values as a shop's Firebird database holds them reach PostgreSQL unchanged: date-times
 // in the daylight-saving gap and the repeated hour of the machine's zone (the shops run
 // in America/Sao_Paulo), and CHAR(n) text without the blanks the driver pads it with.
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include "QtApp.h"
 #include "TestSupport.h"

@@ -2,7 +2,7 @@
 // database with a few rows per table (NULL dates, accented names, large numbers, a
 // product the target rejects) is migrated into the PostgreSQL product database and the
 // two are compared table by table.
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 #include "tools/migration/UfrmMigrarDadosFBparaPG.h"
 
 #include "MigracaoFixture.h"

@@ -3,7 +3,7 @@
 #include "PdvFixture.h"
 #include "core/db/Sql.h"
 #include "core/ui/Messages.h"
-#include "tools/pdv/ImportaProdPDVparaNorvadeck.h"
+#include "tools/pdv/ImportaProdPDVparaNorvadeckJob.h"
 #include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
 
 #include <QProgressBar>

@@ -3,7 +3,7 @@
 #include "PdvFixture.h"
 #include "core/db/Sql.h"
 #include "core/ui/Messages.h"
-#include "tools/pdv/ImportaDadosPdvParaPdv.h"
+#include "tools/pdv/ImportaDadosPdvParaPdvJob.h"
 #include "tools/pdv/UfrmImportaDadosPdvParaPdv.h"
 
 #include <QProgressBar>

@@ -4,7 +4,7 @@
 // too, also where a source keeps a date column as a timestamp.
 #include "PdvFixture.h"
 #include "ZoneGuard.h"
-#include "tools/pdv/ImportaDadosPdvParaPdv.h"
+#include "tools/pdv/ImportaDadosPdvParaPdvJob.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "PdvFixture.h"
 #include "core/db/Sql.h"
 #include "core/ui/Messages.h"
-#include "tools/pdv/ImportProdPdvNorvadeck.h"
+#include "tools/pdv/ImportProdPdvNorvadeckJob.h"
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 
 #include <QSettings>

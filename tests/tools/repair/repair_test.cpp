@@ -9,7 +9,7 @@
 #include "core/ui/Messages.h"
 #include "tools/repair/CorrecaoPrecoCompraJob.h"
 #include "tools/repair/CorrigirContasReceberTelevendasJob.h"
-#include "tools/repair/CorrigirSpTpJob.h"
+#include "tools/repair/CorrigirSpTpZorJob.h"
 #include "tools/repair/UfrmCorrecaoPrecoCompra.h"
 #include "tools/repair/UfrmCorrigirContasReceberTelevendas.h"
 #include "tools/repair/UfrmCorrigirSpTpZor.h"

@@ -10,7 +10,7 @@
 #include "tools/stock/AnaliseEstoqueJob.h"
 #include "core/text/Decimal.h"
 #include "tools/stock/RefazerMovProdutoJob.h"
-#include "tools/stock/RefazerMovSaidaJob.h"
+#include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
 #include "tools/stock/StockPlaces.h"
 #include "tools/stock/UfrmAnaliseEstoque.h"
 #include "tools/stock/UfrmRefazerMovProduto.h"

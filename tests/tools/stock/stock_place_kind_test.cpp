@@ -6,7 +6,7 @@
 
 #include "core/ui/Progress.h"
 #include "tools/stock/RefazerMovProdutoJob.h"
-#include "tools/stock/RefazerMovSaidaJob.h"
+#include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
 #include "tools/stock/StockPlaces.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "converters/issuer/ImportaXmlNfeJob.h"
+#include "converters/issuer/ImportarXmlNfeJob.h"
 
 #include "core/db/Sql.h"
 #include "core/text/lib.h"
@@ -16,7 +16,6 @@ namespace ImportaXmlNfe {
 
 namespace {
 
-using S = QString;
 
 const QString kVazio = QStringLiteral("");
 
@@ -56,8 +55,8 @@ constexpr int kLimiteEntidade = 4096;
 
 ArquivoInvalido grandeDemais(const QString &arquivo)
 {
-    return ArquivoInvalido(S("Arquivo ") + nomeArquivo(arquivo)
-                           + S(" é grande demais: com as entidades expandidas, o texto pode passar de %1 caracteres")
+    return ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(arquivo)
+                           + QStringLiteral(" é grande demais: com as entidades expandidas, o texto pode passar de %1 caracteres")
                                  .arg(kLimiteTexto));
 }
 
@@ -68,8 +67,8 @@ ArquivoInvalido grandeDemais(const QString &arquivo)
 // parsed: the reader expands a default attribute value while it reads the declarations.
 qint64 textoExpandido(const QByteArray &bytes)
 {
-    static const QStringList predefinidas = {S("lt"), S("gt"), S("amp"), S("apos"), S("quot")};
-    static const QString fimDeNome = S(";&<>\"' \t\r\n");
+    static const QStringList predefinidas = {QStringLiteral("lt"), QStringLiteral("gt"), QStringLiteral("amp"), QStringLiteral("apos"), QStringLiteral("quot")};
+    static const QString fimDeNome = QStringLiteral(";&<>\"' \t\r\n");
     const std::optional<QStringConverter::Encoding> codificacao = QStringConverter::encodingForData(bytes, u'<');
     const QString texto = QStringDecoder(codificacao.value_or(QStringConverter::Utf8)).decode(bytes);
     qint64 total = texto.size();
@@ -86,7 +85,7 @@ qint64 textoExpandido(const QByteArray &bytes)
 const No &exigir(const No *n, const QString &arquivo, const QString &grupo)
 {
     if (!n)
-        throw ArquivoInvalido(S("Arquivo ") + nomeArquivo(arquivo) + S(": falta o grupo ") + grupo);
+        throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(arquivo) + QStringLiteral(": falta o grupo ") + grupo);
     return *n;
 }
 
@@ -97,23 +96,23 @@ const QString kInsertCliente = QStringLiteral(
     ":INSCRICAO_ESTADUAL,:PAIS,:COD_PAIS)");
 
 const QStringList kColunasProduto = {
-    S("id_grupo"), S("codigo"), S("nome"), S("preco_venda"), S("preco_compra"), S("eliminado"), S("imprime_cozinha"),
-    S("frete"), S("outras_despesas"), S("preco_sugerido"), S("custo_total"), S("markup"), S("PROMOCAO"),
-    S("perc_desconto"), S("valor_promocional"), S("unidade"), S("vencimento"), S("ProdBalanca"), S("NCM"),
-    S("DESCRICAO"), S("PISCOFINSCREDITO"), S("PISCOFINSDEBITO"), S("IPIENTRADA"), S("ICMSSAIDA"), S("REDUCAOICMS"),
-    S("CST"), S("ALIQECF"), S("CSOSN"), S("ALIQCREDITO"), S("CFOP_ENTRADA_INTERNA"), S("CFOP_ENTRADA_EXTERNA"),
-    S("CFOP_SAIDA_INTERNA"), S("CFOP_SAIDA_EXTERNA"), S("CSTPISCOFINSENTRADA"), S("CSTPISCOFINSSAIDA"),
-    S("CODRECEITAPISCOFINS"), S("PCTTRIBUTOS"), S("MUNICIPAL"), S("ESTADUAL"), S("FEDERAL"), S("CEST"), S("producao"),
-    S("ID_FORNECEDOR"), S("REFERENCIA_PADRAO"), S("estoque_minimo"), S("ponto_rep"), S("preco_venda1"),
-    S("preco_venda2"), S("preco_venda3"), S("preco_venda4"), S("preco_venda5"), S("preco_venda6"),
+    QStringLiteral("id_grupo"), QStringLiteral("codigo"), QStringLiteral("nome"), QStringLiteral("preco_venda"), QStringLiteral("preco_compra"), QStringLiteral("eliminado"), QStringLiteral("imprime_cozinha"),
+    QStringLiteral("frete"), QStringLiteral("outras_despesas"), QStringLiteral("preco_sugerido"), QStringLiteral("custo_total"), QStringLiteral("markup"), QStringLiteral("PROMOCAO"),
+    QStringLiteral("perc_desconto"), QStringLiteral("valor_promocional"), QStringLiteral("unidade"), QStringLiteral("vencimento"), QStringLiteral("ProdBalanca"), QStringLiteral("NCM"),
+    QStringLiteral("DESCRICAO"), QStringLiteral("PISCOFINSCREDITO"), QStringLiteral("PISCOFINSDEBITO"), QStringLiteral("IPIENTRADA"), QStringLiteral("ICMSSAIDA"), QStringLiteral("REDUCAOICMS"),
+    QStringLiteral("CST"), QStringLiteral("ALIQECF"), QStringLiteral("CSOSN"), QStringLiteral("ALIQCREDITO"), QStringLiteral("CFOP_ENTRADA_INTERNA"), QStringLiteral("CFOP_ENTRADA_EXTERNA"),
+    QStringLiteral("CFOP_SAIDA_INTERNA"), QStringLiteral("CFOP_SAIDA_EXTERNA"), QStringLiteral("CSTPISCOFINSENTRADA"), QStringLiteral("CSTPISCOFINSSAIDA"),
+    QStringLiteral("CODRECEITAPISCOFINS"), QStringLiteral("PCTTRIBUTOS"), QStringLiteral("MUNICIPAL"), QStringLiteral("ESTADUAL"), QStringLiteral("FEDERAL"), QStringLiteral("CEST"), QStringLiteral("producao"),
+    QStringLiteral("ID_FORNECEDOR"), QStringLiteral("REFERENCIA_PADRAO"), QStringLiteral("estoque_minimo"), QStringLiteral("ponto_rep"), QStringLiteral("preco_venda1"),
+    QStringLiteral("preco_venda2"), QStringLiteral("preco_venda3"), QStringLiteral("preco_venda4"), QStringLiteral("preco_venda5"), QStringLiteral("preco_venda6"),
 };
 
 QString insertProduto()
 {
     QStringList params;
     for (const QString &c : kColunasProduto) params << QLatin1Char(':') + c;
-    return S("insert into produtos (") + kColunasProduto.join(QLatin1Char(',')) + S(") values (")
-           + params.join(QLatin1Char(',')) + S(")");
+    return QStringLiteral("insert into produtos (") + kColunasProduto.join(QLatin1Char(',')) + QStringLiteral(") values (")
+           + params.join(QLatin1Char(',')) + QStringLiteral(")");
 }
 
 // The files of the folder whose names start with prefix (exact case), in name order.
@@ -121,7 +120,7 @@ QStringList arquivos(const QString &pasta, const QString &prefixo)
 {
     QDir dir(pasta);
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setNameFilters({S("*.xml")});
+    dir.setNameFilters({QStringLiteral("*.xml")});
     dir.setSorting(QDir::Name);
     QStringList r;
     for (const QString &n : dir.entryList())
@@ -142,10 +141,10 @@ No lerXml(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ArquivoInvalido(S("Arquivo ") + nomeArquivo(path) + S(" não pode ser lido: ") + f.errorString());
+        throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não pode ser lido: ") + f.errorString());
     const QByteArray bytes = f.read(kLimiteTexto + 1);
     if (f.error() != QFileDevice::NoError)
-        throw ArquivoInvalido(S("Arquivo ") + nomeArquivo(path) + S(" não pode ser lido: ") + f.errorString());
+        throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não pode ser lido: ") + f.errorString());
     if (bytes.size() > kLimiteTexto || textoExpandido(bytes) > kLimiteTexto) throw grandeDemais(path);
     QXmlStreamReader x(bytes);
     // Entities declared in the file itself are expanded within a small budget; external
@@ -177,65 +176,65 @@ No lerXml(const QString &path)
             // An entity that names an outside file or address is refused, not fetched.
             for (const QXmlStreamEntityDeclaration &e : x.entityDeclarations())
                 if (!e.systemId().isEmpty() || !e.publicId().isEmpty())
-                    x.raiseError(S("Entidade externa não permitida: %1").arg(e.name().toString()));
+                    x.raiseError(QStringLiteral("Entidade externa não permitida: %1").arg(e.name().toString()));
         } else if (t == QXmlStreamReader::EntityReference) {
             // An entity the reader does not expand (an external one) is refused.
-            x.raiseError(S("Entidade externa não permitida: %1").arg(x.name().toString()));
+            x.raiseError(QStringLiteral("Entidade externa não permitida: %1").arg(x.name().toString()));
         }
     }
     if (x.hasError())
-        throw ArquivoInvalido(S("Arquivo ") + nomeArquivo(path) + S(" não é um XML válido (linha %1, coluna %2): %3")
+        throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não é um XML válido (linha %1, coluna %2): %3")
                                   .arg(x.lineNumber())
                                   .arg(x.columnNumber())
                                   .arg(x.errorString()));
-    if (!temRaiz) throw ArquivoInvalido(S("Arquivo ") + nomeArquivo(path) + S(" não é um XML válido: vazio"));
+    if (!temRaiz) throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não é um XML válido: vazio"));
     return raiz;
 }
 
 QVariantMap cliente(const No &dest)
 {
-    const No *end = dest.filho(S("enderDest"));
+    const No *end = dest.filho(QStringLiteral("enderDest"));
     QString cnpj = kVazio;
-    if (const QString *cpf = texto(&dest, S("CPF"))) cnpj = *cpf;
-    else if (const QString *c = texto(&dest, S("CNPJ"))) cnpj = *c;
+    if (const QString *cpf = texto(&dest, QStringLiteral("CPF"))) cnpj = *cpf;
+    else if (const QString *c = texto(&dest, QStringLiteral("CNPJ"))) cnpj = *c;
     return {
-        {S("CNPJ"), cnpj},
-        {S("TIPO_PESSOA"), cnpj.size() == 11 ? 1 : 2},
-        {S("NOME"), textoOu(&dest, S("xNome"), kVazio)},
-        {S("LOGRADOURO"), textoOu(end, S("xLgr"), kVazio)},
-        {S("NUMERO"), textoOu(end, S("nro"), kVazio)},
-        {S("BAIRRO"), textoOu(end, S("xBairro"), kVazio)},
-        {S("COD_MUNICIPIO"), textoOu(end, S("cMun"), kVazio)},
-        {S("CIDADE"), textoOu(end, S("xMun"), kVazio)},
-        {S("UF"), textoOu(end, S("UF"), kVazio)},
-        {S("CEP"), textoOu(end, S("CEP"), kVazio)},
-        {S("COD_PAIS"), textoOu(end, S("cPais"), kVazio)},
-        {S("PAIS"), textoOu(end, S("xPais"), kVazio)},
-        {S("INSCRICAO_ESTADUAL"), textoOu(&dest, S("IE"), kVazio)},
-        {S("EMAIL"), textoOu(&dest, S("email"), kVazio)},
-        {S("CANCELADO"), S("N")},
-        {S("F"), S("N")},
-        {S("T"), S("N")},
-        {S("C"), S("S")},
+        {QStringLiteral("CNPJ"), cnpj},
+        {QStringLiteral("TIPO_PESSOA"), cnpj.size() == 11 ? 1 : 2},
+        {QStringLiteral("NOME"), textoOu(&dest, QStringLiteral("xNome"), kVazio)},
+        {QStringLiteral("LOGRADOURO"), textoOu(end, QStringLiteral("xLgr"), kVazio)},
+        {QStringLiteral("NUMERO"), textoOu(end, QStringLiteral("nro"), kVazio)},
+        {QStringLiteral("BAIRRO"), textoOu(end, QStringLiteral("xBairro"), kVazio)},
+        {QStringLiteral("COD_MUNICIPIO"), textoOu(end, QStringLiteral("cMun"), kVazio)},
+        {QStringLiteral("CIDADE"), textoOu(end, QStringLiteral("xMun"), kVazio)},
+        {QStringLiteral("UF"), textoOu(end, QStringLiteral("UF"), kVazio)},
+        {QStringLiteral("CEP"), textoOu(end, QStringLiteral("CEP"), kVazio)},
+        {QStringLiteral("COD_PAIS"), textoOu(end, QStringLiteral("cPais"), kVazio)},
+        {QStringLiteral("PAIS"), textoOu(end, QStringLiteral("xPais"), kVazio)},
+        {QStringLiteral("INSCRICAO_ESTADUAL"), textoOu(&dest, QStringLiteral("IE"), kVazio)},
+        {QStringLiteral("EMAIL"), textoOu(&dest, QStringLiteral("email"), kVazio)},
+        {QStringLiteral("CANCELADO"), QStringLiteral("N")},
+        {QStringLiteral("F"), QStringLiteral("N")},
+        {QStringLiteral("T"), QStringLiteral("N")},
+        {QStringLiteral("C"), QStringLiteral("S")},
     };
 }
 
 QVariantMap produto(const No &det)
 {
-    const No *prod = det.filho(S("prod"));
-    const No *imposto = det.filho(S("imposto"));
-    const No *icms = imposto ? imposto->filho(S("ICMS")) : nullptr;
+    const No *prod = det.filho(QStringLiteral("prod"));
+    const No *imposto = det.filho(QStringLiteral("imposto"));
+    const No *icms = imposto ? imposto->filho(QStringLiteral("ICMS")) : nullptr;
 
-    QString cst = S("000");
-    if (const QString *c = texto(icms, S("CST"))) {
-        cst = textoOu(icms, S("orig"), S("0")) + *c;
+    QString cst = QStringLiteral("000");
+    if (const QString *c = texto(icms, QStringLiteral("CST"))) {
+        cst = textoOu(icms, QStringLiteral("orig"), QStringLiteral("0")) + *c;
         // A three-digit code (simplified regime) carries no origin digit.
         if (cst.size() > 3) cst = *c;
     }
-    const QString *cProd = texto(prod, S("cProd"));
-    const QString *xProd = texto(prod, S("xProd"));
-    const QString *uCom = texto(prod, S("uCom"));
-    const QString *ncm = texto(prod, S("NCM"));
+    const QString *cProd = texto(prod, QStringLiteral("cProd"));
+    const QString *xProd = texto(prod, QStringLiteral("xProd"));
+    const QString *uCom = texto(prod, QStringLiteral("uCom"));
+    const QString *ncm = texto(prod, QStringLiteral("NCM"));
 
     QVariantMap p;
     for (const char *c : {"id_grupo", "vencimento", "estoque_minimo", "ponto_rep", "ID_FORNECEDOR"}) p.insert(QLatin1String(c), 0);
@@ -244,58 +243,58 @@ QVariantMap produto(const No &det)
                           "perc_desconto", "valor_promocional", "PISCOFINSCREDITO", "PISCOFINSDEBITO", "IPIENTRADA",
                           "REDUCAOICMS", "ALIQCREDITO", "PCTTRIBUTOS", "MUNICIPAL", "ESTADUAL", "FEDERAL"})
         p.insert(QLatin1String(c), 0.0);
-    for (const char *c : {"eliminado", "producao", "PROMOCAO", "ProdBalanca", "imprime_cozinha"}) p.insert(QLatin1String(c), S("N"));
+    for (const char *c : {"eliminado", "producao", "PROMOCAO", "ProdBalanca", "imprime_cozinha"}) p.insert(QLatin1String(c), QStringLiteral("N"));
     for (const char *c : {"DESCRICAO", "ALIQECF", "CSOSN", "CFOP_ENTRADA_INTERNA", "CFOP_ENTRADA_EXTERNA", "CFOP_SAIDA_INTERNA",
                           "CFOP_SAIDA_EXTERNA", "CSTPISCOFINSENTRADA", "CSTPISCOFINSSAIDA", "CODRECEITAPISCOFINS", "CEST",
                           "REFERENCIA_PADRAO"})
         p.insert(QLatin1String(c), kVazio);
-    p.insert(S("codigo"), cProd ? StrZero(*cProd, 13) : kVazio);
-    p.insert(S("nome"), xProd ? xProd->trimmed().left(45) : kVazio);
-    p.insert(S("preco_venda"), numeroOu(prod, S("vUnCom")));
-    p.insert(S("unidade"), uCom ? uCom->left(2) : S("UN"));
-    p.insert(S("NCM"), ncm ? ncm->left(8) : kVazio);
-    p.insert(S("ICMSSAIDA"), numeroOu(icms, S("pICMS")));
-    p.insert(S("CST"), cst);
+    p.insert(QStringLiteral("codigo"), cProd ? StrZero(*cProd, 13) : kVazio);
+    p.insert(QStringLiteral("nome"), xProd ? xProd->trimmed().left(45) : kVazio);
+    p.insert(QStringLiteral("preco_venda"), numeroOu(prod, QStringLiteral("vUnCom")));
+    p.insert(QStringLiteral("unidade"), uCom ? uCom->left(2) : QStringLiteral("UN"));
+    p.insert(QStringLiteral("NCM"), ncm ? ncm->left(8) : kVazio);
+    p.insert(QStringLiteral("ICMSSAIDA"), numeroOu(icms, QStringLiteral("pICMS")));
+    p.insert(QStringLiteral("CST"), cst);
     return p;
 }
 
 QString moverParaProcessado(const QString &arquivo)
 {
     const QFileInfo fi(arquivo);
-    QDir destino(fi.absoluteDir().filePath(S("Processado")));
+    QDir destino(fi.absoluteDir().filePath(QStringLiteral("Processado")));
     if (!destino.exists() && !QDir().mkpath(destino.absolutePath()))
-        throw ArquivoInvalido(S("Não foi possível criar a pasta ") + nomeArquivo(destino.absolutePath()));
+        throw ArquivoInvalido(QStringLiteral("Não foi possível criar a pasta ") + nomeArquivo(destino.absolutePath()));
     // A name already taken there gets a free one: the file is never left to be imported again.
     QString alvo = destino.filePath(fi.fileName());
     for (int n = 2; QFileInfo::exists(alvo); ++n)
-        alvo = destino.filePath(S("%1 (%2).%3").arg(fi.completeBaseName()).arg(n).arg(fi.suffix()));
+        alvo = destino.filePath(QStringLiteral("%1 (%2).%3").arg(fi.completeBaseName()).arg(n).arg(fi.suffix()));
     QFile f(arquivo);
     if (!f.rename(alvo))
-        throw ArquivoInvalido(S("Não foi possível mover o arquivo ") + nomeArquivo(arquivo) + S(" para ")
-                              + nomeArquivo(alvo) + S(": ") + f.errorString());
+        throw ArquivoInvalido(QStringLiteral("Não foi possível mover o arquivo ") + nomeArquivo(arquivo) + QStringLiteral(" para ")
+                              + nomeArquivo(alvo) + QStringLiteral(": ") + f.errorString());
     return alvo;
 }
 
 void importar(const QString &pasta, const QSqlDatabase &db, Progress &progress)
 {
-    progress.setCaption(S("Importando Cadastro de Cliente..."));
+    progress.setCaption(QStringLiteral("Importando Cadastro de Cliente..."));
     PreparedSql insCliente(db, kInsertCliente);
-    for (const QString &a : arquivos(pasta, S("CLIENTE"))) {
+    for (const QString &a : arquivos(pasta, QStringLiteral("CLIENTE"))) {
         const No raiz = lerXml(a);
-        if (raiz.nome != QLatin1String("sistema")) exigir(nullptr, a, S("sistema"));
-        const No &dest = exigir(raiz.filho(S("dest")), a, S("dest"));
+        if (raiz.nome != QLatin1String("sistema")) exigir(nullptr, a, QStringLiteral("sistema"));
+        const No &dest = exigir(raiz.filho(QStringLiteral("dest")), a, QStringLiteral("dest"));
         insCliente.exec(cliente(dest));
         moverParaProcessado(a);
     }
     QCoreApplication::processEvents();
 
-    progress.setCaption(S("Importando Cadastro de Produtos..."));
+    progress.setCaption(QStringLiteral("Importando Cadastro de Produtos..."));
     PreparedSql insProduto(db, insertProduto());
-    for (const QString &a : arquivos(pasta, S("PRODUTO"))) {
+    for (const QString &a : arquivos(pasta, QStringLiteral("PRODUTO"))) {
         const No raiz = lerXml(a);
-        if (raiz.nome != QLatin1String("sistema")) exigir(nullptr, a, S("sistema"));
-        const No &det = exigir(raiz.filho(S("det")), a, S("det"));
-        exigir(det.filho(S("prod")), a, S("prod"));
+        if (raiz.nome != QLatin1String("sistema")) exigir(nullptr, a, QStringLiteral("sistema"));
+        const No &det = exigir(raiz.filho(QStringLiteral("det")), a, QStringLiteral("det"));
+        exigir(det.filho(QStringLiteral("prod")), a, QStringLiteral("prod"));
         insProduto.exec(produto(det));
         moverParaProcessado(a);
     }

@@ -1,4 +1,4 @@
-#include "tools/pdv/ImportProdPdvNorvadeck.h"
+#include "tools/pdv/ImportProdPdvNorvadeckJob.h"
 
 #include "tools/pdv/PdvDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "tools/stock/RefazerMovSaidaJob.h"
+#include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
 
 #include "core/db/Sql.h"
 #include "core/ui/ToolWindow.h"

@@ -1,4 +1,4 @@
-#include "tools/copy/ImportarNorvadeckParaNorvadeck.h"
+#include "tools/copy/ImportarNorvadeckparaNorvadeckJob.h"
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"

@@ -1,4 +1,4 @@
-#include "converters/wholesale/ImportaPlanilhaAtacadoJob.h"
+#include "converters/wholesale/ImportaPlanilhaRcAtacadoJob.h"
 
 #include "converters/ConverterKit.h"
 #include "core/pass/ColumnSets.h"
@@ -12,7 +12,6 @@ namespace PlanilhaAtacado {
 
 namespace {
 
-using S = QString;
 
 // Manufacturers by exact name, read once; a new name is inserted on first use.
 class Fabricantes
@@ -20,10 +19,10 @@ class Fabricantes
 public:
     Fabricantes(PassEngine &engine, const std::function<void(const QString &)> &aviso)
         : m_engine(engine), m_aviso(aviso),
-          m_inserir(engine, S("INSERT INTO FABRICANTE (NOME,STATUS) VALUES(:NOME,:STATUS)"))
+          m_inserir(engine, QStringLiteral("INSERT INTO FABRICANTE (NOME,STATUS) VALUES(:NOME,:STATUS)"))
     {
         try {
-            QSqlQuery q = engine.target(S("SELECT NOME, ID FROM FABRICANTE ORDER BY ID"));
+            QSqlQuery q = engine.target(QStringLiteral("SELECT NOME, ID FROM FABRICANTE ORDER BY ID"));
             while (q.next()) {
                 if (q.value(0).isNull()) continue;
                 const QString n = q.value(0).toString();
@@ -31,7 +30,7 @@ public:
             }
             q.finish();
         } catch (const DbError &e) {
-            throw DbError(S("Erro ao carregar consulta de fabricante - ") + e.text());
+            throw DbError(QStringLiteral("Erro ao carregar consulta de fabricante - ") + e.text());
         }
     }
 
@@ -44,9 +43,9 @@ public:
         m_engine.writer().flush(); // a failing product is not a manufacturer's failure
         qint64 id = 0;
         try {
-            id = m_inserir({{S("NOME"), nome}, {S("STATUS"), S("A")}});
+            id = m_inserir({{QStringLiteral("NOME"), nome}, {QStringLiteral("STATUS"), QStringLiteral("A")}});
         } catch (const DbError &e) {
-            m_aviso(S("Erro ao inserir fabricante! - ") + e.text());
+            m_aviso(QStringLiteral("Erro ao inserir fabricante! - ") + e.text());
         }
         m_ids.insert(nome, id);
         return id;
@@ -63,11 +62,11 @@ private:
 
 QList<Linha> lerPlanilha(const QString &path)
 {
-    const Sheet sh = Sheet::read(path, S("Plan1"));
-    const int cFab = sh.requireColumn(S("FABRICANTE")), cProd = sh.requireColumn(S("PRODUTO")),
-              cCod = sh.requireColumn(S("CODIGO")), cVenda = sh.requireColumn(S("PRECO_VENDA")),
-              cCompra = sh.requireColumn(S("PRECO_COMPRA")), cCritico = sh.requireColumn(S("ESTOQUE_CRITICO")),
-              cAlto = sh.requireColumn(S("ESTOQUE_ALTO"));
+    const Sheet sh = Sheet::read(path, QStringLiteral("Plan1"));
+    const int cFab = sh.requireColumn(QStringLiteral("FABRICANTE")), cProd = sh.requireColumn(QStringLiteral("PRODUTO")),
+              cCod = sh.requireColumn(QStringLiteral("CODIGO")), cVenda = sh.requireColumn(QStringLiteral("PRECO_VENDA")),
+              cCompra = sh.requireColumn(QStringLiteral("PRECO_COMPRA")), cCritico = sh.requireColumn(QStringLiteral("ESTOQUE_CRITICO")),
+              cAlto = sh.requireColumn(QStringLiteral("ESTOQUE_ALTO"));
     QList<Linha> linhas;
     linhas.reserve(sh.rowCount());
     for (int r = 0; r < sh.rowCount(); ++r) {
@@ -80,7 +79,7 @@ QList<Linha> lerPlanilha(const QString &path)
         l.estoqueAlto = sh.number(r, cAlto);
         const double critico = sh.number(r, cCritico);
         if (std::fabs(critico) > 2147483647.0)
-            throw SheetError(sh.where(r, cCritico) + S("\"") + sh.text(r, cCritico) + S("\" não é um número inteiro"));
+            throw SheetError(sh.where(r, cCritico) + QStringLiteral("\"") + sh.text(r, cCritico) + QStringLiteral("\" não é um número inteiro"));
         l.estoqueCritico = qint64(std::nearbyint(critico)); // halves to even
         linhas << l;
     }
@@ -90,7 +89,7 @@ QList<Linha> lerPlanilha(const QString &path)
 qint64 proximoCodigo(const QSqlDatabase &db)
 {
     qint64 maior = 0;
-    QSqlQuery q = execSql(db, S("SELECT CODIGO FROM PRODUTOS"));
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT CODIGO FROM PRODUTOS"));
     while (q.next()) {
         const QString c = q.value(0).toString().trimmed();
         if (c.isEmpty() || c.size() > 18) continue;
@@ -116,37 +115,37 @@ void importar(const QString &path, const QSqlDatabase &target, Progress &progres
 
     // The shared column set from ID_GRUPO to ESTOQUE.
     const QStringList &all = produtosColumns().columns;
-    const QStringList colunas = all.mid(0, all.indexOf(S("ESTOQUE")) + 1);
+    const QStringList colunas = all.mid(0, all.indexOf(QStringLiteral("ESTOQUE")) + 1);
     QStringList params;
     for (const QString &c : colunas) params << QLatin1Char(':') + c;
     BatchWriter &w = engine.writer();
-    const int insert = w.statement(S("insert into produtos (") + colunas.join(QLatin1Char(',')) + S(") values (")
-                                   + params.join(QLatin1Char(',')) + S(")"));
+    const int insert = w.statement(QStringLiteral("insert into produtos (") + colunas.join(QLatin1Char(',')) + QStringLiteral(") values (")
+                                   + params.join(QLatin1Char(',')) + QStringLiteral(")"));
     qint64 n = 0;
     for (const Linha &l : linhas) {
         const qint64 idFabricante = fabricantes.idDe(l.fabricante);
         w.add(insert, produtosColumns().bind({
-                          {S("ID_GRUPO"), 0},
-                          {S("CODIGO"), StrZero(QString::number(codigo++), 13)},
-                          {S("NOME"), l.produto},
-                          {S("PRECO_VENDA"), l.precoVenda},
-                          {S("PRECO_COMPRA"), l.precoCompra},
-                          {S("CUSTO_TOTAL"), l.precoCompra},
-                          {S("MARKUP"), 0.0},
-                          {S("PRECO_SUGERIDO"), 0.0},
-                          {S("UNIDADE"), S("UN")},
-                          {S("ESTOQUE_MINIMO"), l.estoqueCritico},
-                          {S("NCM"), emptyText()},
-                          {S("CEST"), emptyText()},
-                          {S("CST"), S("000")},
-                          {S("CFOP_NFCE"), S("5102")},
-                          {S("CSOSN"), S("102")},
-                          {S("CSTPISCOFINSENTRADA"), S("50")},
-                          {S("CSTPISCOFINSSAIDA"), S("01")},
-                          {S("ID_FABRICANTE"), idFabricante},
-                          {S("REFERENCIA_PADRAO"), l.codigo},
-                          {S("ESTOQUE"), l.estoqueAlto},
-                          {S("RENDIMENTO"), 0.0},
+                          {QStringLiteral("ID_GRUPO"), 0},
+                          {QStringLiteral("CODIGO"), StrZero(QString::number(codigo++), 13)},
+                          {QStringLiteral("NOME"), l.produto},
+                          {QStringLiteral("PRECO_VENDA"), l.precoVenda},
+                          {QStringLiteral("PRECO_COMPRA"), l.precoCompra},
+                          {QStringLiteral("CUSTO_TOTAL"), l.precoCompra},
+                          {QStringLiteral("MARKUP"), 0.0},
+                          {QStringLiteral("PRECO_SUGERIDO"), 0.0},
+                          {QStringLiteral("UNIDADE"), QStringLiteral("UN")},
+                          {QStringLiteral("ESTOQUE_MINIMO"), l.estoqueCritico},
+                          {QStringLiteral("NCM"), emptyText()},
+                          {QStringLiteral("CEST"), emptyText()},
+                          {QStringLiteral("CST"), QStringLiteral("000")},
+                          {QStringLiteral("CFOP_NFCE"), QStringLiteral("5102")},
+                          {QStringLiteral("CSOSN"), QStringLiteral("102")},
+                          {QStringLiteral("CSTPISCOFINSENTRADA"), QStringLiteral("50")},
+                          {QStringLiteral("CSTPISCOFINSSAIDA"), QStringLiteral("01")},
+                          {QStringLiteral("ID_FABRICANTE"), idFabricante},
+                          {QStringLiteral("REFERENCIA_PADRAO"), l.codigo},
+                          {QStringLiteral("ESTOQUE"), l.estoqueAlto},
+                          {QStringLiteral("RENDIMENTO"), 0.0},
                       }));
         w.endRow();
         progress.setPosition(++n);

@@ -1,4 +1,4 @@
-#include "tools/repair/CorrigirSpTpJob.h"
+#include "tools/repair/CorrigirSpTpZorJob.h"
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"

@@ -1,4 +1,4 @@
-#include "tools/copy/ImportaSaidaNorvadeck.h"
+#include "tools/copy/ImportarSaidaNorvadeckJob.h"
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"

@@ -1,4 +1,4 @@
-#include "tools/migration/Migracao.h"
+#include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include "core/db/FbCursor.h"
 #include "core/db/WallClock.h"

@@ -1,4 +1,4 @@
-#include "tools/pdv/ImportaProdPDVparaNorvadeck.h"
+#include "tools/pdv/ImportaProdPDVparaNorvadeckJob.h"
 
 #include "tools/pdv/PdvDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "tools/pdv/ImportaDadosPdvParaPdv.h"
+#include "tools/pdv/ImportaDadosPdvParaPdvJob.h"
 
 #include "tools/pdv/PdvDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "tools/console/ConsultasSqlJob.h"
+#include "tools/console/ConsultasSQLJob.h"
 
 #include "core/db/Defaults.h"
 #include "core/db/Sql.h"

@@ -1,4 +1,4 @@
-#include "tools/copy/ImportarDevevu.h"
+#include "tools/copy/ImportarDevevuJob.h"
 
 #include "core/db/Sql.h"
 #include "core/db/WallClock.h"
