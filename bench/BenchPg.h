@@ -3,7 +3,7 @@
 // COPY out of and into a table (the floor each tool is measured against), and the time
 // each pass of a run took.
 #include "TestSupport.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "converters/ConverterWindow.h"
 
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

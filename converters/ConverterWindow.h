@@ -3,8 +3,8 @@
 // btn1, "Conectar" btn2, status lbl5), the product-database group ("Norvadeck",
 // "Conectar" btn4, status lbl10), a run status label, the progress bar pb1 and a row of
 // buttons.
-#include "core/db/ConnectionGroup.h"
-#include "core/pass/Converter.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/ConverterFrame.h"
 #include "core/ui/ToolWindow.h"
 
 #include <QList>

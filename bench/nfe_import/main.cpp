@@ -12,7 +12,7 @@
 //   bench_nfe_import [notes]
 #include "TestSupport.h"
 #include "bench/BenchSupport.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/ImportarXmlSaidaJob.h"
 #include "tests/fiscal/xml/NotaXmlTestUtil.h"

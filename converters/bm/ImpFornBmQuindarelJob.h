@@ -8,7 +8,7 @@
 // The product codes, documents and existing links are read once; a blank code or
 // document matches nothing. A failing insert ends the run with DbError; the links
 // inserted before it stay. The BM database is only read.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

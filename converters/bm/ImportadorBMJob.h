@@ -10,7 +10,7 @@
 //
 // Users and attendants are created with empty passwords, as the ERP keeps them for
 // accounts it has not yet been given a password for.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QDate>
 #include <QSqlDatabase>

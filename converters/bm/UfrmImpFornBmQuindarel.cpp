@@ -1,9 +1,9 @@
 #include "converters/bm/UfrmImpFornBmQuindarel.h"
 
 #include "converters/bm/ImpFornBmQuindarelJob.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 // and column, and the product database is left as it was. The deletes and the inserts
 // then run as one transaction: a database failure during the writes throws DbError and
 // leaves the products and groups exactly as they were.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>

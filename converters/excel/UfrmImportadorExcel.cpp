@@ -2,11 +2,11 @@
 
 #include "converters/ConverterWindow.h"
 #include "converters/excel/ImportadorExcelJob.h"
-#include "core/db/ConnectionGroup.h"
-#include "core/pass/Converter.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/ConverterFrame.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

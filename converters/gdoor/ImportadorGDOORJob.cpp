@@ -3,7 +3,7 @@
 #include "core/text/lib.h"
 #include "converters/ConverterKit.h"
 #include "core/pass/ColumnSets.h"
-#include "core/pass/Converter.h"
+#include "core/ui/ConverterFrame.h"
 #include "core/pass/Pass.h"
 
 #include <QSqlQuery>

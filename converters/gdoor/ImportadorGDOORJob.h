@@ -1,7 +1,7 @@
 #pragma once
 // The GDOOR conversion: the products of a GDOOR Firebird database (table ESTOQUE), with
 // groups created by name and the shop stock, into the product database.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -8,7 +8,7 @@
 // The source is checked for every table and column the run will read before anything
 // is deleted; a failing row ends the run with DbError and keeps what was written
 // before it. The Germantech database is only read.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QDate>
 #include <QSqlDatabase>

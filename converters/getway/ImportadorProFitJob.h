@@ -9,7 +9,7 @@
 // rows written before it stay.
 #include "converters/SharedSteps.h"
 #include "core/db/Connection.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

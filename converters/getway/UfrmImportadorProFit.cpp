@@ -1,7 +1,7 @@
 #include "converters/getway/UfrmImportadorProFit.h"
 
 #include "converters/getway/ImportadorProFitJob.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

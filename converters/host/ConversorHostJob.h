@@ -9,7 +9,7 @@
 // row ends the run with the driver's text (DbError); what was written and deleted
 // before it stays. The Host database is only read.
 #include "converters/SharedSteps.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

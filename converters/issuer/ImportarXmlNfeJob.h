@@ -12,7 +12,7 @@
 // same way (an export is a few kilobytes). A file whose name is already taken in
 // "Processado" is moved under a free name; a move that fails ends the run with a
 // message. A failing insert throws DbError.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "converters/issuer/UfrmImportarXmlNfe.h"
 
 #include "converters/issuer/ImportarXmlNfeJob.h"
-#include "core/db/ConnectionGroup.h"
-#include "core/pass/Converter.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/ConverterFrame.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QCoreApplication>
 #include <QDir>

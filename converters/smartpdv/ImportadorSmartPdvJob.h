@@ -5,7 +5,7 @@
 // The source is only read, and every table and column the run reads is checked before
 // the product database changes. The first failing row ends the run with DbError; the
 // rows written before it stay.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

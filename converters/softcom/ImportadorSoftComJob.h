@@ -11,7 +11,7 @@
 // run with the driver's text (DbError); what was written and deleted before it stays.
 // The SoftCom database is only read.
 #include "converters/SharedSteps.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

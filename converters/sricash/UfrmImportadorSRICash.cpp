@@ -2,10 +2,10 @@
 
 #include "converters/ConverterWindow.h"
 #include "converters/sricash/ImportadorSRICashJob.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QPushButton>
 

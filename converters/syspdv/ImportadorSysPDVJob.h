@@ -7,7 +7,7 @@
 // Every job takes the open source and product-database connections and a progress
 // sink, checks the source tables and columns it reads before it changes anything, and
 // throws DbError on the first failure (the rows written before it stay).
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

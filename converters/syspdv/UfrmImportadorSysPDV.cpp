@@ -2,9 +2,9 @@
 
 #include "converters/ConverterWindow.h"
 #include "converters/syspdv/ImportadorSysPDVJob.h"
-#include "core/db/ConnectionGroup.h"
-#include "core/pass/Converter.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/ConverterFrame.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QPushButton>
 

@@ -8,7 +8,7 @@
 // SheetError naming the file, row and column, and adds nothing. Generated codes continue
 // past the highest numeric code already in PRODUTOS, so a second run never repeats the
 // first run's codes. A failing product insert throws DbError; the rows before it stay.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QList>
 #include <QSqlDatabase>

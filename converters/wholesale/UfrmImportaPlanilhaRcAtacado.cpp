@@ -1,11 +1,11 @@
 #include "converters/wholesale/UfrmImportaPlanilhaRcAtacado.h"
 
 #include "converters/wholesale/ImportaPlanilhaRcAtacadoJob.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

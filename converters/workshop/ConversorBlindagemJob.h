@@ -10,7 +10,7 @@
 // there with the driver's text (DbError), keeping the rows written before it. The
 // workshop database is only read: the quote characters its product names may hold are
 // left out of the names written, not removed at the source.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

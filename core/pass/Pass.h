@@ -9,7 +9,7 @@
 // restarted. A source without rows leaves the target untouched.
 #include "core/db/Sql.h"
 #include "core/pass/Writer.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSet>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #include "core/ui/ProductDbGroup.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 
 #include <QPushButton>
 

@@ -1,10 +1,10 @@
 #include "fiscal/sped/UfrmImportarC100.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/pass/Writer.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/PastaWindow.h"
 #include "fiscal/Arquivos.h"
 #include "fiscal/sped/Sped.h"

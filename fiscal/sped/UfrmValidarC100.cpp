@@ -1,7 +1,7 @@
 #include "fiscal/sped/UfrmValidarC100.h"
 
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/Configuracao.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/sped/ValidarC100Job.h"

@@ -1,7 +1,7 @@
 #include "fiscal/sped/ValidarC100Job.h"
 
 #include "core/db/Defaults.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "fiscal/Arquivos.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/sped/Sped.h"

@@ -1,7 +1,7 @@
 #include "fiscal/xml/NotasXml.h"
 
 #include "core/text/lib.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "fiscal/Arquivos.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/PipelineNota.h"

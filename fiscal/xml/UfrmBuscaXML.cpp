@@ -1,7 +1,7 @@
 #include "fiscal/xml/UfrmBuscaXML.h"
 
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/Arquivos.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "fiscal/xml/UfrmImportarProdutoXmlNfce.h"
 
-#include "core/db/ConnectionGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/ImportarProdutoXmlNfceJob.h"
 

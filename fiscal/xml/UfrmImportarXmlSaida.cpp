@@ -1,7 +1,7 @@
 #include "fiscal/xml/UfrmImportarXmlSaida.h"
 
-#include "core/db/ConnectionGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/Configuracao.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/ImportarXmlSaidaJob.h"

@@ -1,6 +1,6 @@
 #include "fiscal/xml/XmlImportWindow.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/ElidedLabel.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"

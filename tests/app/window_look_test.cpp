@@ -9,10 +9,10 @@
 
 #include "app/UfrmPrincipal.h"
 #include "app/tooltable/ToolTable.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ElidedLabel.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "core/ui/QtTranslations.h"
 #include "fiscal/xml/UfrmImportarXmlSaida.h"
 #include "tools/console/UfrmConsultasSQL.h"

@@ -7,7 +7,7 @@
 // The sheet is read and every row checked ("Documento", "Data de Vencimento" a date)
 // before anything is listed: a bad sheet throws SheetError naming the file, row and
 // column. A failing query throws DbError.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QDate>
 #include <QList>

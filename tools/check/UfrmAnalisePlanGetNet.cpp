@@ -1,9 +1,9 @@
 #include "tools/check/UfrmAnalisePlanGetNet.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/FileChooser.h"
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/check/AnalisePlanGetNetJob.h"
 
 #include <QFileInfo>

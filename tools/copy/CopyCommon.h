@@ -2,7 +2,7 @@
 // What the tools that copy rows between two product databases share: the check of the
 // tables and columns a run reads or writes, and the frame of their windows (two
 // PostgreSQL groups side by side, a progress bar and a start button below).
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/db/Sql.h"
 #include "core/pass/TypedColumns.h"
 

@@ -22,7 +22,7 @@
 // The times of pets, orders and items go in as their destination columns hold them: a
 // timestamp column gets the origin's whole wall-clock date-time, a time column the time
 // of day.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -17,7 +17,7 @@
 // leaves the destination as it was and ends the run with the driver's error. Tables of
 // the destination that the origin lacks are not touched; columns of the destination that
 // the origin lacks take their defaults.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

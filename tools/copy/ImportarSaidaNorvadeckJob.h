@@ -15,7 +15,7 @@
 // A time goes in as its destination column holds it: a timestamp column gets the
 // origin's whole wall-clock date-time, a time column the time of day; an origin that
 // holds only the time where the destination wants a timestamp stops the run first.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

@@ -1,7 +1,7 @@
 #include "tools/copy/UfrmImportarDevevu.h"
 
-#include "core/db/ConnectionGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/copy/CopyCommon.h"
 #include "tools/copy/ImportarDevevuJob.h"
 

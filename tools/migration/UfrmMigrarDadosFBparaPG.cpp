@@ -1,7 +1,7 @@
 #include "tools/migration/UfrmMigrarDadosFBparaPG.h"
 
-#include "core/db/ConnectionGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/migration/MigrarDadosFBparaPGJob.h"
 
 #include <QGridLayout>

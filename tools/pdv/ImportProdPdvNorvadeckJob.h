@@ -2,7 +2,7 @@
 // Brings the groups and products of a PDV database into the product database: groups
 // and products it lacks are inserted with the PDV key as their ID; products it already
 // has (same ID) take the PDV's sale and purchase prices.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

@@ -5,7 +5,7 @@
 // A time of a sale, item or payment goes in as its destination column holds it: a
 // timestamp column gets the source's whole wall-clock date-time, a time column the time
 // of day.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

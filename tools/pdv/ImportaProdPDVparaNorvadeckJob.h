@@ -2,7 +2,7 @@
 // Fills a product database from a PDV database: groups, products, users with their
 // permissions, and payment forms with their instalment details. Group, user and
 // payment-form keys of the PDV become the product database's ids; products get new ids.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

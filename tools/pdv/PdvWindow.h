@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the PDV tool windows share: the fixed, centred dialog frame and the
 // renaming of a connection group's widgets where a window names them its own way.
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 
 #include <QString>
 

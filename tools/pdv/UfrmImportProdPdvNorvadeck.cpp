@@ -1,8 +1,8 @@
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/pdv/ImportProdPdvNorvadeckJob.h"
 #include "tools/pdv/PdvWindow.h"
 

@@ -1,7 +1,7 @@
 #include "tools/pdv/UfrmImportaProdPDVparaNorvadeck.h"
 
-#include "core/db/ConnectionGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/pdv/ImportaProdPDVparaNorvadeckJob.h"
 #include "tools/pdv/PdvWindow.h"
 

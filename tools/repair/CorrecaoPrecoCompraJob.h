@@ -11,7 +11,7 @@
 //
 // The tables and columns are checked first; then every item is repaired by one
 // statement, in one transaction: a failure leaves every item as it was.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

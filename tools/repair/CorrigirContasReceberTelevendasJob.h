@@ -9,7 +9,7 @@
 // The tables and columns are checked first; the receivables are then rewritten by two
 // statements in one transaction (a failure leaves every receivable as it was), and a
 // receivable that already reads as it should is not written again.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QSqlDatabase>
 

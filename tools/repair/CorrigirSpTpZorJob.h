@@ -13,7 +13,7 @@
 //
 // The tables, columns and sequence are checked before anything is changed; the typing
 // runs as one statement, and each sale's copy in a transaction of its own.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QDate>
 #include <QSqlDatabase>

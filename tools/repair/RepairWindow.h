@@ -1,7 +1,7 @@
 #pragma once
 // What the repair windows share: their connection group with the labels they show, and
 // their fixed, centred frame.
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 
 #include <QSize>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "tools/repair/UfrmCorrecaoPrecoCompra.h"
 
-#include "core/db/ConnectionGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/ConnectionGroup.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/repair/CorrecaoPrecoCompraJob.h"
 #include "tools/repair/RepairWindow.h"
 

@@ -1,8 +1,8 @@
 #include "tools/repair/UfrmCorrigirContasReceberTelevendas.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/repair/CorrigirContasReceberTelevendasJob.h"
 #include "tools/repair/RepairWindow.h"
 

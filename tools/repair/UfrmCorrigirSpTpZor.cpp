@@ -1,8 +1,8 @@
 #include "tools/repair/UfrmCorrigirSpTpZor.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/ProductDbGroup.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/repair/CorrigirSpTpZorJob.h"
 #include "tools/repair/RepairWindow.h"
 

@@ -3,7 +3,7 @@
 // product's movements are replayed from the balance recorded on the first one (entries
 // "E" add, anything else subtracts) and compared, rounded to cents with halves to the
 // even cent, with the balance recorded on the last one. Reads only.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "core/text/Decimal.h"
 
 #include <QList>

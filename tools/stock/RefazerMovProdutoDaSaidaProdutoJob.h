@@ -4,7 +4,7 @@
 // item that moves stock lowers its product (or, for a product sold by its composition,
 // each raw material) in the column of the item's stock place, recording one exit
 // movement per lowered product with the balance that results.
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -3,7 +3,7 @@
 // (sales not cancelled, items not excluded, positive quantities) from one stock place
 // to another: the exit place's column goes down, the entry place's goes up, each half
 // recorded as a movement "AJUSTE ESTOQUE".
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #pragma once
 // The product-database connection group of the stock tools, whose components carry
 // names of their own ("edtUsuarioNorvadeckOritem", "btn4", "lbl10").
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 
 #include <utility>
 

@@ -1,7 +1,8 @@
 #include "tools/stock/UfrmAnaliseEstoque.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "tools/stock/AnaliseEstoqueJob.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/stock/StockToolGroup.h"
 
 #include <QPlainTextEdit>

@@ -1,8 +1,9 @@
 #include "tools/stock/UfrmRefazerMovProdutoDaSaidaProduto.h"
 
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/stock/StockToolGroup.h"
 
 #include <QDate>

@@ -8,7 +8,7 @@
 #include "converters/bm/UfrmImpFornBmQuindarel.h"
 #include "converters/bm/UfrmImportadorBM.h"
 #include "converters/germantech/UfrmImportadorGermantech.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 
 #include <QCheckBox>

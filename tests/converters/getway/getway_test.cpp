@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "converters/getway/ImportadorProFitJob.h"
 #include "converters/getway/UfrmImportadorProFit.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "converters/softcom/ImportadorSoftComJob.h"
 #include "converters/softcom/UfrmImportadorSoftCom.h"
 #include "core/db/Connection.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 
 #include <QDate>

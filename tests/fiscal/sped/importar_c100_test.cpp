@@ -2,9 +2,9 @@
 #include "tests/fiscal/SpedTestUtil.h"
 #include "TestSettings.h"
 #include "TestSupport.h"
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/sped/Sped.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 

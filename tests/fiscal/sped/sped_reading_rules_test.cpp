@@ -2,7 +2,7 @@
 // lines each tool takes (the others are passed over, not errors).
 #include "tests/fiscal/SpedTestUtil.h"
 #include "TestSupport.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "fiscal/sped/Sped.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"

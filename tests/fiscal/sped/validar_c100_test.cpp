@@ -1,6 +1,6 @@
 #include "QtApp.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/Configuracao.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/sped/UfrmValidarC100.h"

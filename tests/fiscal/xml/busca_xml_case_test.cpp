@@ -1,7 +1,7 @@
 // The XML search compares file names without letter case, as the systems the notes come
 // from do: the file of a key may be named "-NFe.xml" or "-NFE.XML".
 #include "tests/fiscal/SpedTestUtil.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "fiscal/xml/UfrmBuscaXML.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "QtApp.h"
 #include "tests/fiscal/SpedTestUtil.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/xml/UfrmBuscaXML.h"
 
 #include <QFileInfo>

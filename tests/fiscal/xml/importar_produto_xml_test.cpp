@@ -3,7 +3,7 @@
 #include "TestSettings.h"
 #include "TestSupport.h"
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/ImportarProdutoXMLJob.h"
 #include "fiscal/xml/UfrmImportarProdutoXML.h"

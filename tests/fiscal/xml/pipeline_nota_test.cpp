@@ -3,7 +3,7 @@
 #include "NotaXmlTestUtil.h"
 #include "TestSupport.h"
 #include "core/pass/Writer.h"
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/xml/ImportarProdutoXMLJob.h"
 #include "fiscal/xml/ImportarProdutoXmlNfceJob.h"

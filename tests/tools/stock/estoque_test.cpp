@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 
 #include "core/ui/Messages.h"
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 #include "tools/stock/AnaliseEstoqueJob.h"
 #include "core/text/Decimal.h"
 #include "tools/stock/RefazerMovProdutoJob.h"

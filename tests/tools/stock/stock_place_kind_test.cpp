@@ -4,7 +4,7 @@
 // and the move would create stock from nothing.
 #include "TestSupport.h"
 
-#include "core/ui/Progress.h"
+#include "core/pass/Progress.h"
 #include "tools/stock/RefazerMovProdutoJob.h"
 #include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
 #include "tools/stock/StockPlaces.h"

@@ -1,4 +1,4 @@
-#include "core/pass/Converter.h"
+#include "core/ui/ConverterFrame.h"
 
 #include "core/ui/Messages.h"
 #include "core/ui/ToolWindow.h"

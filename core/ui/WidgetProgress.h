@@ -1,29 +1,14 @@
 #pragma once
-// Progress of a long job: a caption, a bar's maximum and position. The window's sink
-// repaints at most every 50 ms (and pumps the event queue then), so reporting per row
-// costs nothing.
+// The window's progress sink: a caption label and a bar. It repaints at most every 50 ms
+// (and pumps the event queue then), so reporting per row costs nothing.
+#include "core/pass/Progress.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
 #include <QLabel>
 #include <QProgressBar>
-
-class Progress
-{
-public:
-    virtual ~Progress() = default;
-    virtual void setCaption(const QString &) {}
-    virtual void setMaximum(qint64) {}
-    virtual void setPosition(qint64) {}
-};
-
-// A sink that reports nothing (tests, command-line use).
-inline Progress &noProgress()
-{
-    static Progress p;
-    return p;
-}
 
 // Sets a bar to count to max (a bar holds an int: larger counts are scaled). A bar with
 // nothing to count (max 0) stands empty and still rather than animating as busy.

@@ -1,6 +1,6 @@
 #include "core/db/Sql.h"
 #include "core/pass/ColumnSets.h"
-#include "core/pass/Converter.h"
+#include "core/ui/ConverterFrame.h"
 #include "core/text/lib.h"
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/ui/Progress.h"
+#include "core/ui/WidgetProgress.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // The connection group and the start guard against the test cluster and an embedded
 // Firebird file, driven as a user would: type, press "Conectar", read the label.
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ToolWindow.h"
 #include "QtApp.h"

@@ -1,4 +1,4 @@
-#include "core/db/ConnectionGroup.h"
+#include "core/ui/ConnectionGroup.h"
 
 #include "core/ui/Messages.h"
 
