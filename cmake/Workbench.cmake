@@ -19,11 +19,12 @@ function(wb_add_library name)
 endfunction()
 
 # Every *_test.cpp of a tests folder (and its sub-folders) becomes one test executable named
-# test_<prefix>_<file>, linked with the given libraries. All of them may use the
-# PostgreSQL cluster and Firebird server fixtures; a test that never opens them does not
-# pay for them.
+# test_<prefix>_<file>, linked with the given libraries. They may use the PostgreSQL
+# cluster and Firebird server fixtures, except the ones named in UNIT (by <file> without
+# _test): those need no database engine, start none and carry the label "unit", so that
+# `ctest -L unit` runs in seconds.
 function(wb_add_tests prefix)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;UNIT" ${ARGN})
   foreach(lib ${T_LIBS})
     if(NOT TARGET ${lib})
       return() # the library under test is not built yet
@@ -49,10 +50,17 @@ function(wb_add_tests prefix)
     if(TARGET workbench-xls)
       add_dependencies(${name} workbench-xls)
     endif()
+    if(base IN_LIST T_UNIT)
+      set(needs LABELS)
+      set(what unit)
+    else()
+      set(needs FIXTURES_REQUIRED)
+      set(what "pg;fb")
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini"
-      FIXTURES_REQUIRED "pg;fb"
+      ${needs} "${what}"
       TIMEOUT 900)
     # Again as on the shops' machines: Brazilian locale and time zone (with the
     # daylight-saving gaps and repeated hours of its older years). Data must come out
@@ -60,7 +68,7 @@ function(wb_add_tests prefix)
     add_test(NAME ${name}_pt_BR COMMAND ${name})
     set_tests_properties(${name}_pt_BR PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;WB_TEST_STATE=${CMAKE_BINARY_DIR}/test-state;WB_SETTINGS=${CMAKE_BINARY_DIR}/test-state/workbench.ini;LANG=pt_BR.UTF-8;LC_ALL=pt_BR.UTF-8;TZ=America/Sao_Paulo"
-      FIXTURES_REQUIRED "pg;fb"
+      ${needs} "${what}"
       TIMEOUT 900)
   endforeach()
 endfunction()
