@@ -2,7 +2,7 @@
 // from do: the file of a key may be named "-NFe.xml" or "-NFE.XML".
 #include "tests/fiscal/SpedTestUtil.h"
 #include "core/ui/Progress.h"
-#include "fiscal/xml/UfrmBuscaXML.h"
+#include "fiscal/xml/BuscaXMLJob.h"
 
 #include <QDir>
 #include <QTemporaryDir>

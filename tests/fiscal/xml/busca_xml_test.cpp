@@ -2,6 +2,7 @@
 #include "tests/fiscal/SpedTestUtil.h"
 #include "core/ui/Messages.h"
 #include "core/ui/Progress.h"
+#include "fiscal/xml/BuscaXMLJob.h"
 #include "fiscal/xml/UfrmBuscaXML.h"
 
 #include <QFileInfo>
