@@ -1,5 +1,7 @@
 #include "converters/SaidaWindow.h"
 
+#include "core/ui/FixedWindow.h"
+
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -49,7 +51,7 @@ SaidaConverterWindow::SaidaConverterWindow(QWidget *parent, const QString &objec
     m_opcoes = addSaidaOptions(this);
     connect(buttons[0], &QPushButton::clicked, this, &SaidaConverterWindow::btn3Click);
 
-    setFixedSize(sizeHint().expandedTo(QSize(505, 330)));
+    fixWindow(this, QSize(505, 330), FixedTitleBar::Unchanged);
 }
 
 void SaidaConverterWindow::btn3Click()

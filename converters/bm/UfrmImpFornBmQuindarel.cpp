@@ -2,6 +2,7 @@
 
 #include "converters/bm/ImpFornBmQuindarelJob.h"
 #include "core/ui/ConnectionGroup.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
 
@@ -71,7 +72,7 @@ TfrmImpFornBmQuindarel::TfrmImpFornBmQuindarel(QWidget *parent) : ToolWindow(par
     main->addLayout(groups);
     main->addWidget(m_pb1);
     main->addWidget(comecar);
-    setFixedSize(sizeHint().expandedTo(QSize(446, 255)));
+    fixWindow(this, QSize(446, 255), FixedTitleBar::Unchanged);
 }
 
 void TfrmImpFornBmQuindarel::btn1Click() { m_bm->escolherArquivo(); }

@@ -5,6 +5,7 @@
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/ConverterFrame.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/ProductDbGroup.h"
 #include "core/ui/WidgetProgress.h"
 
@@ -34,7 +35,7 @@ TfrmImportadorExcel::TfrmImportadorExcel(QWidget *parent) : ToolWindow(parent)
 
     connect(arquivo.btn1, &QPushButton::clicked, this, &TfrmImportadorExcel::btn1Click);
     connect(btn3, &QPushButton::clicked, this, &TfrmImportadorExcel::btn3Click);
-    setFixedSize(sizeHint().expandedTo(QSize(505, 227)));
+    fixWindow(this, QSize(505, 227), FixedTitleBar::Unchanged);
 }
 
 void TfrmImportadorExcel::btn1Click()

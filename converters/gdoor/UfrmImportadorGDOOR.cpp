@@ -1,6 +1,7 @@
 #include "converters/gdoor/UfrmImportadorGDOOR.h"
 
 #include "converters/gdoor/ImportadorGDOORJob.h"
+#include "core/ui/FixedWindow.h"
 
 #include <QPushButton>
 
@@ -18,7 +19,7 @@ TfrmImportadorGDOOR::TfrmImportadorGDOOR(QWidget *parent) : ConverterWindow(pare
     o.buttons = {{QStringLiteral("btn3"), QStringLiteral("Iniciar")}};
     connect(buildLayout(o)[0], &QPushButton::clicked, this, &TfrmImportadorGDOOR::btn3Click);
 
-    setFixedSize(sizeHint().expandedTo(QSize(505, 295)));
+    fixWindow(this, QSize(505, 295), FixedTitleBar::Unchanged);
 }
 
 void TfrmImportadorGDOOR::btn3Click()

@@ -1,6 +1,7 @@
 #include "converters/host/UfrmConversorHost.h"
 
 #include "converters/host/ConversorHostJob.h"
+#include "core/ui/FixedWindow.h"
 
 #include <QPushButton>
 
@@ -19,7 +20,7 @@ TfrmConversorHost::TfrmConversorHost(QWidget *parent) : ConverterWindow(parent)
     o.buttons = {{QStringLiteral("btnIniciar"), QStringLiteral("Iniciar")}};
     connect(buildLayout(o)[0], &QPushButton::clicked, this, &TfrmConversorHost::btnIniciarClick);
 
-    setFixedSize(sizeHint().expandedTo(QSize(509, 296)));
+    fixWindow(this, QSize(509, 296), FixedTitleBar::Unchanged);
 }
 
 void TfrmConversorHost::btnIniciarClick()

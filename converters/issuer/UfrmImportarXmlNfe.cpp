@@ -3,6 +3,7 @@
 #include "converters/issuer/ImportarXmlNfeJob.h"
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/ConverterFrame.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
 
@@ -22,7 +23,6 @@ TfrmImportaXmlNfe::TfrmImportaXmlNfe(QWidget *parent) : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportaXmlNfe"));
     setWindowTitle(QStringLiteral("Importar XML do Emisso Gratuíto"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     ConnectionGroupOptions o;
     o.title = QStringLiteral("Banco Norvadeck");
@@ -80,7 +80,7 @@ TfrmImportaXmlNfe::TfrmImportaXmlNfe(QWidget *parent) : ToolWindow(parent)
     connect(btn1, &QPushButton::clicked, this, &TfrmImportaXmlNfe::btn1Click);
     connect(btnIniciar, &QPushButton::clicked, this, &TfrmImportaXmlNfe::btnIniciarClick);
     FormCreate();
-    setFixedSize(sizeHint());
+    fixWindow(this, QSize(), FixedTitleBar::Close);
 }
 
 void TfrmImportaXmlNfe::FormCreate()

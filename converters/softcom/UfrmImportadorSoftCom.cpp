@@ -1,6 +1,7 @@
 #include "converters/softcom/UfrmImportadorSoftCom.h"
 
 #include "converters/softcom/ImportadorSoftComJob.h"
+#include "core/ui/FixedWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +25,7 @@ TfrmImportadorSoftCom::TfrmImportadorSoftCom(QWidget *parent) : ConverterWindow(
     QLineEdit *host = m_origem->edtHost();
     if (!host->text().contains(QLatin1Char('\\'))) host->setText(host->text() + QStringLiteral("\\SQLEXPRESS"));
 
-    setFixedSize(sizeHint().expandedTo(QSize(509, 296)));
+    fixWindow(this, QSize(509, 296), FixedTitleBar::Unchanged);
 }
 
 void TfrmImportadorSoftCom::btnIniciarClick()

@@ -5,6 +5,7 @@
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/ConverterFrame.h"
 #include "core/ui/WidgetProgress.h"
+#include "core/ui/FixedWindow.h"
 
 #include <QPushButton>
 
@@ -31,7 +32,7 @@ TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent) : ConverterWindow(pa
     connect(buttons[3], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn6Click);
     connect(buttons[4], &QPushButton::clicked, this, &TfrmImportadorSysPDV::btn5Click);
 
-    setFixedSize(sizeHint().expandedTo(QSize(509, 296)));
+    fixWindow(this, QSize(509, 296), FixedTitleBar::Unchanged);
 }
 
 bool TfrmImportadorSysPDV::conectados() const { return startGuard({{m_origem, QString()}, {m_norvadeck, QString()}}); }

@@ -3,6 +3,7 @@
 #include "converters/wholesale/ImportaPlanilhaRcAtacadoJob.h"
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/ProductDbGroup.h"
 #include "core/ui/WidgetProgress.h"
@@ -44,7 +45,7 @@ TfrmImportaPlanilhaRcAtacado::TfrmImportaPlanilhaRcAtacado(QWidget *parent) : To
 
     connect(arquivo.btn1, &QPushButton::clicked, this, &TfrmImportaPlanilhaRcAtacado::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &TfrmImportaPlanilhaRcAtacado::btn2Click);
-    setFixedSize(sizeHint().expandedTo(QSize(450, 230)));
+    fixWindow(this, QSize(450, 230), FixedTitleBar::Unchanged);
 }
 
 void TfrmImportaPlanilhaRcAtacado::btn1Click()

@@ -1,6 +1,7 @@
 #include "converters/workshop/UfrmConversorBlindagem.h"
 
 #include "converters/workshop/ConversorBlindagemJob.h"
+#include "core/ui/FixedWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +21,7 @@ TfrmConversorBlindagem::TfrmConversorBlindagem(QWidget *parent) : ConverterWindo
     connect(buildLayout(o)[0], &QPushButton::clicked, this, &TfrmConversorBlindagem::btn3Click);
     m_status->setText(QStringLiteral("..."));
 
-    setFixedSize(sizeHint().expandedTo(QSize(505, 295)));
+    fixWindow(this, QSize(505, 295), FixedTitleBar::Unchanged);
 }
 
 void TfrmConversorBlindagem::btn3Click()

@@ -1,5 +1,6 @@
 #include "fiscal/sped/UfrmValidarC100.h"
 
+#include "core/ui/FixedWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
 #include "fiscal/Configuracao.h"
@@ -51,7 +52,7 @@ TfrmValidarC100::TfrmValidarC100(QWidget *parent, const QString &pastaResultados
 {
     setObjectName(QStringLiteral("frmValidarC100"));
     setWindowTitle(QStringLiteral("Validador"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedTitleBar(this, FixedTitleBar::Close);
     auto *layout = new QVBoxLayout(this);
 
     lblStatus = new QLabel(QStringLiteral("..."), this);

@@ -2,6 +2,7 @@
 
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/FileChooser.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/ProductDbGroup.h"
 #include "core/ui/WidgetProgress.h"
 #include "tools/check/AnalisePlanGetNetJob.h"
@@ -20,7 +21,6 @@ TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent) : ToolWindow(paren
 {
     setObjectName(QStringLiteral("frmAnalisePlanGetNet"));
     setWindowTitle(QStringLiteral("frmAnalisePlanGetNet"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     m_conexao = conexaoGroup(this, Defaults::Role::ControlDb);
 
@@ -55,7 +55,7 @@ TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent) : ToolWindow(paren
 
     connect(arquivo.btn1, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &TfrmAnalisePlanGetNet::btn2Click);
-    setFixedSize(sizeHint().expandedTo(QSize(450, 435)));
+    fixWindow(this, QSize(450, 435), FixedTitleBar::Close);
 }
 
 void TfrmAnalisePlanGetNet::btn1Click()

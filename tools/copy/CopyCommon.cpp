@@ -1,5 +1,7 @@
 #include "tools/copy/CopyCommon.h"
 
+#include "core/ui/FixedWindow.h"
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -106,9 +108,7 @@ void layoutCopyWindow(QDialog *window, const QString &objectName, const QString 
     bar->setValue(0);
     layout->addWidget(bar);
     layout->addWidget(start);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
-    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    fixWindowToLayout(window, FixedTitleBar::CustomizedClose);
 }

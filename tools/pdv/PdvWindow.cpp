@@ -1,5 +1,7 @@
 #include "tools/pdv/PdvWindow.h"
 
+#include "core/ui/FixedWindow.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QBoxLayout>
@@ -9,9 +11,7 @@ void setupFixedDialog(QDialog *window, const QString &objectName, const QString 
 {
     window->setObjectName(objectName);
     window->setWindowTitle(caption);
-    window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    if (window->layout()) window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    fixWindowToLayout(window, FixedTitleBar::CustomizedClose);
 }
 
 void renameWidget(QWidget *widget, const QString &objectName, const QString &label)

@@ -1,6 +1,7 @@
 #include "tools/pdv/UfrmImportProdPdvNorvadeck.h"
 
 #include "core/ui/ConnectionGroup.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
 #include "tools/pdv/ImportProdPdvNorvadeckJob.h"
@@ -47,9 +48,9 @@ TfrmImportProdPdvNorvadeck::TfrmImportProdPdvNorvadeck(QWidget *parent) : ToolWi
     layout->addWidget(btnExecutar);
     connect(btnExecutar, &QPushButton::clicked, this, &TfrmImportProdPdvNorvadeck::btnExecutarClick);
 
-    setupFixedDialog(this, QStringLiteral("frmImportProdPdvNorvadeck"), QStringLiteral("frmImportProdPdvNorvadeck"));
-    layout->setSizeConstraint(QLayout::SetDefaultConstraint);
-    setFixedSize(sizeHint().expandedTo(QSize(509, 279)));
+    setObjectName(QStringLiteral("frmImportProdPdvNorvadeck"));
+    setWindowTitle(QStringLiteral("frmImportProdPdvNorvadeck"));
+    fixWindow(this, QSize(509, 279), FixedTitleBar::CustomizedClose);
 }
 
 void TfrmImportProdPdvNorvadeck::btn1Click() { grpDestino->conectar(); }

@@ -1,5 +1,6 @@
 #include "tools/repair/RepairWindow.h"
 
+#include "core/ui/FixedWindow.h"
 #include "core/ui/FontScale.h"
 
 #include <QDialog>
@@ -21,12 +22,7 @@ void setGroupLabels(ConnectionGroup *group, const QStringList &labels)
 
 void fixRepairWindow(QDialog *window, QSize drawn, bool systemMenuOnly)
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!systemMenuOnly) flags |= Qt::WindowMinimizeButtonHint;
-    window->setWindowFlags(flags);
-    const FontScale scale(window->font(), kSansSerif8Cell);
-    window->setFixedSize(window->sizeHint().expandedTo(scale.size(drawn.width(), drawn.height())));
+    fixWindow(window, drawn, systemMenuOnly ? FixedTitleBar::Close : FixedTitleBar::CloseMinimize, kSansSerif8Cell);
     if (const QScreen *s = QGuiApplication::primaryScreen())
         window->move(s->availableGeometry().center() - window->rect().center());
 }

@@ -1,6 +1,7 @@
 #include "tools/stock/UfrmAnaliseEstoque.h"
 
 #include "core/ui/ConnectionGroup.h"
+#include "core/ui/FixedWindow.h"
 #include "tools/stock/AnaliseEstoqueJob.h"
 #include "core/ui/WidgetProgress.h"
 #include "tools/stock/StockToolGroup.h"
@@ -14,8 +15,8 @@ TfrmAnaliseEstoque::TfrmAnaliseEstoque(QWidget *parent) : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmAnaliseEstoque"));
     setWindowTitle(QStringLiteral("Análise Estoque"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(509, 495);
+    // Fixed before the layout exists: the drawn size as it is, whatever the contents ask.
+    fixWindow(this, QSize(509, 495), FixedTitleBar::Close);
 
     auto *layout = new QVBoxLayout(this);
     m_con1 = stockToolGroup({QStringLiteral("Norvadeck Origem"), QStringLiteral("NorvadeckOrigem"), QStringLiteral("con1"),

@@ -1,6 +1,7 @@
 #include "tools/stock/UfrmRefazerMovProduto.h"
 
 #include "core/ui/ConnectionGroup.h"
+#include "core/ui/FixedWindow.h"
 #include "core/ui/Messages.h"
 #include "tools/stock/RefazerMovProdutoJob.h"
 #include "core/ui/WidgetProgress.h"
@@ -19,7 +20,6 @@ TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(paren
 {
     setObjectName(QStringLiteral("frmRefazerMovProduto"));
     setWindowTitle(QStringLiteral("Refazer Mov Produto"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *layout = new QVBoxLayout(this);
     m_origem = stockToolGroup({QStringLiteral("Norvadeck Origem"), QStringLiteral("NorvadeckOrigem"),
@@ -59,7 +59,7 @@ TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(paren
     connect(m_btnExecutar, &QPushButton::clicked, this, &TfrmRefazerMovProduto::btnExecutarClick);
 
     // The size as drawn, grown where the seven rows of the destination need more.
-    setFixedSize(sizeHint().expandedTo(QSize(509, 279)));
+    fixWindow(this, QSize(509, 279), FixedTitleBar::Close);
 }
 
 void TfrmRefazerMovProduto::btnExecutarClick()

@@ -6,6 +6,7 @@
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
 #include "fiscal/sped/Sped.h"
+#include "fiscal/sped/ImportarC100Job.h"
 #include "fiscal/sped/UfrmImportarC100.h"
 
 #include <QDate>

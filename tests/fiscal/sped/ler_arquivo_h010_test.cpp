@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "core/ui/Messages.h"
 #include "fiscal/sped/Sped.h"
+#include "fiscal/sped/LerArquivoH010Job.h"
 #include "fiscal/sped/UfrmLerArquivoH010.h"
 
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 #include "core/pass/Progress.h"
 #include "fiscal/sped/Sped.h"
-#include "fiscal/sped/UfrmImportarC100.h"
-#include "fiscal/sped/UfrmLerArquivoH010.h"
+#include "fiscal/sped/ImportarC100Job.h"
+#include "fiscal/sped/LerArquivoH010Job.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "tests/fiscal/SpedTestUtil.h"
 #include "core/pass/Progress.h"
 #include "fiscal/xml/UfrmBuscaXML.h"
+#include "fiscal/xml/BuscaXMLJob.h"
 
 #include <QDir>
 #include <QTemporaryDir>

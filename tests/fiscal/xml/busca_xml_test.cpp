@@ -2,6 +2,8 @@
 #include "tests/fiscal/SpedTestUtil.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
+#include "core/pass/Progress.h"
+#include "fiscal/xml/BuscaXMLJob.h"
 #include "fiscal/xml/UfrmBuscaXML.h"
 
 #include <QFileInfo>
