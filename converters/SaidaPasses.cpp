@@ -263,7 +263,7 @@ private:
 
 } // namespace
 
-QList<SourceColumns> colunasOrigem(const Origem &o)
+QList<TableColumns> colunasOrigem(const Origem &o)
 {
     return {
         {o.saida,
@@ -303,14 +303,14 @@ QVariant serieNumerica(const QString &serie)
 }
 
 void converterComSaidas(const QSqlDatabase &source, const QSqlDatabase &target, bool somenteSaida, bool importarSaida,
-                        const QDate &aPartirDe, const QList<SourceColumns> &colunasCadastro,
+                        const QDate &aPartirDe, const QList<TableColumns> &colunasCadastro,
                         const std::function<void(PassEngine &)> &cadastro, Progress &progress)
 {
     // Everything the run reads is checked before anything is deleted.
-    QList<SourceColumns> colunas;
+    QList<TableColumns> colunas;
     if (!somenteSaida) colunas += colunasCadastro;
     if (importarSaida) colunas += colunasOrigem();
-    requireSourceColumns(source, colunas);
+    requireReadable(source, colunas);
 
     PassEngine engine(source, target, progress);
     if (!somenteSaida) cadastro(engine);

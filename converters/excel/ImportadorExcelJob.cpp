@@ -210,7 +210,7 @@ void importar(const QString &path, const QSqlDatabase &target, Progress &progres
     if (linhas.isEmpty()) return;
 
     // The product database's tables and every value are checked too before its products go.
-    requireSourceColumns(target, {{QStringLiteral("PRODUTOS"), produtosColumns().columns + QStringList{QStringLiteral("ID"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}},
+    requireReadable(target, {{QStringLiteral("PRODUTOS"), produtosColumns().columns + QStringList{QStringLiteral("ID"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}},
                                   {QStringLiteral("GRUPO"), {QStringLiteral("ID"), QStringLiteral("DESCRICAO"), QStringLiteral("CANCELADO")}}});
     conferir(sh, linhas, target);
 

@@ -13,7 +13,7 @@ namespace Gdoor {
 namespace {
 
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("ESTOQUE"),
      {QStringLiteral("CODIGO"), QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("BARRAS"), QStringLiteral("PRECO_VENDA"), QStringLiteral("PRECO_CUSTO"), QStringLiteral("SITUACAO"),
       QStringLiteral("MARGEM_LUCRO"), QStringLiteral("UND"), QStringLiteral("VALIDADE"), QStringLiteral("COD_NCM"), QStringLiteral("PIS_ALIQ_NOR"), QStringLiteral("COFINS_ALIQ_NOR"),
@@ -76,7 +76,7 @@ QString cfopNfce(const QString &codigoTributacao)
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // The source is checked before the product database loses its products.
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
     Lookups l;
     l.ncm = firstRowByKey(source, QStringLiteral("SELECT * FROM NCM_TAB"), QStringLiteral("ID"));

@@ -18,7 +18,7 @@ const QStringList kPessoaComum = {QStringLiteral("CODIGO"), QStringLiteral("CGC"
                                   QStringLiteral("CIDADE"), QStringLiteral("INSCRICAO"), QStringLiteral("CODCIDADE"), QStringLiteral("CODPAIS"), QStringLiteral("PAIS"), QStringLiteral("ESTADO"),
                                   QStringLiteral("EMAIL")};
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}},
     {QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}},
     {QStringLiteral("CLIENTE"), kPessoaComum + QStringList{QStringLiteral("FAX"), QStringLiteral("OBS"), QStringLiteral("DATACADASTRO"), QStringLiteral("ENDCOBRANCA"), QStringLiteral("CEPCOBRANCA"),
@@ -239,7 +239,7 @@ void alargarNomeProduto(const QSqlDatabase &target)
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
 
     runKeepingIds(engine, passoSecao(QStringLiteral("SEÇÂO"), QStringLiteral("SELECT * FROM GPRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("NOME")), QStringLiteral("SECAO"));

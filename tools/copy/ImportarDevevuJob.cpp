@@ -2,6 +2,8 @@
 
 #include "core/db/Sql.h"
 #include "core/db/WallClock.h"
+#include "core/pass/Inserts.h"
+#include "core/pass/KeyLookups.h"
 #include "core/pass/TypedColumns.h"
 #include "tools/copy/CopyCommon.h"
 
@@ -69,21 +71,15 @@ const QList<TypedColumn> &produtoColumns()
     return c;
 }
 
-qint64 intOf(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
-QString field(const QSqlRecord &r, const char *name) { return textOf(fieldValue(r, QLatin1String(name))); }
-qint64 idOf(const QSqlRecord &r, const char *name = "ID") { return intOf(fieldValue(r, QLatin1String(name))); }
+QString field(const QSqlRecord &r, const char *name) { return textField(r, QLatin1String(name)); }
+qint64 idOf(const QSqlRecord &r, const char *name = "ID") { return intField(r, QLatin1String(name)); }
 
 QString petKey(qint64 pessoa, const QString &nome) { return QString::number(pessoa) + QLatin1Char('\x1f') + nome; }
 
 // "INSERT ... RETURNING ID", reading the new row's id.
 qint64 insertReturning(PreparedSql &insert, const Params &params)
 {
-    QSqlQuery &q = insert.exec(params);
-    if (!q.next()) throw DbError(QStringLiteral("O banco de destino não devolveu o id da linha inserida"));
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    return id;
+    return insertReturningId(insert, params, QStringLiteral("O banco de destino não devolveu o id da linha inserida"));
 }
 
 } // namespace
@@ -99,7 +95,7 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
     QSqlDatabase alvo = destino; // transactions need a handle of its own
     qint64 osAtual = 0;
     try {
-        const QList<CopyTable> tabelas = {
+        const QList<TableColumns> tabelas = {
             {QStringLiteral("PESSOA"), QStringList{QStringLiteral("ID")} + namesOf(pessoaColumns())},
             {QStringLiteral("PET"), QStringList{QStringLiteral("ID")} + namesOf(petColumns())},
             {QStringLiteral("STATUS"), QStringList{QStringLiteral("ID")} + namesOf(statusColumns())},
@@ -108,7 +104,7 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
             {QStringLiteral("OS_PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(itemColumns())},
             {QStringLiteral("PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(produtoColumns())}};
         requireCopyLayout(origem, tabelas, destino,
-                          tabelas + QList<CopyTable>{{QStringLiteral("TP_FINALIZACAO"), {QStringLiteral("ID_OS")}}});
+                          tabelas + QList<TableColumns>{{QStringLiteral("TP_FINALIZACAO"), {QStringLiteral("ID_OS")}}});
         const QList<TypedColumn> petCols = boundByTarget(petColumns(), destino, QStringLiteral("PET"), origem);
         const QList<TypedColumn> osCols = boundByTarget(osColumns(), destino, QStringLiteral("OS"), origem);
         const QList<TypedColumn> itemCols = boundByTarget(itemColumns(), destino, QStringLiteral("OS_PRODUTOS"), origem);
@@ -143,31 +139,20 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
         }
 
         // The destination's keys, read once; the first row of a key (lowest id) wins.
-        auto firstIds = [&](const QString &sql, const std::function<QString(const QSqlRecord &)> &keyOf) {
-            QHash<QString, qint64> out;
-            for (const QSqlRecord &r : readRows(destino, sql)) {
-                const QString k = keyOf(r);
-                if (!k.trimmed().isEmpty() && !out.contains(k)) out.insert(k, idOf(r));
-            }
-            return out;
-        };
-        QHash<QString, qint64> pessoaPorCel =
-            firstIds(QStringLiteral("SELECT ID, CEL1 FROM PESSOA ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "CEL1"); });
-        QHash<QString, qint64> petPorNome =
-            firstIds(QStringLiteral("SELECT ID, ID_PESSOA, NOME FROM PET ORDER BY ID"), [](const QSqlRecord &r) {
+        KeyIds pessoaPorCel(idsByKey(readRows(destino, QStringLiteral("SELECT ID, CEL1 FROM PESSOA ORDER BY ID")),
+                                     [](const QSqlRecord &r) { return field(r, "CEL1"); }));
+        KeyIds petPorNome(
+            idsByKey(readRows(destino, QStringLiteral("SELECT ID, ID_PESSOA, NOME FROM PET ORDER BY ID")), [](const QSqlRecord &r) {
                 return fieldValue(r, QStringLiteral("NOME")).isNull() ? QString()
                                                                        : petKey(idOf(r, "ID_PESSOA"), field(r, "NOME"));
-            });
-        QHash<QString, qint64> statusPorNome =
-            firstIds(QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM STATUS ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "NOME"); });
-        QHash<QString, qint64> atendentePorNome =
-            firstIds(QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM ATENDENTE ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "NOME"); });
-        QHash<QString, qint64> produtoPorCodigo =
-            firstIds(QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "CODIGO"); });
+            }));
+        KeyIds statusPorNome(idsByKey(readRows(destino, QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM STATUS ORDER BY ID")),
+                                      [](const QSqlRecord &r) { return field(r, "NOME"); }));
+        KeyIds atendentePorNome(
+            idsByKey(readRows(destino, QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM ATENDENTE ORDER BY ID")),
+                     [](const QSqlRecord &r) { return field(r, "NOME"); }));
+        KeyIds produtoPorCodigo(idsByKey(readRows(destino, QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID")),
+                                         [](const QSqlRecord &r) { return field(r, "CODIGO"); }));
 
         // The destination's service orders go, payments of orders and items first.
         if (!alvo.transaction()) throw DbError(destino.lastError().text());
@@ -196,37 +181,25 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
         qint64 feitas = 0;
         for (const QSqlRecord &pessoa : pessoas) {
             // New keys join the look-ups only once their person is committed.
-            QHash<QString, qint64> novasPessoas, novosPets, novosStatus, novosAtendentes, novosProdutos;
             DevevuResult agora;
-            auto lookup = [](const QHash<QString, qint64> &a, const QHash<QString, qint64> &b, const QString &k,
-                             qint64 &id) {
-                if (k.trimmed().isEmpty()) return false; // a blank key never matches
-                auto it = b.constFind(k);
-                if (it != b.constEnd()) { id = *it; return true; }
-                it = a.constFind(k);
-                if (it != a.constEnd()) { id = *it; return true; }
-                return false;
-            };
             if (!alvo.transaction()) throw DbError(destino.lastError().text());
             try {
                 const QString cel = field(pessoa, "CEL1");
-                qint64 p = 0;
-                if (!lookup(pessoaPorCel, novasPessoas, cel, p)) {
+                qint64 p = pessoaPorCel.find(cel).value_or(0);
+                if (!pessoaPorCel.find(cel)) {
                     p = insertReturning(pessoaInsert, copyParams(pessoa, pessoaColumns()));
-                    if (!cel.trimmed().isEmpty()) novasPessoas.insert(cel, p);
+                    pessoaPorCel.add(cel, p);
                     ++agora.pessoas;
                 }
                 const qint64 origemId = idOf(pessoa);
                 for (const QSqlRecord &pet : petsDe.value(origemId)) {
                     const QString nome = field(pet, "NOME");
-                    qint64 existente = 0;
-                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()
-                        && lookup(petPorNome, novosPets, petKey(p, nome), existente))
+                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull() && petPorNome.find(petKey(p, nome)))
                         continue;
                     Params params = copyParams(pet, petCols);
                     params.insert(QStringLiteral("ID_PESSOA"), p);
                     const qint64 novo = insertReturning(petInsert, params);
-                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()) novosPets.insert(petKey(p, nome), novo);
+                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()) petPorNome.add(petKey(p, nome), novo);
                     ++agora.pets;
                 }
                 for (const QSqlRecord &os : ordensDe.value(origemId)) {
@@ -234,28 +207,27 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
                     Params params = copyParams(os, osCols);
                     // A status or attendant the origin does not hold is none (0), never an empty new row.
                     auto resolve = [&](const QHash<qint64, QSqlRecord> &origemRows, qint64 ref,
-                                       const QHash<QString, qint64> &porNome, QHash<QString, qint64> &novos,
+                                       KeyIds &porNome,
                                        PreparedSql &insert, const QList<TypedColumn> &columns, int &criados) -> qint64 {
                         const auto o = origemRows.constFind(ref);
                         if (ref == 0 || o == origemRows.constEnd()) return 0;
                         const QString nome = field(*o, "NOME").trimmed();
-                        qint64 id = 0;
-                        if (lookup(porNome, novos, nome, id)) return id;
-                        id = insertReturning(insert, copyParams(*o, columns));
-                        if (!nome.isEmpty()) novos.insert(nome, id);
+                        if (const auto id = porNome.find(nome)) return *id;
+                        const qint64 id = insertReturning(insert, copyParams(*o, columns));
+                        porNome.add(nome, id);
                         ++criados;
                         return id;
                     };
                     params.insert(QStringLiteral("ID_STATUS"),
-                                  resolve(statusOrigem, idOf(os, "ID_STATUS"), statusPorNome, novosStatus, statusInsert,
+                                  resolve(statusOrigem, idOf(os, "ID_STATUS"), statusPorNome, statusInsert,
                                           statusColumns(), agora.status));
                     params.insert(QStringLiteral("ID_ATENDENTE"),
-                                  resolve(atendenteOrigem, idOf(os, "ID_ATENDENTE"), atendentePorNome, novosAtendentes,
+                                  resolve(atendenteOrigem, idOf(os, "ID_ATENDENTE"), atendentePorNome,
                                           atendenteInsert, atendenteColumns(), agora.atendentes));
                     params.insert(QStringLiteral("ID_PESSOA"), p);
                     qint64 pet = 0;
                     const auto petNome = petNomeOrigem.constFind(idOf(os, "ID_PET"));
-                    if (petNome != petNomeOrigem.constEnd()) lookup(petPorNome, novosPets, petKey(p, *petNome), pet);
+                    if (petNome != petNomeOrigem.constEnd()) pet = petPorNome.find(petKey(p, *petNome)).value_or(0);
                     params.insert(QStringLiteral("ID_PET"), pet);
                     const qint64 n = insertReturning(osInsert, params);
                     ++agora.ordens;
@@ -267,18 +239,18 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
                                                                 ? QVariant(QLatin1String(""))
                                                                 : QVariant(codigo));
                         ip.insert(QStringLiteral("ID_OS"), n);
-                        qint64 produto = 0;
-                        if (!lookup(produtoPorCodigo, novosProdutos, codigo, produto)) {
+                        qint64 produto = produtoPorCodigo.find(codigo).value_or(0);
+                        if (!produtoPorCodigo.find(codigo)) {
                             const auto o = produtoOrigem.constFind(codigo);
                             if (o != produtoOrigem.constEnd()) {
                                 Params pp = copyParams(*o, produtoColumns());
                                 pp.insert(QStringLiteral("CODIGO"), codigo);
                                 if (field(*o, "UNIDADE").trimmed().isEmpty()) pp.insert(QStringLiteral("UNIDADE"), QStringLiteral("UN"));
                                 produto = insertReturning(produtoInsert, pp);
-                                novosProdutos.insert(codigo, produto);
+                                produtoPorCodigo.add(codigo, produto);
                                 ++agora.produtos;
                             } else {
-                                lookup(produtoPorCodigo, novosProdutos, QStringLiteral("0000TXENTREGA"), produto);
+                                produto = produtoPorCodigo.find(QStringLiteral("0000TXENTREGA")).value_or(0);
                             }
                         }
                         ip.insert(QStringLiteral("ID_PRODUTO"), produto);
@@ -291,11 +263,11 @@ DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &dest
                 alvo.rollback();
                 throw;
             }
-            pessoaPorCel.insert(novasPessoas);
-            petPorNome.insert(novosPets);
-            statusPorNome.insert(novosStatus);
-            atendentePorNome.insert(novosAtendentes);
-            produtoPorCodigo.insert(novosProdutos);
+            pessoaPorCel.commit();
+            petPorNome.commit();
+            statusPorNome.commit();
+            atendentePorNome.commit();
+            produtoPorCodigo.commit();
             result.pessoas += agora.pessoas;
             result.pets += agora.pets;
             result.ordens += agora.ordens;
