@@ -2,6 +2,7 @@
 
 #include "core/text/lib.h"
 #include "converters/ConverterKit.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Converter.h"
 #include "core/pass/Pass.h"
@@ -94,10 +95,7 @@ EntityPass produtoPass(const Lookups &l, Grupos &grupos)
     p.caption = QStringLiteral("PRODUTO");
     p.sourceSql = QStringLiteral("SELECT * FROM ESTOQUE ORDER BY CODIGO");
     // Products go with their stock rows, bar codes and supplier links; row 0 stays.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos::EstoquePrimeiro);
     auto linha = std::make_shared<ColumnRow>(produtosColumns(), QStringList{QStringLiteral("ID")}, QStringList{QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")});
     p.write = [&l, &grupos, linha](const SourceRow &r, RowWriter &w) {
         const QString barras = r.text(QStringLiteral("BARRAS"));

@@ -169,10 +169,7 @@ EntityPass produtoPass()
     p.caption = QStringLiteral("PRODUTO");
     p.sourceSql = kProdutos;
     // Row 0 stays; the products' stock rows, bar codes and supplier links go first.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos::EstoquePrimeiro);
     ColumnSet set = produtosColumns();
     set.columns = colunasCom(set.columns, QStringLiteral("CST"), {QStringLiteral("SERVICO")});
     const QString sql = set.insertSql({QStringLiteral("ID")});
