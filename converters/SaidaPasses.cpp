@@ -261,9 +261,261 @@ private:
     QList<qint64> m_ids;
 };
 
+// The source products by id (the first row of an id wins), read once.
+QHash<qint64, Produto> lerProdutos(const QSqlDatabase &src, const Origem &o)
+{
+    QHash<qint64, Produto> produtos;
+    QSqlQuery q = execSql(src, QStringLiteral("SELECT * FROM %1").arg(o.produtos));
+    forEachRecord(q, [&](const QSqlRecord &rec) {
+        const SourceRow r(rec);
+        const QVariant id = keyOf(r.value(QStringLiteral("id")));
+        if (id.isNull() || produtos.contains(id.toLongLong())) return;
+        Produto p;
+        p.codigo = sourceText(r, QStringLiteral("codigo"));
+        p.precoCompra = r.number(QStringLiteral("preco_compra"));
+        p.nome = sourceText(r, QStringLiteral("nome"));
+        p.unidade = sourceText(r, QStringLiteral("unidade"));
+        p.cest = sourceText(r, QStringLiteral("cest"));
+        p.ncm = sourceText(r, QStringLiteral("codigoncm"));
+        produtos.insert(id.toLongLong(), p);
+    });
+    return produtos;
+}
+
+// The target's payment forms by id, read once.
+QHash<qint64, Forma> lerFormas(PassEngine &engine)
+{
+    QHash<qint64, Forma> formas;
+    QSqlQuery q = engine.target(QStringLiteral("SELECT ID, TIPO, NOME FROM FORMA_PAGAMENTO"));
+    while (q.next()) {
+        const QVariant id = keyOf(q.value(0));
+        if (id.isNull() || formas.contains(id.toLongLong())) continue;
+        Forma f;
+        f.tipo = q.value(1).toLongLong();
+        f.nome = q.value(2).isNull() ? QLatin1String("") : q.value(2).toString();
+        formas.insert(id.toLongLong(), f);
+    }
+    return formas;
+}
+
+// The payments of the sales read (vendas: the query of their ids), by source sale id.
+QHash<qint64, QList<Pagamento>> lerPagamentos(const QSqlDatabase &src, const Origem &o, const QString &vendas,
+                                              const Params &desde)
+{
+    QHash<qint64, QList<Pagamento>> pagamentos;
+    QSqlQuery q = execSql(src, QStringLiteral("SELECT * FROM %1 WHERE ID_SAIDA IN (%2)").arg(o.pagamentos, vendas), desde);
+    forEachRecord(q, [&](const QSqlRecord &rec) {
+        const SourceRow r(rec);
+        pagamentos[r.integer(QStringLiteral("ID_SAIDA"))].append({r.integer(QStringLiteral("ID_FORMAPAG")), r.number(QStringLiteral("VALOR"))});
+    });
+    return pagamentos;
+}
+
+// What the passes read once before the sales.
+struct Lidos
+{
+    QHash<qint64, Produto> produtos;
+    QHash<qint64, Forma> formas;
+    QHash<qint64, QList<Pagamento>> pagamentos;
+};
+
+// The items of the sales, in sale order, walked beside the sales: no query per sale.
+// PostgreSQL's driver streams one result per connection at a time, so there the items
+// are read whole before the sales stream; Firebird streams both side by side.
+class ItensDasVendas
+{
+public:
+    // sql: the items ordered by ID_SAIDA, ID.
+    ItensDasVendas(const QSqlDatabase &src, const QString &sql, const Params &params) : m_sql(src, sql)
+    {
+        m_sql.query().setForwardOnly(!isPostgres(src));
+        m_itens = &m_sql.exec(params);
+        m_rec = m_itens->record();
+        proximo();
+    }
+
+    // The items of a sale; sales are asked for in ascending id order. A sale id asked for
+    // twice in a row gets the same items again; a sale without an id has none.
+    const QList<QSqlRecord> &de(const QVariant &idOrigem)
+    {
+        if (idOrigem.isNull()) {
+            m_daVenda.clear();
+        } else if (m_idDaVenda != idOrigem) {
+            m_daVenda.clear();
+            const qint64 id = idOrigem.toLongLong();
+            while (m_ha && SourceRow(m_rec).integer(QStringLiteral("ID_SAIDA")) < id) proximo();
+            while (m_ha && SourceRow(m_rec).integer(QStringLiteral("ID_SAIDA")) == id) {
+                m_daVenda.append(m_rec);
+                proximo();
+            }
+        }
+        m_idDaVenda = idOrigem;
+        return m_daVenda;
+    }
+
+private:
+    void proximo()
+    {
+        m_ha = m_itens->next();
+        if (m_ha) {
+            for (int k = 0; k < m_rec.count(); ++k) m_rec.setValue(k, m_itens->value(k));
+        } else if (m_itens->lastError().type() != QSqlError::NoError) {
+            throw DbError(m_itens->lastError().text());
+        }
+    }
+
+    PreparedSql m_sql;
+    QSqlQuery *m_itens = nullptr;
+    QSqlRecord m_rec;
+    bool m_ha = false;
+    QVariant m_idDaVenda; // the source sale whose items are in m_daVenda
+    QList<QSqlRecord> m_daVenda;
+};
+
+// The change given back in a sale: its last change row's (form -1) value.
+double trocoDe(const QList<Pagamento> &pagamentos)
+{
+    double troco = 0;
+    for (const Pagamento &p : pagamentos)
+        if (p.idForma == -1) troco = p.valor;
+    return troco;
+}
+
+// A sale's SAIDA row, all but its ID and the copied columns.
+Params saidaParams(const SourceRow &v, double troco, const Colunas &c)
+{
+    const QString chave = sourceText(v, QStringLiteral("chavenfe"));
+    const qint64 pdv = idPdv(chave); // before the sale's insert, as a bad key ends the run
+    const double descAcresc = v.number(QStringLiteral("DESCONTO_ACRESCIMO"));
+    const double desconto = descAcresc < 0 ? descAcresc : 0.0;
+    const double acrescimo = descAcresc > 0 ? descAcresc : 0.0;
+    const QVariant data = v.date(QStringLiteral("data"));
+    const QVariant hora = v.isNull(QStringLiteral("hora")) || data.isNull()
+                              ? nullDateTime()
+                              : QVariant(relogio(data.toDate(), v.time(QStringLiteral("hora")).toTime()));
+    const QString serie = sourceText(v, QStringLiteral("serie"));
+
+    Params s = c.execucao;
+    s.insert(QStringLiteral("NUMERO"), v.integer(QStringLiteral("numero")));
+    s.insert(QStringLiteral("NUMERO_NFE"), sourceText(v, QStringLiteral("numero")));
+    s.insert(QStringLiteral("TOTAL"), v.number(QStringLiteral("total")));
+    s.insert(QStringLiteral("CANCELADO"), sourceText(v, QStringLiteral("eliminado")));
+    s.insert(QStringLiteral("DATA"), data);
+    s.insert(QStringLiteral("ID_PESSOA"), v.integer(QStringLiteral("id_cliente")));
+    s.insert(QStringLiteral("DESCONTO"), desconto);
+    s.insert(QStringLiteral("ACRESCIMO"), acrescimo);
+    s.insert(QStringLiteral("ID_USUARIO"), v.integer(QStringLiteral("usuario")));
+    s.insert(QStringLiteral("TERMINAL"), sourceText(v, QStringLiteral("terminal")));
+    s.insert(QStringLiteral("SERIE"), serie);
+    s.insert(QStringLiteral("VALOR_IPI"), v.number(QStringLiteral("ipi")));
+    s.insert(QStringLiteral("OUTRAS_DESPESAS"), v.number(QStringLiteral("outrasdespesas")));
+    s.insert(QStringLiteral("VALOR_SEGURO"), v.number(QStringLiteral("seguro")));
+    s.insert(QStringLiteral("VALOR_FRETE"), v.number(QStringLiteral("frete")));
+    s.insert(QStringLiteral("VALOR_TOTAL_PRODUTOS"), v.number(QStringLiteral("totalprodutos")));
+    s.insert(QStringLiteral("VALOR_ICMS"), v.number(QStringLiteral("valoricms")));
+    s.insert(QStringLiteral("BASE_CALC_ICMS"), v.number(QStringLiteral("baseicms")));
+    s.insert(QStringLiteral("PROTOCOLO"), sourceText(v, QStringLiteral("protocolonfe")));
+    s.insert(QStringLiteral("CHAVE_NFE"), chave);
+    s.insert(QStringLiteral("TIPO_SAIDA"), tipoSaida(sourceText(v, QStringLiteral("tipo"))));
+    s.insert(QStringLiteral("ID_USUARIO_CANCELAMENTO"), v.integer(QStringLiteral("eliminadopor")));
+    s.insert(QStringLiteral("HORA"), hora);
+    s.insert(QStringLiteral("CPF_CLIENTE"), sourceText(v, QStringLiteral("cpf_cnpj")));
+    s.insert(QStringLiteral("ID_PDV"), pdv);
+    s.insert(QStringLiteral("TROCO"), troco);
+    s.insert(QStringLiteral("SERIE_DISGEST"), serieNumerica(serie));
+    return s;
+}
+
+// An item's SAIDA_PRODUTO row, with the product's data of the source.
+Params itemParams(const SourceRow &it, qint64 idSaida, const QHash<qint64, Produto> &produtos, const Colunas &c)
+{
+    const QVariant idProduto = keyOf(it.value(QStringLiteral("ID_PRODUTO")));
+    const Produto prod = idProduto.isNull() ? Produto() : produtos.value(idProduto.toLongLong());
+    const double base = it.number(QStringLiteral("VALORBASE"));
+    const double aliq = it.number(QStringLiteral("ALIQUOTAICMS"));
+    const auto texto = [](const QString &t) { return t.isNull() ? emptyText() : QVariant(t); };
+    Params p = c.execucao;
+    p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+    p.insert(QStringLiteral("ID_PRODUTO"), it.integer(QStringLiteral("ID_PRODUTO")));
+    p.insert(QStringLiteral("QTD"), it.number(QStringLiteral("QUANT")));
+    p.insert(QStringLiteral("PRECO"), it.number(QStringLiteral("PRECO")));
+    p.insert(QStringLiteral("TOTAL"), it.number(QStringLiteral("TOTAL")));
+    p.insert(QStringLiteral("ORDEM"), it.integer(QStringLiteral("ORDEM")));
+    p.insert(QStringLiteral("ID_VENDEDOR"), it.integer(QStringLiteral("ID_VENDEDOR")));
+    p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), sourceText(it, QStringLiteral("CSTPIS")));
+    p.insert(QStringLiteral("ALIQ_ICMS"), aliq);
+    p.insert(QStringLiteral("BASE_CALC_ICMS"), base);
+    p.insert(QStringLiteral("VALOR_ICMS"), base * (aliq / 100.0));
+    p.insert(QStringLiteral("CFOP"), sourceText(it, QStringLiteral("CFOP")));
+    p.insert(QStringLiteral("CST"), sourceText(it, QStringLiteral("CST")));
+    p.insert(QStringLiteral("EXCLUIDO"), sourceText(it, QStringLiteral("CANCELADO")));
+    p.insert(QStringLiteral("VALOR_DESCONTO"), it.number(QStringLiteral("DESCONTO")));
+    p.insert(QStringLiteral("CODIGO"), texto(prod.codigo));
+    p.insert(QStringLiteral("PRECO_COMPRA"), prod.precoCompra);
+    p.insert(QStringLiteral("NOME_PRODUTO"), texto(prod.nome));
+    p.insert(QStringLiteral("UNIDADE"), texto(prod.unidade));
+    p.insert(QStringLiteral("CEST"), texto(prod.cest));
+    p.insert(QStringLiteral("NCM"), texto(prod.ncm));
+    completar(p, c);
+    return p;
+}
+
+// A payment's TP_FINALIZACAO row, typed and named by the target's payment form.
+Params pagamentoParams(const Pagamento &pg, qint64 idSaida, const QHash<qint64, Forma> &formas, const Colunas &c)
+{
+    const Forma forma = formas.value(pg.idForma);
+    Params p = c.execucao;
+    p.insert(QStringLiteral("TIPO"), forma.tipo);
+    p.insert(QStringLiteral("TIPO_NOME"), forma.nome);
+    p.insert(QStringLiteral("VALOR"), pg.valor);
+    p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+    p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), pg.idForma);
+    return p;
+}
+
+// Writes each sale with its items and payments through the pass's batch writer.
+class Escrita
+{
+public:
+    explicit Escrita(PassEngine &engine)
+        : m_writer(engine.writer()), m_hoje(QDate::currentDate()), m_agora(QTime::currentTime()),
+          m_saida(colunasSaidaRun(m_hoje, m_agora)), m_item(colunasItemRun(m_hoje, m_agora)),
+          m_pagamento(colunasPagamentoRun(m_hoje, m_agora)),
+          // The header carries the id drawn for it, so its items and payments can follow
+          // it in the same batch.
+          m_stSaida(m_writer.statement(insertSql(QStringLiteral("saida"), QStringList{QStringLiteral("id")} + colunasSaida(), m_saida))),
+          m_stItem(m_writer.statement(insertSql(QStringLiteral("saida_produto"), colunasItem(), m_item))),
+          m_stPagamento(m_writer.statement(insertSql(QStringLiteral("tp_finalizacao"), colunasPagamento(), m_pagamento))),
+          m_ids(engine)
+    {
+    }
+
+    // One sale: its SAIDA row, then its items, then its payments (change rows left out).
+    void venda(const SourceRow &v, const QList<QSqlRecord> &itens, const QList<Pagamento> &pags, const Lidos &lidos)
+    {
+        Params s = saidaParams(v, trocoDe(pags), m_saida);
+        const qint64 idSaida = m_ids.proximo();
+        s.insert(QStringLiteral("ID"), idSaida);
+        completar(s, m_saida);
+        m_writer.add(m_stSaida, s);
+        for (const QSqlRecord &ir : itens) m_writer.add(m_stItem, itemParams(SourceRow(ir), idSaida, lidos.produtos, m_item));
+        for (const Pagamento &pg : pags)
+            if (pg.idForma != -1) m_writer.add(m_stPagamento, pagamentoParams(pg, idSaida, lidos.formas, m_pagamento));
+        m_writer.endRow();
+    }
+
+private:
+    BatchWriter &m_writer;
+    const QDate m_hoje;
+    const QTime m_agora;
+    const Colunas m_saida, m_item, m_pagamento;
+    const int m_stSaida, m_stItem, m_stPagamento;
+    IdsSaida m_ids;
+};
+
 } // namespace
 
-QList<SourceColumns> colunasOrigem(const Origem &o)
+QList<TableColumns> colunasOrigem(const Origem &o)
 {
     return {
         {o.saida,
@@ -303,14 +555,14 @@ QVariant serieNumerica(const QString &serie)
 }
 
 void converterComSaidas(const QSqlDatabase &source, const QSqlDatabase &target, bool somenteSaida, bool importarSaida,
-                        const QDate &aPartirDe, const QList<SourceColumns> &colunasCadastro,
+                        const QDate &aPartirDe, const QList<TableColumns> &colunasCadastro,
                         const std::function<void(PassEngine &)> &cadastro, Progress &progress)
 {
     // Everything the run reads is checked before anything is deleted.
-    QList<SourceColumns> colunas;
+    QList<TableColumns> colunas;
     if (!somenteSaida) colunas += colunasCadastro;
     if (importarSaida) colunas += colunasOrigem();
-    requireSourceColumns(source, colunas);
+    requireReadable(source, colunas);
 
     PassEngine engine(source, target, progress);
     if (!somenteSaida) cadastro(engine);
@@ -330,201 +582,24 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &o)
     progress.setMaximum(total);
 
     const QSqlDatabase src = engine.sourceDb();
-
-    // Read once: the source products, the target payment forms, the sales' payments.
-    QHash<qint64, Produto> produtos;
-    {
-        QSqlQuery q = execSql(src, QStringLiteral("SELECT * FROM %1").arg(o.produtos));
-        forEachRecord(q, [&](const QSqlRecord &rec) {
-            const SourceRow r(rec);
-            const QVariant id = keyOf(r.value(QStringLiteral("id")));
-            if (id.isNull() || produtos.contains(id.toLongLong())) return;
-            Produto p;
-            p.codigo = sourceText(r, QStringLiteral("codigo"));
-            p.precoCompra = r.number(QStringLiteral("preco_compra"));
-            p.nome = sourceText(r, QStringLiteral("nome"));
-            p.unidade = sourceText(r, QStringLiteral("unidade"));
-            p.cest = sourceText(r, QStringLiteral("cest"));
-            p.ncm = sourceText(r, QStringLiteral("codigoncm"));
-            produtos.insert(id.toLongLong(), p);
-        });
-    }
-    QHash<qint64, Forma> formas;
-    {
-        QSqlQuery q = engine.target(QStringLiteral("SELECT ID, TIPO, NOME FROM FORMA_PAGAMENTO"));
-        while (q.next()) {
-            const QVariant id = keyOf(q.value(0));
-            if (id.isNull() || formas.contains(id.toLongLong())) continue;
-            Forma f;
-            f.tipo = q.value(1).toLongLong();
-            f.nome = q.value(2).isNull() ? QLatin1String("") : q.value(2).toString();
-            formas.insert(id.toLongLong(), f);
-        }
-    }
-    QHash<qint64, QList<Pagamento>> pagamentos;
-    {
-        QSqlQuery q = execSql(src, QStringLiteral("SELECT * FROM %1 WHERE ID_SAIDA IN (%2)").arg(o.pagamentos, vendas), desde);
-        forEachRecord(q, [&](const QSqlRecord &rec) {
-            const SourceRow r(rec);
-            pagamentos[r.integer(QStringLiteral("ID_SAIDA"))].append({r.integer(QStringLiteral("ID_FORMAPAG")), r.number(QStringLiteral("VALOR"))});
-        });
-    }
-
-    const QDate hoje = QDate::currentDate();
-    const QTime agora = QTime::currentTime();
-    const Colunas cSaida = colunasSaidaRun(hoje, agora);
-    const Colunas cItem = colunasItemRun(hoje, agora);
-    const Colunas cPagamento = colunasPagamentoRun(hoje, agora);
-    BatchWriter &w = engine.writer();
-    // The header carries the id drawn for it, so its items and payments can follow it
-    // in the same batch.
-    const int stSaida = w.statement(insertSql(QStringLiteral("saida"), QStringList{QStringLiteral("id")} + colunasSaida(), cSaida));
-    const int stItem = w.statement(insertSql(QStringLiteral("saida_produto"), colunasItem(), cItem));
-    const int stPagamento = w.statement(insertSql(QStringLiteral("tp_finalizacao"), colunasPagamento(), cPagamento));
-    IdsSaida ids(engine);
-
-    // The items, in sale order, walked beside the sales.
-    // PostgreSQL's driver streams one result per connection at a time, so there the
-    // items are read whole before the sales stream; Firebird streams both side by side.
-    PreparedSql itensSql(src, QStringLiteral("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas));
-    itensSql.query().setForwardOnly(!isPostgres(src));
-    QSqlQuery &itens = itensSql.exec(desde);
-    QSqlRecord itemRec = itens.record();
-    bool haItem = false;
-    auto proximoItem = [&] {
-        haItem = itens.next();
-        if (haItem) {
-            for (int k = 0; k < itemRec.count(); ++k) itemRec.setValue(k, itens.value(k));
-        } else if (itens.lastError().type() != QSqlError::NoError) {
-            throw DbError(itens.lastError().text());
-        }
-    };
-    proximoItem();
-    QVariant idItens;            // the source sale whose items are in itensDaVenda
-    QList<QSqlRecord> itensDaVenda;
+    Lidos lidos;
+    lidos.produtos = lerProdutos(src, o);
+    lidos.formas = lerFormas(engine);
+    lidos.pagamentos = lerPagamentos(src, o, vendas, desde);
+    Escrita escrita(engine);
+    ItensDasVendas itens(src, QStringLiteral("SELECT * FROM %1 WHERE ID_SAIDA IN (%2) ORDER BY ID_SAIDA, ID").arg(o.itens, vendas),
+                         desde);
 
     QSqlQuery vendasQ = execSql(src, QStringLiteral("SELECT * FROM %1 WHERE DATA >= :DATA ORDER BY ID").arg(o.saida), desde);
+    BatchWriter &w = engine.writer();
     qint64 n = 0;
     try {
         forEachRecord(vendasQ, [&](const QSqlRecord &rec) {
             const SourceRow v(rec);
             const QVariant idOrigem = keyOf(v.value(QStringLiteral("ID")));
-
-            // Items of this sale (a sale id seen twice gets the same items again).
-            if (idOrigem.isNull()) {
-                itensDaVenda.clear();
-            } else if (idItens != idOrigem) {
-                itensDaVenda.clear();
-                const qint64 id = idOrigem.toLongLong();
-                while (haItem && SourceRow(itemRec).integer(QStringLiteral("ID_SAIDA")) < id) proximoItem();
-                while (haItem && SourceRow(itemRec).integer(QStringLiteral("ID_SAIDA")) == id) {
-                    itensDaVenda.append(itemRec);
-                    proximoItem();
-                }
-            }
-            idItens = idOrigem;
-
-            const QList<Pagamento> pags = idOrigem.isNull() ? QList<Pagamento>() : pagamentos.value(idOrigem.toLongLong());
-            double troco = 0; // the last change row of the sale
-            for (const Pagamento &p : pags)
-                if (p.idForma == -1) troco = p.valor;
-
-            const QString chave = sourceText(v, QStringLiteral("chavenfe"));
-            const qint64 pdv = idPdv(chave); // before the sale's insert, as a bad key ends the run
-            const double descAcresc = v.number(QStringLiteral("DESCONTO_ACRESCIMO"));
-            const double desconto = descAcresc < 0 ? descAcresc : 0.0;
-            const double acrescimo = descAcresc > 0 ? descAcresc : 0.0;
-            const QVariant data = v.date(QStringLiteral("data"));
-            const QVariant hora = v.isNull(QStringLiteral("hora")) || data.isNull()
-                                      ? nullDateTime()
-                                      : QVariant(relogio(data.toDate(), v.time(QStringLiteral("hora")).toTime()));
-            const qint64 numero = v.integer(QStringLiteral("numero"));
-            const double totalVenda = v.number(QStringLiteral("total"));
-            const double totalProdutos = v.number(QStringLiteral("totalprodutos"));
-            const double valorIcms = v.number(QStringLiteral("valoricms"));
-            const double baseIcms = v.number(QStringLiteral("baseicms"));
-            const QString serie = sourceText(v, QStringLiteral("serie"));
-            const QString cpf = sourceText(v, QStringLiteral("cpf_cnpj"));
-
-            const qint64 idSaida = ids.proximo();
-            Params s = cSaida.execucao;
-            s.insert(QStringLiteral("ID"), idSaida);
-            s.insert(QStringLiteral("NUMERO"), numero);
-            s.insert(QStringLiteral("NUMERO_NFE"), sourceText(v, QStringLiteral("numero")));
-            s.insert(QStringLiteral("TOTAL"), totalVenda);
-            s.insert(QStringLiteral("CANCELADO"), sourceText(v, QStringLiteral("eliminado")));
-            s.insert(QStringLiteral("DATA"), data);
-            s.insert(QStringLiteral("ID_PESSOA"), v.integer(QStringLiteral("id_cliente")));
-            s.insert(QStringLiteral("DESCONTO"), desconto);
-            s.insert(QStringLiteral("ACRESCIMO"), acrescimo);
-            s.insert(QStringLiteral("ID_USUARIO"), v.integer(QStringLiteral("usuario")));
-            s.insert(QStringLiteral("TERMINAL"), sourceText(v, QStringLiteral("terminal")));
-            s.insert(QStringLiteral("SERIE"), serie);
-            s.insert(QStringLiteral("VALOR_IPI"), v.number(QStringLiteral("ipi")));
-            s.insert(QStringLiteral("OUTRAS_DESPESAS"), v.number(QStringLiteral("outrasdespesas")));
-            s.insert(QStringLiteral("VALOR_SEGURO"), v.number(QStringLiteral("seguro")));
-            s.insert(QStringLiteral("VALOR_FRETE"), v.number(QStringLiteral("frete")));
-            s.insert(QStringLiteral("VALOR_TOTAL_PRODUTOS"), totalProdutos);
-            s.insert(QStringLiteral("VALOR_ICMS"), valorIcms);
-            s.insert(QStringLiteral("BASE_CALC_ICMS"), baseIcms);
-            s.insert(QStringLiteral("PROTOCOLO"), sourceText(v, QStringLiteral("protocolonfe")));
-            s.insert(QStringLiteral("CHAVE_NFE"), chave);
-            s.insert(QStringLiteral("TIPO_SAIDA"), tipoSaida(sourceText(v, QStringLiteral("tipo"))));
-            s.insert(QStringLiteral("ID_USUARIO_CANCELAMENTO"), v.integer(QStringLiteral("eliminadopor")));
-            s.insert(QStringLiteral("HORA"), hora);
-            s.insert(QStringLiteral("CPF_CLIENTE"), cpf);
-            s.insert(QStringLiteral("ID_PDV"), pdv);
-            s.insert(QStringLiteral("TROCO"), troco);
-            s.insert(QStringLiteral("SERIE_DISGEST"), serieNumerica(serie));
-            completar(s, cSaida);
-            w.add(stSaida, s);
-
-            for (const QSqlRecord &ir : std::as_const(itensDaVenda)) {
-                const SourceRow it(ir);
-                const QVariant idProduto = keyOf(it.value(QStringLiteral("ID_PRODUTO")));
-                const Produto prod = idProduto.isNull() ? Produto() : produtos.value(idProduto.toLongLong());
-                const double totalItem = it.number(QStringLiteral("TOTAL"));
-                const double base = it.number(QStringLiteral("VALORBASE"));
-                const double aliq = it.number(QStringLiteral("ALIQUOTAICMS"));
-                const qint64 vendedor = it.integer(QStringLiteral("ID_VENDEDOR"));
-                Params p = cItem.execucao;
-                p.insert(QStringLiteral("ID_SAIDA"), idSaida);
-                p.insert(QStringLiteral("ID_PRODUTO"), it.integer(QStringLiteral("ID_PRODUTO")));
-                p.insert(QStringLiteral("QTD"), it.number(QStringLiteral("QUANT")));
-                p.insert(QStringLiteral("PRECO"), it.number(QStringLiteral("PRECO")));
-                p.insert(QStringLiteral("TOTAL"), totalItem);
-                p.insert(QStringLiteral("ORDEM"), it.integer(QStringLiteral("ORDEM")));
-                p.insert(QStringLiteral("ID_VENDEDOR"), vendedor);
-                p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), sourceText(it, QStringLiteral("CSTPIS")));
-                p.insert(QStringLiteral("ALIQ_ICMS"), aliq);
-                p.insert(QStringLiteral("BASE_CALC_ICMS"), base);
-                p.insert(QStringLiteral("VALOR_ICMS"), base * (aliq / 100.0));
-                p.insert(QStringLiteral("CFOP"), sourceText(it, QStringLiteral("CFOP")));
-                p.insert(QStringLiteral("CST"), sourceText(it, QStringLiteral("CST")));
-                p.insert(QStringLiteral("EXCLUIDO"), sourceText(it, QStringLiteral("CANCELADO")));
-                p.insert(QStringLiteral("VALOR_DESCONTO"), it.number(QStringLiteral("DESCONTO")));
-                p.insert(QStringLiteral("CODIGO"), prod.codigo.isNull() ? emptyText() : QVariant(prod.codigo));
-                p.insert(QStringLiteral("PRECO_COMPRA"), prod.precoCompra);
-                p.insert(QStringLiteral("NOME_PRODUTO"), prod.nome.isNull() ? emptyText() : QVariant(prod.nome));
-                p.insert(QStringLiteral("UNIDADE"), prod.unidade.isNull() ? emptyText() : QVariant(prod.unidade));
-                p.insert(QStringLiteral("CEST"), prod.cest.isNull() ? emptyText() : QVariant(prod.cest));
-                p.insert(QStringLiteral("NCM"), prod.ncm.isNull() ? emptyText() : QVariant(prod.ncm));
-                completar(p, cItem);
-                w.add(stItem, p);
-            }
-
-            for (const Pagamento &pg : pags) {
-                if (pg.idForma == -1) continue;
-                const Forma forma = formas.value(pg.idForma);
-                Params p = cPagamento.execucao;
-                p.insert(QStringLiteral("TIPO"), forma.tipo);
-                p.insert(QStringLiteral("TIPO_NOME"), forma.nome);
-                p.insert(QStringLiteral("VALOR"), pg.valor);
-                p.insert(QStringLiteral("ID_SAIDA"), idSaida);
-                p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), pg.idForma);
-                w.add(stPagamento, p);
-            }
-            w.endRow();
+            const QList<QSqlRecord> &itensDaVenda = itens.de(idOrigem);
+            const QList<Pagamento> pags = idOrigem.isNull() ? QList<Pagamento>() : lidos.pagamentos.value(idOrigem.toLongLong());
+            escrita.venda(v, itensDaVenda, pags, lidos);
             progress.setPosition(++n);
         });
         w.flush();

@@ -20,7 +20,7 @@
 #include <QList>
 #include <functional>
 
-struct SourceColumns;
+struct TableColumns;
 
 namespace Saidas {
 
@@ -36,7 +36,7 @@ struct Origem
 };
 
 // The source tables and columns the passes read, for the check before a run.
-QList<SourceColumns> colunasOrigem(const Origem &origem = Origem());
+QList<TableColumns> colunasOrigem(const Origem &origem = Origem());
 
 // Imports the sales dated on or after aPartirDe. Returns the number of sales read.
 qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &origem = Origem());
@@ -46,7 +46,7 @@ qint64 importar(PassEngine &engine, const QDate &aPartirDe, const Origem &origem
 // before anything changes; then cadastro runs the master-data passes (unless
 // somenteSaida) and the sales dated on or after aPartirDe follow (when importarSaida).
 void converterComSaidas(const QSqlDatabase &source, const QSqlDatabase &target, bool somenteSaida, bool importarSaida,
-                        const QDate &aPartirDe, const QList<SourceColumns> &colunasCadastro,
+                        const QDate &aPartirDe, const QList<TableColumns> &colunasCadastro,
                         const std::function<void(PassEngine &)> &cadastro, Progress &progress);
 
 // tipo_saida of a source sale type: "NCE" and "CF" give "VNDA", "NFE" gives "NFE",

@@ -75,15 +75,15 @@ const QStringList &esvaziarProdutosMenosZero()
     return statements;
 }
 
-const QStringList &esvaziarProdutosEVinculosMenosZero()
+const QStringList &esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem)
 {
-    static const QStringList statements = {
-        QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-        QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-        QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-        QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0"),
-    };
-    return statements;
+    static const QString fornecedores = QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0");
+    static const QString codigos = QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0");
+    static const QString estoque = QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0");
+    static const QString produtos = QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0");
+    static const QStringList fornecedoresPrimeiro = {fornecedores, codigos, estoque, produtos};
+    static const QStringList estoquePrimeiro = {estoque, codigos, fornecedores, produtos};
+    return ordem == OrdemDosVinculos::FornecedoresPrimeiro ? fornecedoresPrimeiro : estoquePrimeiro;
 }
 
 ColumnSet produtosComDevolucao()

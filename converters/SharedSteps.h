@@ -55,8 +55,14 @@ QString pessoaComSaldoSql();
 // supplier links (row 0's included) before them.
 const QStringList &esvaziarProdutosMenosZero();
 // The same keeping everything of row 0: its supplier links, bar codes and stock rows
-// stay with it.
-const QStringList &esvaziarProdutosEVinculosMenosZero();
+// stay with it. The children go before the products in either order; each statement
+// commits alone, so the order decides what is already gone when one of them fails, and
+// each converter keeps the order it has always had.
+enum class OrdemDosVinculos {
+    FornecedoresPrimeiro, // supplier links, bar codes, stock rows
+    EstoquePrimeiro,      // stock rows, bar codes, supplier links
+};
+const QStringList &esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem = OrdemDosVinculos::FornecedoresPrimeiro);
 
 // The shared product columns with the four return CFOPs after CST and LOJA, TEMPORARIO
 // after DESCONTO_VENDA.

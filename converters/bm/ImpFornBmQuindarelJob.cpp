@@ -23,7 +23,7 @@ QString chaveVinculo(qint64 pessoa, qint64 produto, const QVariant &referencia)
 
 qint64 importar(const QSqlDatabase &bm, const QSqlDatabase &destino, Progress &progress)
 {
-    requireSourceColumns(bm, {{QStringLiteral("pessoa"), {QStringLiteral("id"), QStringLiteral("cnpj_cpf"), QStringLiteral("eliminado")}},
+    requireReadable(bm, {{QStringLiteral("pessoa"), {QStringLiteral("id"), QStringLiteral("cnpj_cpf"), QStringLiteral("eliminado")}},
                               {QStringLiteral("produto"), {QStringLiteral("id"), QStringLiteral("codigo")}},
                               {QStringLiteral("registropreco"),
                                {QStringLiteral("id_pessoa"), QStringLiteral("id_produto"), QStringLiteral("referencia_fornecedor"), QStringLiteral("preco"),

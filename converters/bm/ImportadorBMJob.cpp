@@ -17,9 +17,9 @@ namespace Bm {
 namespace {
 
 
-const QList<SourceColumns> &colunasCadastro()
+const QList<TableColumns> &colunasCadastro()
 {
-    static const QList<SourceColumns> c = {
+    static const QList<TableColumns> c = {
         {QStringLiteral("NATOPERACAO"), words("natureza tipo subtipo cfop cstpiscofins destacaimposto movestoque eliminado cst "
                                  "atualizacusto precocompra")},
         {QStringLiteral("VENDEDOR"), words("ID NOME COMISSAO ELIMINADO")},

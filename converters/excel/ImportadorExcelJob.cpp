@@ -1,6 +1,7 @@
 #include "converters/excel/ImportadorExcelJob.h"
 
 #include "converters/ConverterKit.h"
+#include "converters/SharedSteps.h"
 #include "core/db/ColumnTypes.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
@@ -178,9 +179,7 @@ void conferir(const Sheet &sh, const QList<Linha> &linhas, const QSqlDatabase &t
 void substituir(PassEngine &engine, const QList<Linha> &linhas, Progress &progress)
 {
     // The products' stock rows, bar codes and supplier links go before them; row 0 stays.
-    for (const char *sql : {"DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0", "DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0",
-                            "DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0", "DELETE FROM PRODUTOS WHERE ID > 0"})
-        engine.target(QLatin1String(sql));
+    for (const QString &sql : esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos::EstoquePrimeiro)) engine.target(sql);
 
     Grupos grupos(engine);
     BatchWriter &w = engine.writer();
@@ -210,7 +209,7 @@ void importar(const QString &path, const QSqlDatabase &target, Progress &progres
     if (linhas.isEmpty()) return;
 
     // The product database's tables and every value are checked too before its products go.
-    requireSourceColumns(target, {{QStringLiteral("PRODUTOS"), produtosColumns().columns + QStringList{QStringLiteral("ID"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}},
+    requireReadable(target, {{QStringLiteral("PRODUTOS"), produtosColumns().columns + QStringList{QStringLiteral("ID"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}},
                                   {QStringLiteral("GRUPO"), {QStringLiteral("ID"), QStringLiteral("DESCRICAO"), QStringLiteral("CANCELADO")}}});
     conferir(sh, linhas, target);
 

@@ -2,6 +2,7 @@
 
 #include "core/text/lib.h"
 #include "converters/ConverterKit.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/ui/ConverterFrame.h"
 #include "core/pass/Pass.h"
@@ -13,7 +14,7 @@ namespace Gdoor {
 namespace {
 
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("ESTOQUE"),
      {QStringLiteral("CODIGO"), QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("BARRAS"), QStringLiteral("PRECO_VENDA"), QStringLiteral("PRECO_CUSTO"), QStringLiteral("SITUACAO"),
       QStringLiteral("MARGEM_LUCRO"), QStringLiteral("UND"), QStringLiteral("VALIDADE"), QStringLiteral("COD_NCM"), QStringLiteral("PIS_ALIQ_NOR"), QStringLiteral("COFINS_ALIQ_NOR"),
@@ -76,7 +77,7 @@ QString cfopNfce(const QString &codigoTributacao)
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // The source is checked before the product database loses its products.
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
     Lookups l;
     l.ncm = firstRowByKey(source, QStringLiteral("SELECT * FROM NCM_TAB"), QStringLiteral("ID"));
@@ -94,10 +95,7 @@ EntityPass produtoPass(const Lookups &l, Grupos &grupos)
     p.caption = QStringLiteral("PRODUTO");
     p.sourceSql = QStringLiteral("SELECT * FROM ESTOQUE ORDER BY CODIGO");
     // Products go with their stock rows, bar codes and supplier links; row 0 stays.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos::EstoquePrimeiro);
     auto linha = std::make_shared<ColumnRow>(produtosColumns(), QStringList{QStringLiteral("ID")}, QStringList{QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")});
     p.write = [&l, &grupos, linha](const SourceRow &r, RowWriter &w) {
         const QString barras = r.text(QStringLiteral("BARRAS"));

@@ -14,9 +14,9 @@ namespace Germantech {
 namespace {
 
 
-const QList<SourceColumns> &colunasCadastro()
+const QList<TableColumns> &colunasCadastro()
 {
-    static const QList<SourceColumns> c = {
+    static const QList<TableColumns> c = {
         {QStringLiteral("MARCA"), words("ID DESCRICAO")},
         {QStringLiteral("clientefornecedor"),
          words("ID CPFCNPJ RAZAOSOCIAL CELULAR TELEFONE ENDERECO NUMERO REFERENCIA CEP BAIRRO DATACADASTRO "

@@ -25,7 +25,7 @@ const QStringList kPessoa = {QStringLiteral("CNPJ_CPF"), QStringLiteral("RAZAO")
                              QStringLiteral("NUM_COB"), QStringLiteral("CEP_COB"), QStringLiteral("BAIRRO_COB"), QStringLiteral("CID_COB"), QStringLiteral("COMP_COB"), QStringLiteral("EST_COB"),
                              QStringLiteral("PESSOA")};
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("USUARIOS"), {QStringLiteral("CODUSUARIO"), QStringLiteral("NOME")}},
     {QStringLiteral("FORMAPG"), {QStringLiteral("CODFORMAPG"), QStringLiteral("DESCRICAO")}},
     {QStringLiteral("CRECEITA"), {QStringLiteral("CODCRECEITA"), QStringLiteral("DESCRICAO")}},
@@ -283,7 +283,7 @@ QString codigoProduto(const QString &barra) { return StrZeroEan(barra.left(14), 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // Everything the run reads is checked before payment forms or products are deleted.
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
     runKeepingIds(engine, usuarioPass(), QStringLiteral("USUARIO"));
     runKeepingIds(engine, formaPagamentoPass(QStringLiteral("SELECT * FROM FORMAPG ORDER BY CODFORMAPG"), QStringLiteral("CODFORMAPG"), QStringLiteral("DESCRICAO")), QStringLiteral("FORMA_PAGAMENTO"));

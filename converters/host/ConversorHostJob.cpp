@@ -12,7 +12,7 @@ namespace Host {
 namespace {
 
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("FORNECEDOR"),
      {QStringLiteral("ID_FORNECEDOR"), QStringLiteral("CNPJ"), QStringLiteral("RAZ_SOCIAL"), QStringLiteral("FANTASIA"), QStringLiteral("FONE"), QStringLiteral("CELULAR"), QStringLiteral("ENDERECO"), QStringLiteral("OBS"),
       QStringLiteral("CEP"), QStringLiteral("BAIRRO"), QStringLiteral("MUNICIPIO"), QStringLiteral("DT_CADASTRO"), QStringLiteral("IE"), QStringLiteral("CODIGO_MUNICIPIO"), QStringLiteral("UF"),
@@ -157,7 +157,7 @@ qint64 vencimento(const QString &validade)
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // The source is checked before the target loses anything.
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
     for (const QString &sql : esvaziarVendasTelevendasPessoas()) engine.target(sql);
 

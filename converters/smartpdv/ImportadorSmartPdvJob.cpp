@@ -11,7 +11,7 @@ namespace SmartPdv {
 namespace {
 
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("PRODUTO"),
      {QStringLiteral("CODIGO"), QStringLiteral("codAlfa"), QStringLiteral("DESCRICAO"), QStringLiteral("valorVenda"), QStringLiteral("valorCusto"), QStringLiteral("oculto"), QStringLiteral("estoqueMinimo")}},
     {QStringLiteral("ESTOQUE"), {QStringLiteral("CODPRODUTO"), QStringLiteral("QUANTIDADE")}},
@@ -118,7 +118,7 @@ EntityPass clientePass(const QHash<QString, QSqlRecord> &enderecos)
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // Everything the run reads is checked before the products are deleted.
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
 
     const QHash<QString, QSqlRecord> estoque =

@@ -14,7 +14,7 @@ namespace SoftCom {
 namespace {
 
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("GRP"), {QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")}},
     {QStringLiteral("FORNECEDORES"),
      {QStringLiteral("[Código do Fornecedor]"), QStringLiteral("[CGC/CPF]"), QStringLiteral("FORNECEDOR"), QStringLiteral("FANTASIA"), QStringLiteral("FONE1"), QStringLiteral("[Endereço]"),
@@ -202,7 +202,7 @@ QString codigoProduto(const QString &codFabricante, const QString &codigoMercado
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // The source is checked before the target loses anything.
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
     for (const QString &sql : esvaziarVendasTelevendasPessoas()) engine.target(sql);
 

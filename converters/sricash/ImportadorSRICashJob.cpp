@@ -16,7 +16,7 @@ namespace {
 
 // ---- What the run reads -------------------------------------------------------------------
 
-const QList<SourceColumns> kSri1 = {
+const QList<TableColumns> kSri1 = {
     {QStringLiteral("CFOP"), {QStringLiteral("descricao"), QStringLiteral("tipo_movimento"), QStringLiteral("cfop")}},
     {QStringLiteral("VENDEDOR"), {QStringLiteral("ID"), QStringLiteral("CODIGO"), QStringLiteral("NOME")}},
     {QStringLiteral("FORMA_PAGAMENTO"), {QStringLiteral("COD_FORMAPAGAMENTO"), QStringLiteral("DESCRICAO")}},
@@ -29,7 +29,7 @@ const QList<SourceColumns> kSri1 = {
       QStringLiteral("CONTATO"), QStringLiteral("ENDCOB"), QStringLiteral("CEPCOB"), QStringLiteral("BAIRROCOB"), QStringLiteral("CIDADECOB"), QStringLiteral("ESTADOCOB"), QStringLiteral("LIMITE")}},
 };
 
-const QList<SourceColumns> kSri2 = {
+const QList<TableColumns> kSri2 = {
     {QStringLiteral("COLABORADOR"), {QStringLiteral("COD_COLABORADOR"), QStringLiteral("NOME"), QStringLiteral("ATIVO")}},
     {QStringLiteral("PRODUTO"),
      {QStringLiteral("COD_INTERNO"), QStringLiteral("INATIVO"), QStringLiteral("COD_SUBGRUPO"), QStringLiteral("COD_GRUPO"), QStringLiteral("COD_PRODUTO"), QStringLiteral("DESCRICAO"), QStringLiteral("VENDA"),
@@ -246,8 +246,8 @@ bool converter(const QSqlDatabase &sri1, const QSqlDatabase &sri2, const QSqlDat
 {
     // Both sources are read before anything on the product database changes: a source
     // that cannot be read changes nothing.
-    requireSourceColumns(sri1, kSri1);
-    requireSourceColumns(sri2, kSri2);
+    requireReadable(sri1, kSri1);
+    requireReadable(sri2, kSri2);
     PassEngine um(sri1, target, progress);
     PassEngine dois(sri2, target, progress);
 

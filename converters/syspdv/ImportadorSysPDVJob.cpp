@@ -20,47 +20,47 @@ namespace {
 
 // ---- What the runs read from the SysPDV database -----------------------------------
 
-const SourceColumns kSecao{QStringLiteral("SECAO"), {QStringLiteral("SECCOD"), QStringLiteral("SECDES"), QStringLiteral("SECSINCLD")}};
-const SourceColumns kGrupo{QStringLiteral("GRUPO"), {QStringLiteral("GRPCOD"), QStringLiteral("GRPDES"), QStringLiteral("GRPSINCLD"), QStringLiteral("SECCOD")}};
-const SourceColumns kFabricante{QStringLiteral("FABRICANTE"), {QStringLiteral("FABCOD"), QStringLiteral("FABDES")}};
-const SourceColumns kFornecedor{
+const TableColumns kSecao{QStringLiteral("SECAO"), {QStringLiteral("SECCOD"), QStringLiteral("SECDES"), QStringLiteral("SECSINCLD")}};
+const TableColumns kGrupo{QStringLiteral("GRUPO"), {QStringLiteral("GRPCOD"), QStringLiteral("GRPDES"), QStringLiteral("GRPSINCLD"), QStringLiteral("SECCOD")}};
+const TableColumns kFabricante{QStringLiteral("FABRICANTE"), {QStringLiteral("FABCOD"), QStringLiteral("FABDES")}};
+const TableColumns kFornecedor{
     QStringLiteral("FORNECEDOR"),
     {QStringLiteral("FORCOD"), QStringLiteral("FORCGC"), QStringLiteral("FORDES"), QStringLiteral("FORTEL"), QStringLiteral("FOREND"), QStringLiteral("FOROBS"), QStringLiteral("FORCEP"), QStringLiteral("FORBAI"),
      QStringLiteral("FORCID"), QStringLiteral("FORTRANS"), QStringLiteral("FORCGF"), QStringLiteral("FORCODIBGE"), QStringLiteral("FORPAIS"), QStringLiteral("FOREST"), QStringLiteral("FOREMAIL"),
      QStringLiteral("FORCMP"), QStringLiteral("FORFAN"), QStringLiteral("FORCON"), QStringLiteral("FORPFPJ"), QStringLiteral("FOROPTSIM")}};
-const SourceColumns kCliente{
+const TableColumns kCliente{
     QStringLiteral("CLIENTE"),
     {QStringLiteral("CLICOD"), QStringLiteral("CLICPFCGC"), QStringLiteral("CLIDES"), QStringLiteral("CLITEL"), QStringLiteral("CLITEL2"), QStringLiteral("CLIEND"), QStringLiteral("CLIPNTREF"),
      QStringLiteral("CLIOBS"), QStringLiteral("CLICEP"), QStringLiteral("CLIBAI"), QStringLiteral("CLICID"), QStringLiteral("CLIDTNAS"), QStringLiteral("CLIDTCAD"), QStringLiteral("CLIRGCGF"),
      QStringLiteral("CLICODIGOIBGE"), QStringLiteral("CLIPAIS"), QStringLiteral("CLIEST"), QStringLiteral("CLIEMAIL"), QStringLiteral("CLICMP"), QStringLiteral("CLIFAN"), QStringLiteral("CLICON"),
      QStringLiteral("CLIENDCOB"), QStringLiteral("CLINUMCOB"), QStringLiteral("CLICEPCOB"), QStringLiteral("CLIBAICOB"), QStringLiteral("CLICIDCOB"), QStringLiteral("CLICMPCOB"),
      QStringLiteral("CLIESTCOB"), QStringLiteral("CLILIMCRE"), QStringLiteral("CLIPFPJ")}};
-const SourceColumns kProduto{
+const TableColumns kProduto{
     QStringLiteral("PRODUTO"),
     {QStringLiteral("PROCOD"), QStringLiteral("PROFORLIN"), QStringLiteral("TRBID"), QStringLiteral("GRPCOD"), QStringLiteral("SECCOD"), QStringLiteral("PRONCM"), QStringLiteral("PRODES"), QStringLiteral("PROPRC1"),
      QStringLiteral("PROPRCCST"), QStringLiteral("PROMRG1"), QStringLiteral("PROUNID"), QStringLiteral("PROVLD"), QStringLiteral("PROCEST"), QStringLiteral("PROESTMIN"), QStringLiteral("PROPRCVDA2"),
      QStringLiteral("PROPRCVDA3"), QStringLiteral("PRODESRDZ"), QStringLiteral("PRODATCADINC")}};
-const SourceColumns kTributacao{QStringLiteral("TRIBUTACAO"),
+const TableColumns kTributacao{QStringLiteral("TRIBUTACAO"),
                                 {QStringLiteral("TRBID"), QStringLiteral("TRBALQ"), QStringLiteral("TRBTABB"), QStringLiteral("TRBCFOP"), QStringLiteral("TRBCSOSN"),
                                  QStringLiteral("TRBCFOPENT"), QStringLiteral("TRBCFOPSAI")}};
-const SourceColumns kImpostosProduto{QStringLiteral("IMPOSTOS_FEDERAIS_PRODUTO"), {QStringLiteral("IMPFEDSIM"), QStringLiteral("PROCOD")}};
-const SourceColumns kImpostos{QStringLiteral("IMPOSTOS_FEDERAIS"),
+const TableColumns kImpostosProduto{QStringLiteral("IMPOSTOS_FEDERAIS_PRODUTO"), {QStringLiteral("IMPFEDSIM"), QStringLiteral("PROCOD")}};
+const TableColumns kImpostos{QStringLiteral("IMPOSTOS_FEDERAIS"),
                               {QStringLiteral("IMPFEDSIM"), QStringLiteral("IMPFEDALQSAI"), QStringLiteral("IMPFEDSTSAI"), QStringLiteral("IMPFEDDES")}};
-const SourceColumns kNcm{QStringLiteral("NCM"), {QStringLiteral("NCMCOD"), QStringLiteral("NCMALQNAC"), QStringLiteral("NCMALQEST"), QStringLiteral("NCMALQMUN")}};
-const SourceColumns kProdutoAux{QStringLiteral("PRODUTOAUX"), {QStringLiteral("PROCOD"), QStringLiteral("PROCODAUX"), QStringLiteral("PROFATORMULT")}};
-const SourceColumns kProdutoFornecedor{QStringLiteral("PRODUTO_FORNECEDOR"),
+const TableColumns kNcm{QStringLiteral("NCM"), {QStringLiteral("NCMCOD"), QStringLiteral("NCMALQNAC"), QStringLiteral("NCMALQEST"), QStringLiteral("NCMALQMUN")}};
+const TableColumns kProdutoAux{QStringLiteral("PRODUTOAUX"), {QStringLiteral("PROCOD"), QStringLiteral("PROCODAUX"), QStringLiteral("PROFATORMULT")}};
+const TableColumns kProdutoFornecedor{QStringLiteral("PRODUTO_FORNECEDOR"),
                                        {QStringLiteral("PROCOD"), QStringLiteral("FORCOD"), QStringLiteral("PRFREFFOR"), QStringLiteral("PRFQTD")}};
-const SourceColumns kEstoque{QStringLiteral("ESTOQUE"), {QStringLiteral("PROCOD"), QStringLiteral("ESTATU")}};
-const SourceColumns kFamilias{QStringLiteral("FAMILIAS"), {QStringLiteral("ID_FAMILIA"), QStringLiteral("NOME_FAMILIA")}};
-const SourceColumns kContaPagar{
+const TableColumns kEstoque{QStringLiteral("ESTOQUE"), {QStringLiteral("PROCOD"), QStringLiteral("ESTATU")}};
+const TableColumns kFamilias{QStringLiteral("FAMILIAS"), {QStringLiteral("ID_FAMILIA"), QStringLiteral("NOME_FAMILIA")}};
+const TableColumns kContaPagar{
     QStringLiteral("CONTAPAGAR"),
     {QStringLiteral("CTPID"), QStringLiteral("FORCOD"), QStringLiteral("TPDCOD"), QStringLiteral("CTPVLRNOM"), QStringLiteral("CTPDATEMI"), QStringLiteral("CTPDATVNC"), QStringLiteral("CTPDATPGT"),
      QStringLiteral("CTPNUM"), QStringLiteral("CTPLOGEXCLUSAO"), QStringLiteral("CTPVLRJURDEV"), QStringLiteral("CTPOBS"), QStringLiteral("PLCRED"), QStringLiteral("CTPVLRMUL"),
      QStringLiteral("CTPPERMUL"), QStringLiteral("CTPPERJUR")}};
-const SourceColumns kTipoDocumento{QStringLiteral("TIPODOCUMENTO"), {QStringLiteral("TPDCOD"), QStringLiteral("TPDDES")}};
+const TableColumns kTipoDocumento{QStringLiteral("TIPODOCUMENTO"), {QStringLiteral("TPDCOD"), QStringLiteral("TPDDES")}};
 // The side jobs read only a few columns of these tables.
-const SourceColumns kProdutoPrecos{QStringLiteral("PRODUTO"), {QStringLiteral("PROCOD"), QStringLiteral("PROFORLIN"), QStringLiteral("PROPRC1"), QStringLiteral("PROPRCCST")}};
-const SourceColumns kFornecedorDocumento{QStringLiteral("FORNECEDOR"), {QStringLiteral("FORCOD"), QStringLiteral("FORCGC")}};
+const TableColumns kProdutoPrecos{QStringLiteral("PRODUTO"), {QStringLiteral("PROCOD"), QStringLiteral("PROFORLIN"), QStringLiteral("PROPRC1"), QStringLiteral("PROPRCCST")}};
+const TableColumns kFornecedorDocumento{QStringLiteral("FORNECEDOR"), {QStringLiteral("FORCOD"), QStringLiteral("FORCGC")}};
 
 const QString kProdutosEmLinha = QStringLiteral("SELECT * FROM PRODUTO WHERE PROFORLIN = 'N'");
 
@@ -513,7 +513,7 @@ QString codigoProduto(const QString &procod) { return cut(procod, 2, 13).trimmed
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // Everything the run reads is checked before the product database is emptied.
-    requireSourceColumns(source, {kSecao, kGrupo, kFabricante, kFornecedor, kCliente, kProduto, kTributacao,
+    requireReadable(source, {kSecao, kGrupo, kFabricante, kFornecedor, kCliente, kProduto, kTributacao,
                                   kImpostosProduto, kImpostos, kNcm, kProdutoAux, kProdutoFornecedor, kEstoque});
     LeituraLookups leitura(source, target);
     PassEngine engine(source, target, progress);
@@ -537,7 +537,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
 
 void importarReferencia(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, {kProdutoAux});
+    requireReadable(source, {kProdutoAux});
     KeepCaption bar(progress);
     PassEngine engine(source, target, bar);
     const QHash<QString, qint64> produtos = idsByKey(target, QStringLiteral("SELECT CODIGO, ID FROM PRODUTOS ORDER BY ID"));
@@ -559,7 +559,7 @@ void importarReferencia(const QSqlDatabase &source, const QSqlDatabase &target, 
 void importarFamilia(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     progress.setMaximum(0);
-    requireSourceColumns(source, {kFamilias});
+    requireReadable(source, {kFamilias});
     KeepCaption bar(progress);
     PassEngine engine(source, target, bar);
     EntityPass p;
@@ -574,7 +574,7 @@ void importarFamilia(const QSqlDatabase &source, const QSqlDatabase &target, Pro
 
 void atualizarEstoque(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, {kProdutoPrecos, kEstoque});
+    requireReadable(source, {kProdutoPrecos, kEstoque});
     PassEngine engine(source, target, progress);
     const QHash<QString, qint64> produtos = idsByKey(target, QStringLiteral("SELECT CODIGO, ID FROM PRODUTOS ORDER BY ID"));
     const QHash<QString, QSqlRecord> estoque = firstRowByKey(source, QStringLiteral("SELECT * FROM ESTOQUE"), QStringLiteral("PROCOD"));
@@ -601,7 +601,7 @@ void atualizarEstoque(const QSqlDatabase &source, const QSqlDatabase &target, Pr
 
 void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, {kContaPagar, kFornecedorDocumento, kTipoDocumento});
+    requireReadable(source, {kContaPagar, kFornecedorDocumento, kTipoDocumento});
     KeepCaption bar(progress);
     PassEngine engine(source, target, bar);
     const QHash<QString, QSqlRecord> fornecedores =

@@ -18,7 +18,7 @@ const QStringList kPessoaComum = {QStringLiteral("CODIGO"), QStringLiteral("CGC"
                                   QStringLiteral("CIDADE"), QStringLiteral("INSCRICAO"), QStringLiteral("CODCIDADE"), QStringLiteral("CODPAIS"), QStringLiteral("PAIS"), QStringLiteral("ESTADO"),
                                   QStringLiteral("EMAIL")};
 
-const QList<SourceColumns> kOrigem = {
+const QList<TableColumns> kOrigem = {
     {QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}},
     {QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}},
     {QStringLiteral("CLIENTE"), kPessoaComum + QStringList{QStringLiteral("FAX"), QStringLiteral("OBS"), QStringLiteral("DATACADASTRO"), QStringLiteral("ENDCOBRANCA"), QStringLiteral("CEPCOBRANCA"),
@@ -169,10 +169,7 @@ EntityPass produtoPass()
     p.caption = QStringLiteral("PRODUTO");
     p.sourceSql = kProdutos;
     // Row 0 stays; the products' stock rows, bar codes and supplier links go first.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0"),
-                  QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0")};
+    p.clearing = esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos::EstoquePrimeiro);
     ColumnSet set = produtosColumns();
     set.columns = colunasCom(set.columns, QStringLiteral("CST"), {QStringLiteral("SERVICO")});
     const QString sql = set.insertSql({QStringLiteral("ID")});
@@ -239,7 +236,7 @@ void alargarNomeProduto(const QSqlDatabase &target)
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
-    requireSourceColumns(source, kOrigem);
+    requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
 
     runKeepingIds(engine, passoSecao(QStringLiteral("SEÇÂO"), QStringLiteral("SELECT * FROM GPRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("NOME")), QStringLiteral("SECAO"));

@@ -214,14 +214,35 @@ QSqlQuery &PreparedSql::exec(const Params &params)
     return m_query;
 }
 
+namespace {
+// The drivers' own type codes: Firebird's SQL_TEXT (the low bit marks a nullable
+// column) and PostgreSQL's bpchar.
+constexpr int kFirebirdText = 452;
+constexpr int kPostgresBpchar = 1042;
+} // namespace
+
+bool isFixedWidthText(const QSqlField &field)
+{
+    if (field.metaType().id() != QMetaType::QString) return false;
+    const int t = field.typeID();
+    return (t & ~1) == kFirebirdText || t == kPostgresBpchar;
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
+    text.truncate(n);
+    return text;
+}
+
 QList<int> paddedTextFields(const QSqlQuery &query)
 {
     QList<int> out;
     if (!query.driver() || query.driver()->dbmsType() != QSqlDriver::Interbase) return out;
     const QSqlRecord rec = query.record();
-    constexpr int kFirebirdChar = 452; // SQL_TEXT; +1 when the column may be NULL
     for (int i = 0; i < rec.count(); ++i)
-        if ((rec.field(i).typeID() & ~1) == kFirebirdChar) out << i;
+        if (isFixedWidthText(rec.field(i))) out << i;
     return out;
 }
 
@@ -229,9 +250,8 @@ QVariant withoutPadding(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString || value.isNull()) return value;
     const QString s = value.toString();
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-    return n == s.size() ? value : QVariant(s.left(n));
+    const QString trimmed = withoutTrailingBlanks(s);
+    return trimmed.size() == s.size() ? value : QVariant(trimmed);
 }
 
 void forEachRecord(QSqlQuery &query, const std::function<void(const QSqlRecord &)> &f)

@@ -8,6 +8,7 @@
 #include "core/db/Connection.h"
 
 #include <QHash>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -82,6 +83,13 @@ void forEachRecord(QSqlQuery &query, const std::function<void(const QSqlRecord &
 QList<int> paddedTextFields(const QSqlQuery &query);
 // A text value without its trailing blanks; any other value unchanged.
 QVariant withoutPadding(const QVariant &value);
+
+// True for a fixed-width text field, whose values the driver may pad with blanks to the
+// column's width: Firebird CHAR(n), PostgreSQL character(n).
+bool isFixedWidthText(const QSqlField &field);
+// A text without the blanks a fixed-width column pads it with at its end (blanks in
+// front stay), whatever the column's type.
+QString withoutTrailingBlanks(QString text);
 
 // A value of a source record by column name regardless of letter case; NULL when absent.
 QVariant fieldValue(const QSqlRecord &rec, const QString &column);

@@ -12,29 +12,22 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
-QStringList missingColumns(const QSqlDatabase &db, const QList<CopyTable> &tables)
+namespace {
+QStringList missingNames(const QList<MissingColumn> &missing)
 {
-    QStringList missing;
-    const QStringList present = db.tables();
-    for (const CopyTable &t : tables) {
-        if (!present.contains(t.table, Qt::CaseInsensitive)) {
-            missing << t.table;
-            continue;
-        }
-        const QSqlRecord rec = db.record(t.table.toLower());
-        for (const QString &c : t.columns)
-            if (rec.indexOf(c) < 0) missing << t.table + QLatin1Char('.') + c;
-    }
-    return missing;
+    QStringList out;
+    for (const MissingColumn &m : missing) out << m.name();
+    return out;
 }
+} // namespace
 
-void requireCopyLayout(const QSqlDatabase &origem, const QList<CopyTable> &origemTables, const QSqlDatabase &destino,
-                       const QList<CopyTable> &destinoTables)
+void requireCopyLayout(const QSqlDatabase &origem, const QList<TableColumns> &origemTables, const QSqlDatabase &destino,
+                       const QList<TableColumns> &destinoTables)
 {
     QStringList parts;
-    const QStringList o = missingColumns(origem, origemTables);
+    const QStringList o = missingNames(missingColumns(origem, origemTables));
     if (!o.isEmpty()) parts << QStringLiteral("Faltam na base de origem: ") + o.join(QStringLiteral(", "));
-    const QStringList d = missingColumns(destino, destinoTables);
+    const QStringList d = missingNames(missingColumns(destino, destinoTables));
     if (!d.isEmpty()) parts << QStringLiteral("Faltam na base de destino: ") + d.join(QStringLiteral(", "));
     if (!parts.isEmpty()) throw DbError(parts.join(QLatin1Char('\n')));
 }
@@ -71,11 +64,6 @@ QList<QSqlRecord> readRows(const QSqlDatabase &db, const QString &sql)
     QList<QSqlRecord> out;
     forEachRecord(q, [&](const QSqlRecord &r) { out.append(r); });
     return out;
-}
-
-QStringList columnList(const char *columns)
-{
-    return QString::fromLatin1(columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 ConnectionGroupOptions copyGroupOptions(const QString &title, const QString &role, const QString &connectionName,

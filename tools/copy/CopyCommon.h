@@ -4,6 +4,7 @@
 // PostgreSQL groups side by side, a progress bar and a start button below).
 #include "core/ui/ConnectionGroup.h"
 #include "core/db/Sql.h"
+#include "core/pass/RequiredColumns.h"
 #include "core/pass/TypedColumns.h"
 
 #include <QList>
@@ -15,21 +16,11 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
-// A table and the columns a run relies on.
-struct CopyTable
-{
-    QString table;
-    QStringList columns;
-};
-
-// The tables and columns of the list the database lacks, as "TABLE" or "TABLE.COLUMN".
-QStringList missingColumns(const QSqlDatabase &db, const QList<CopyTable> &tables);
-
 // Throws DbError listing what each database lacks ("Faltam na base de origem: ...",
-// "Faltam na base de destino: ..."), so that nothing changes before the run knows it
-// can finish.
-void requireCopyLayout(const QSqlDatabase &origem, const QList<CopyTable> &origemTables,
-                       const QSqlDatabase &destino, const QList<CopyTable> &destinoTables);
+// "Faltam na base de destino: ...", each "TABLE" or "TABLE.COLUMN"), so that nothing
+// changes before the run knows it can finish.
+void requireCopyLayout(const QSqlDatabase &origem, const QList<TableColumns> &origemTables,
+                       const QSqlDatabase &destino, const QList<TableColumns> &destinoTables);
 
 // A value of a row as its column's kind reads it; a number keeps the exact decimal text
 // it was read with (read with QSql::HighPrecision), NULL numbers read 0.
@@ -40,9 +31,6 @@ QStringList namesOf(const QList<TypedColumn> &columns);
 
 // Every row of a query, numbers read as their exact decimal text.
 QList<QSqlRecord> readRows(const QSqlDatabase &db, const QString &sql);
-
-// Names of a table's columns from a compact list ("ID CANCELADO ...").
-QStringList columnList(const char *columns);
 
 // The options of one product-database group of a copy window: caption, component role
 // (edtBanco<role>, ...), connection name, the "Conectar" button's and status label's

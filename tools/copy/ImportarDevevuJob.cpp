@@ -2,6 +2,8 @@
 
 #include "core/db/Sql.h"
 #include "core/db/WallClock.h"
+#include "core/pass/Inserts.h"
+#include "core/pass/KeyLookups.h"
 #include "core/pass/TypedColumns.h"
 #include "tools/copy/CopyCommon.h"
 
@@ -69,22 +71,297 @@ const QList<TypedColumn> &produtoColumns()
     return c;
 }
 
-qint64 intOf(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
-QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
-QString field(const QSqlRecord &r, const char *name) { return textOf(fieldValue(r, QLatin1String(name))); }
-qint64 idOf(const QSqlRecord &r, const char *name = "ID") { return intOf(fieldValue(r, QLatin1String(name))); }
+QString field(const QSqlRecord &r, const char *name) { return textField(r, QLatin1String(name)); }
+qint64 idOf(const QSqlRecord &r, const char *name = "ID") { return intField(r, QLatin1String(name)); }
+bool isNull(const QSqlRecord &r, const char *name) { return fieldValue(r, QLatin1String(name)).isNull(); }
 
 QString petKey(qint64 pessoa, const QString &nome) { return QString::number(pessoa) + QLatin1Char('\x1f') + nome; }
+
+// Rows grouped by the id one of their columns holds (NULL: 0), in the order read.
+QHash<qint64, QList<QSqlRecord>> byParent(const QList<QSqlRecord> &rows, const char *column)
+{
+    QHash<qint64, QList<QSqlRecord>> out;
+    for (const QSqlRecord &r : rows) out[idOf(r, column)].append(r);
+    return out;
+}
+
+QHash<qint64, QSqlRecord> byId(const QList<QSqlRecord> &rows)
+{
+    QHash<qint64, QSqlRecord> out;
+    for (const QSqlRecord &r : rows) out.insert(idOf(r), r);
+    return out;
+}
+
+// Runs f in a transaction of the destination's: committed when f returns, rolled back
+// when it throws.
+void inTransaction(const QSqlDatabase &destino, const std::function<void()> &f)
+{
+    QSqlDatabase alvo = destino; // transactions need a handle of its own
+    if (!alvo.transaction()) throw DbError(destino.lastError().text());
+    try {
+        f();
+        if (!alvo.commit()) throw DbError(destino.lastError().text());
+    } catch (...) {
+        alvo.rollback();
+        throw;
+    }
+}
+
+void checkLayout(const QSqlDatabase &origem, const QSqlDatabase &destino)
+{
+    const QList<TableColumns> tabelas = {
+        {QStringLiteral("PESSOA"), QStringList{QStringLiteral("ID")} + namesOf(pessoaColumns())},
+        {QStringLiteral("PET"), QStringList{QStringLiteral("ID")} + namesOf(petColumns())},
+        {QStringLiteral("STATUS"), QStringList{QStringLiteral("ID")} + namesOf(statusColumns())},
+        {QStringLiteral("ATENDENTE"), QStringList{QStringLiteral("ID")} + namesOf(atendenteColumns())},
+        {QStringLiteral("OS"), QStringList{QStringLiteral("ID")} + namesOf(osColumns())},
+        {QStringLiteral("OS_PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(itemColumns())},
+        {QStringLiteral("PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(produtoColumns())}};
+    requireCopyLayout(origem, tabelas, destino,
+                      tabelas + QList<TableColumns>{{QStringLiteral("TP_FINALIZACAO"), {QStringLiteral("ID_OS")}}});
+}
+
+// The columns of pets, orders and items as the destination's tables hold their times.
+struct Columns
+{
+    QList<TypedColumn> pet, os, item;
+};
+
+Columns boundColumns(const QSqlDatabase &origem, const QSqlDatabase &destino)
+{
+    return {boundByTarget(petColumns(), destino, QStringLiteral("PET"), origem),
+            boundByTarget(osColumns(), destino, QStringLiteral("OS"), origem),
+            boundByTarget(itemColumns(), destino, QStringLiteral("OS_PRODUTOS"), origem)};
+}
+
+// The origin, read once: the persons to copy and the rows they reach.
+struct Origin
+{
+    QList<QSqlRecord> pessoas;
+    QHash<qint64, QList<QSqlRecord>> petsDe, ordensDe; // by ID_PESSOA
+    QHash<qint64, QList<QSqlRecord>> itensDe;          // by ID_OS
+    QHash<qint64, QSqlRecord> status, atendentes;      // by ID
+    QHash<qint64, QString> petNome;                    // by ID
+    QHash<QString, QSqlRecord> produtos;               // by the code carried over
+};
+
+Origin readOrigin(const QSqlDatabase &origem)
+{
+    // Timestamps are read as their wall-clock text, never through the machine's local time.
+    const auto todas = [&](const char *tabela) {
+        return readRows(origem, QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
+                                    .arg(wallClockSelectList(origem, QLatin1String(tabela)), QLatin1String(tabela)));
+    };
+    Origin o;
+    o.pessoas = readRows(origem, QStringLiteral("SELECT * FROM PESSOA WHERE CANCELADO = 'N' ORDER BY ID"));
+    o.petsDe = byParent(todas("PET"), "ID_PESSOA");
+    o.ordensDe = byParent(todas("OS"), "ID_PESSOA");
+    o.itensDe = byParent(todas("OS_PRODUTOS"), "ID_OS");
+    o.status = byId(todas("STATUS"));
+    o.atendentes = byId(todas("ATENDENTE"));
+    for (const auto &lista : std::as_const(o.petsDe))
+        for (const QSqlRecord &r : lista) o.petNome.insert(idOf(r), field(r, "NOME"));
+    for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM PRODUTOS ORDER BY ID"))) {
+        const QString codigo = codigoOrigem(field(r, "CODIGO"));
+        if (!codigo.isEmpty() && !o.produtos.contains(codigo)) o.produtos.insert(codigo, r);
+    }
+    return o;
+}
+
+// The destination's keys, read once; the first row of a key (lowest id) wins. New keys
+// join them once their person is committed.
+struct Keys
+{
+    KeyIds pessoaPorCel, petPorNome, statusPorNome, atendentePorNome, produtoPorCodigo;
+
+    void commit()
+    {
+        pessoaPorCel.commit();
+        petPorNome.commit();
+        statusPorNome.commit();
+        atendentePorNome.commit();
+        produtoPorCodigo.commit();
+    }
+};
+
+KeyIds idsOf(const QSqlDatabase &destino, const QString &sql, const std::function<QString(const QSqlRecord &)> &keyOf)
+{
+    return KeyIds(idsByKey(readRows(destino, sql), keyOf));
+}
+
+Keys readKeys(const QSqlDatabase &destino)
+{
+    const auto nome = [](const QSqlRecord &r) { return field(r, "NOME"); };
+    return {idsOf(destino, QStringLiteral("SELECT ID, CEL1 FROM PESSOA ORDER BY ID"),
+                  [](const QSqlRecord &r) { return field(r, "CEL1"); }),
+            idsOf(destino, QStringLiteral("SELECT ID, ID_PESSOA, NOME FROM PET ORDER BY ID"),
+                  [](const QSqlRecord &r) {
+                      return isNull(r, "NOME") ? QString() : petKey(idOf(r, "ID_PESSOA"), field(r, "NOME"));
+                  }),
+            idsOf(destino, QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM STATUS ORDER BY ID"), nome),
+            idsOf(destino, QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM ATENDENTE ORDER BY ID"), nome),
+            idsOf(destino, QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID"),
+                  [](const QSqlRecord &r) { return field(r, "CODIGO"); })};
+}
+
+// The destination's service orders go, payments of orders and items first.
+void deleteOrders(const QSqlDatabase &destino)
+{
+    inTransaction(destino, [&] {
+        execSql(destino, QStringLiteral("DELETE FROM TP_FINALIZACAO WHERE ID_OS <> 0"));
+        execSql(destino, QStringLiteral("DELETE FROM OS_PRODUTOS"));
+        execSql(destino, QStringLiteral("DELETE FROM OS"));
+    });
+}
+
+QString returning(const QString &insert) { return insert + QStringLiteral(" RETURNING ID"); }
+
+// The inserts, prepared once.
+struct Inserts
+{
+    Inserts(const QSqlDatabase &destino, const Columns &c)
+        : pessoa(destino, returning(insertSql(QStringLiteral("PESSOA"), pessoaColumns()))),
+          pet(destino, returning(insertSql(QStringLiteral("PET"), c.pet))),
+          status(destino, returning(insertSql(QStringLiteral("STATUS"), statusColumns()))),
+          atendente(destino, returning(insertSql(QStringLiteral("ATENDENTE"), atendenteColumns()))),
+          os(destino, returning(insertSql(QStringLiteral("OS"), c.os))),
+          item(destino, insertSql(QStringLiteral("OS_PRODUTOS"), c.item)),
+          produto(destino, returning(insertSql(QStringLiteral("PRODUTOS"), produtoColumns())))
+    {
+    }
+    PreparedSql pessoa, pet, status, atendente, os, item, produto;
+};
 
 // "INSERT ... RETURNING ID", reading the new row's id.
 qint64 insertReturning(PreparedSql &insert, const Params &params)
 {
-    QSqlQuery &q = insert.exec(params);
-    if (!q.next()) throw DbError(QStringLiteral("O banco de destino não devolveu o id da linha inserida"));
-    const qint64 id = q.value(0).toLongLong();
-    q.finish();
-    return id;
+    return insertReturningId(insert, params, QStringLiteral("O banco de destino não devolveu o id da linha inserida"));
 }
+
+void add(DevevuResult &total, const DevevuResult &r)
+{
+    total.pessoas += r.pessoas;
+    total.pets += r.pets;
+    total.ordens += r.ordens;
+    total.itens += r.itens;
+    total.status += r.status;
+    total.atendentes += r.atendentes;
+    total.produtos += r.produtos;
+}
+
+// One origin person with its pets, orders and items, written in the caller's transaction.
+class PersonCopy
+{
+public:
+    PersonCopy(const Origin &origin, Keys &keys, Inserts &inserts, const Columns &columns, qint64 &osAtual)
+        : m_origin(origin), m_keys(keys), m_inserts(inserts), m_columns(columns), m_osAtual(osAtual)
+    {
+    }
+
+    // Copies the person; returns what it added.
+    DevevuResult copy(const QSqlRecord &pessoa)
+    {
+        m_added = DevevuResult();
+        const qint64 p = person(pessoa);
+        const qint64 origemId = idOf(pessoa);
+        for (const QSqlRecord &pet : m_origin.petsDe.value(origemId)) copyPet(pet, p);
+        for (const QSqlRecord &os : m_origin.ordensDe.value(origemId)) copyOrder(os, p);
+        return m_added;
+    }
+
+private:
+    // The destination's person of the same CEL1, else a new one.
+    qint64 person(const QSqlRecord &pessoa)
+    {
+        const QString cel = field(pessoa, "CEL1");
+        if (const auto known = m_keys.pessoaPorCel.find(cel)) return *known;
+        const qint64 p = insertReturning(m_inserts.pessoa, copyParams(pessoa, pessoaColumns()));
+        m_keys.pessoaPorCel.add(cel, p);
+        ++m_added.pessoas;
+        return p;
+    }
+
+    // A pet the person already has by name stays as it is.
+    void copyPet(const QSqlRecord &pet, qint64 p)
+    {
+        const QString nome = field(pet, "NOME");
+        if (!isNull(pet, "NOME") && m_keys.petPorNome.find(petKey(p, nome))) return;
+        Params params = copyParams(pet, m_columns.pet);
+        params.insert(QStringLiteral("ID_PESSOA"), p);
+        const qint64 novo = insertReturning(m_inserts.pet, params);
+        if (!isNull(pet, "NOME")) m_keys.petPorNome.add(petKey(p, nome), novo);
+        ++m_added.pets;
+    }
+
+    void copyOrder(const QSqlRecord &os, qint64 p)
+    {
+        m_osAtual = idOf(os);
+        Params params = copyParams(os, m_columns.os);
+        params.insert(QStringLiteral("ID_STATUS"), byName(m_origin.status, idOf(os, "ID_STATUS"), m_keys.statusPorNome,
+                                                          m_inserts.status, statusColumns(), m_added.status));
+        params.insert(QStringLiteral("ID_ATENDENTE"),
+                      byName(m_origin.atendentes, idOf(os, "ID_ATENDENTE"), m_keys.atendentePorNome,
+                             m_inserts.atendente, atendenteColumns(), m_added.atendentes));
+        params.insert(QStringLiteral("ID_PESSOA"), p);
+        qint64 pet = 0;
+        const auto petNome = m_origin.petNome.constFind(idOf(os, "ID_PET"));
+        if (petNome != m_origin.petNome.constEnd()) pet = m_keys.petPorNome.find(petKey(p, *petNome)).value_or(0);
+        params.insert(QStringLiteral("ID_PET"), pet);
+        const qint64 n = insertReturning(m_inserts.os, params);
+        ++m_added.ordens;
+        for (const QSqlRecord &item : m_origin.itensDe.value(m_osAtual)) copyItem(item, n);
+    }
+
+    // The destination's status or attendant of the origin row's trimmed name, else a new
+    // one. A row the origin does not hold is none (0), never an empty new row.
+    qint64 byName(const QHash<qint64, QSqlRecord> &origemRows, qint64 ref, KeyIds &porNome, PreparedSql &insert,
+                  const QList<TypedColumn> &columns, int &criados)
+    {
+        const auto o = origemRows.constFind(ref);
+        if (ref == 0 || o == origemRows.constEnd()) return 0;
+        const QString nome = field(*o, "NOME").trimmed();
+        if (const auto id = porNome.find(nome)) return *id;
+        const qint64 id = insertReturning(insert, copyParams(*o, columns));
+        porNome.add(nome, id);
+        ++criados;
+        return id;
+    }
+
+    void copyItem(const QSqlRecord &item, qint64 n)
+    {
+        Params ip = copyParams(item, m_columns.item);
+        const QString codigo = codigoOrigem(field(item, "CODIGO"));
+        ip.insert(QStringLiteral("CODIGO"), isNull(item, "CODIGO") ? QVariant(QLatin1String("")) : QVariant(codigo));
+        ip.insert(QStringLiteral("ID_OS"), n);
+        ip.insert(QStringLiteral("ID_PRODUTO"), product(codigo));
+        m_inserts.item.exec(ip);
+        ++m_added.itens;
+    }
+
+    // The destination's product of the code, else the origin's added, else the delivery
+    // fee's, else 0.
+    qint64 product(const QString &codigo)
+    {
+        if (const auto known = m_keys.produtoPorCodigo.find(codigo)) return *known;
+        const auto o = m_origin.produtos.constFind(codigo);
+        if (o == m_origin.produtos.constEnd())
+            return m_keys.produtoPorCodigo.find(QStringLiteral("0000TXENTREGA")).value_or(0);
+        Params pp = copyParams(*o, produtoColumns());
+        pp.insert(QStringLiteral("CODIGO"), codigo);
+        if (field(*o, "UNIDADE").trimmed().isEmpty()) pp.insert(QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        const qint64 produto = insertReturning(m_inserts.produto, pp);
+        m_keys.produtoPorCodigo.add(codigo, produto);
+        ++m_added.produtos;
+        return produto;
+    }
+
+    const Origin &m_origin;
+    Keys &m_keys;
+    Inserts &m_inserts;
+    const Columns &m_columns;
+    qint64 &m_osAtual;
+    DevevuResult m_added;
+};
 
 } // namespace
 
@@ -96,213 +373,24 @@ QString codigoOrigem(const QString &codigo)
 
 DevevuResult importarDevevu(const QSqlDatabase &origem, const QSqlDatabase &destino, Progress &progress)
 {
-    QSqlDatabase alvo = destino; // transactions need a handle of its own
     qint64 osAtual = 0;
     try {
-        const QList<CopyTable> tabelas = {
-            {QStringLiteral("PESSOA"), QStringList{QStringLiteral("ID")} + namesOf(pessoaColumns())},
-            {QStringLiteral("PET"), QStringList{QStringLiteral("ID")} + namesOf(petColumns())},
-            {QStringLiteral("STATUS"), QStringList{QStringLiteral("ID")} + namesOf(statusColumns())},
-            {QStringLiteral("ATENDENTE"), QStringList{QStringLiteral("ID")} + namesOf(atendenteColumns())},
-            {QStringLiteral("OS"), QStringList{QStringLiteral("ID")} + namesOf(osColumns())},
-            {QStringLiteral("OS_PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(itemColumns())},
-            {QStringLiteral("PRODUTOS"), QStringList{QStringLiteral("ID")} + namesOf(produtoColumns())}};
-        requireCopyLayout(origem, tabelas, destino,
-                          tabelas + QList<CopyTable>{{QStringLiteral("TP_FINALIZACAO"), {QStringLiteral("ID_OS")}}});
-        const QList<TypedColumn> petCols = boundByTarget(petColumns(), destino, QStringLiteral("PET"), origem);
-        const QList<TypedColumn> osCols = boundByTarget(osColumns(), destino, QStringLiteral("OS"), origem);
-        const QList<TypedColumn> itemCols = boundByTarget(itemColumns(), destino, QStringLiteral("OS_PRODUTOS"), origem);
-        // Timestamps are read as their wall-clock text, never through the machine's local time.
-        const auto todas = [&](const char *tabela) {
-            return QStringLiteral("SELECT %1 FROM %2 ORDER BY ID")
-                .arg(wallClockSelectList(origem, QLatin1String(tabela)), QLatin1String(tabela));
-        };
-
-        // The origin, read once.
-        const QList<QSqlRecord> pessoas =
-            readRows(origem, QStringLiteral("SELECT * FROM PESSOA WHERE CANCELADO = 'N' ORDER BY ID"));
-        QHash<qint64, QList<QSqlRecord>> petsDe, ordensDe, itensDe;
-        for (const QSqlRecord &r : readRows(origem, todas("PET")))
-            petsDe[idOf(r, "ID_PESSOA")].append(r);
-        for (const QSqlRecord &r : readRows(origem, todas("OS")))
-            ordensDe[idOf(r, "ID_PESSOA")].append(r);
-        for (const QSqlRecord &r : readRows(origem, todas("OS_PRODUTOS")))
-            itensDe[idOf(r, "ID_OS")].append(r);
-        QHash<qint64, QSqlRecord> statusOrigem, atendenteOrigem;
-        QHash<qint64, QString> petNomeOrigem;
-        for (const QSqlRecord &r : readRows(origem, todas("STATUS")))
-            statusOrigem.insert(idOf(r), r);
-        for (const QSqlRecord &r : readRows(origem, todas("ATENDENTE")))
-            atendenteOrigem.insert(idOf(r), r);
-        for (const auto &lista : std::as_const(petsDe))
-            for (const QSqlRecord &r : lista) petNomeOrigem.insert(idOf(r), field(r, "NOME"));
-        QHash<QString, QSqlRecord> produtoOrigem;
-        for (const QSqlRecord &r : readRows(origem, QStringLiteral("SELECT * FROM PRODUTOS ORDER BY ID"))) {
-            const QString codigo = codigoOrigem(field(r, "CODIGO"));
-            if (!codigo.isEmpty() && !produtoOrigem.contains(codigo)) produtoOrigem.insert(codigo, r);
-        }
-
-        // The destination's keys, read once; the first row of a key (lowest id) wins.
-        auto firstIds = [&](const QString &sql, const std::function<QString(const QSqlRecord &)> &keyOf) {
-            QHash<QString, qint64> out;
-            for (const QSqlRecord &r : readRows(destino, sql)) {
-                const QString k = keyOf(r);
-                if (!k.trimmed().isEmpty() && !out.contains(k)) out.insert(k, idOf(r));
-            }
-            return out;
-        };
-        QHash<QString, qint64> pessoaPorCel =
-            firstIds(QStringLiteral("SELECT ID, CEL1 FROM PESSOA ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "CEL1"); });
-        QHash<QString, qint64> petPorNome =
-            firstIds(QStringLiteral("SELECT ID, ID_PESSOA, NOME FROM PET ORDER BY ID"), [](const QSqlRecord &r) {
-                return fieldValue(r, QStringLiteral("NOME")).isNull() ? QString()
-                                                                       : petKey(idOf(r, "ID_PESSOA"), field(r, "NOME"));
-            });
-        QHash<QString, qint64> statusPorNome =
-            firstIds(QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM STATUS ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "NOME"); });
-        QHash<QString, qint64> atendentePorNome =
-            firstIds(QStringLiteral("SELECT ID, TRIM(NOME) AS NOME FROM ATENDENTE ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "NOME"); });
-        QHash<QString, qint64> produtoPorCodigo =
-            firstIds(QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID"),
-                     [](const QSqlRecord &r) { return field(r, "CODIGO"); });
-
-        // The destination's service orders go, payments of orders and items first.
-        if (!alvo.transaction()) throw DbError(destino.lastError().text());
-        try {
-            execSql(destino, QStringLiteral("DELETE FROM TP_FINALIZACAO WHERE ID_OS <> 0"));
-            execSql(destino, QStringLiteral("DELETE FROM OS_PRODUTOS"));
-            execSql(destino, QStringLiteral("DELETE FROM OS"));
-            if (!alvo.commit()) throw DbError(destino.lastError().text());
-        } catch (...) {
-            alvo.rollback();
-            throw;
-        }
-
-        PreparedSql pessoaInsert(destino, insertSql(QStringLiteral("PESSOA"), pessoaColumns()) + QStringLiteral(" RETURNING ID"));
-        PreparedSql petInsert(destino, insertSql(QStringLiteral("PET"), petCols) + QStringLiteral(" RETURNING ID"));
-        PreparedSql statusInsert(destino, insertSql(QStringLiteral("STATUS"), statusColumns()) + QStringLiteral(" RETURNING ID"));
-        PreparedSql atendenteInsert(destino,
-                                    insertSql(QStringLiteral("ATENDENTE"), atendenteColumns()) + QStringLiteral(" RETURNING ID"));
-        PreparedSql osInsert(destino, insertSql(QStringLiteral("OS"), osCols) + QStringLiteral(" RETURNING ID"));
-        PreparedSql itemInsert(destino, insertSql(QStringLiteral("OS_PRODUTOS"), itemCols));
-        PreparedSql produtoInsert(destino,
-                                  insertSql(QStringLiteral("PRODUTOS"), produtoColumns()) + QStringLiteral(" RETURNING ID"));
+        checkLayout(origem, destino);
+        const Columns columns = boundColumns(origem, destino);
+        const Origin origin = readOrigin(origem);
+        Keys keys = readKeys(destino);
+        deleteOrders(destino);
+        Inserts inserts(destino, columns);
 
         DevevuResult result;
-        progress.setMaximum(pessoas.size());
+        PersonCopy person(origin, keys, inserts, columns, osAtual);
+        progress.setMaximum(origin.pessoas.size());
         qint64 feitas = 0;
-        for (const QSqlRecord &pessoa : pessoas) {
-            // New keys join the look-ups only once their person is committed.
-            QHash<QString, qint64> novasPessoas, novosPets, novosStatus, novosAtendentes, novosProdutos;
+        for (const QSqlRecord &pessoa : origin.pessoas) {
             DevevuResult agora;
-            auto lookup = [](const QHash<QString, qint64> &a, const QHash<QString, qint64> &b, const QString &k,
-                             qint64 &id) {
-                if (k.trimmed().isEmpty()) return false; // a blank key never matches
-                auto it = b.constFind(k);
-                if (it != b.constEnd()) { id = *it; return true; }
-                it = a.constFind(k);
-                if (it != a.constEnd()) { id = *it; return true; }
-                return false;
-            };
-            if (!alvo.transaction()) throw DbError(destino.lastError().text());
-            try {
-                const QString cel = field(pessoa, "CEL1");
-                qint64 p = 0;
-                if (!lookup(pessoaPorCel, novasPessoas, cel, p)) {
-                    p = insertReturning(pessoaInsert, copyParams(pessoa, pessoaColumns()));
-                    if (!cel.trimmed().isEmpty()) novasPessoas.insert(cel, p);
-                    ++agora.pessoas;
-                }
-                const qint64 origemId = idOf(pessoa);
-                for (const QSqlRecord &pet : petsDe.value(origemId)) {
-                    const QString nome = field(pet, "NOME");
-                    qint64 existente = 0;
-                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()
-                        && lookup(petPorNome, novosPets, petKey(p, nome), existente))
-                        continue;
-                    Params params = copyParams(pet, petCols);
-                    params.insert(QStringLiteral("ID_PESSOA"), p);
-                    const qint64 novo = insertReturning(petInsert, params);
-                    if (!fieldValue(pet, QStringLiteral("NOME")).isNull()) novosPets.insert(petKey(p, nome), novo);
-                    ++agora.pets;
-                }
-                for (const QSqlRecord &os : ordensDe.value(origemId)) {
-                    osAtual = idOf(os);
-                    Params params = copyParams(os, osCols);
-                    // A status or attendant the origin does not hold is none (0), never an empty new row.
-                    auto resolve = [&](const QHash<qint64, QSqlRecord> &origemRows, qint64 ref,
-                                       const QHash<QString, qint64> &porNome, QHash<QString, qint64> &novos,
-                                       PreparedSql &insert, const QList<TypedColumn> &columns, int &criados) -> qint64 {
-                        const auto o = origemRows.constFind(ref);
-                        if (ref == 0 || o == origemRows.constEnd()) return 0;
-                        const QString nome = field(*o, "NOME").trimmed();
-                        qint64 id = 0;
-                        if (lookup(porNome, novos, nome, id)) return id;
-                        id = insertReturning(insert, copyParams(*o, columns));
-                        if (!nome.isEmpty()) novos.insert(nome, id);
-                        ++criados;
-                        return id;
-                    };
-                    params.insert(QStringLiteral("ID_STATUS"),
-                                  resolve(statusOrigem, idOf(os, "ID_STATUS"), statusPorNome, novosStatus, statusInsert,
-                                          statusColumns(), agora.status));
-                    params.insert(QStringLiteral("ID_ATENDENTE"),
-                                  resolve(atendenteOrigem, idOf(os, "ID_ATENDENTE"), atendentePorNome, novosAtendentes,
-                                          atendenteInsert, atendenteColumns(), agora.atendentes));
-                    params.insert(QStringLiteral("ID_PESSOA"), p);
-                    qint64 pet = 0;
-                    const auto petNome = petNomeOrigem.constFind(idOf(os, "ID_PET"));
-                    if (petNome != petNomeOrigem.constEnd()) lookup(petPorNome, novosPets, petKey(p, *petNome), pet);
-                    params.insert(QStringLiteral("ID_PET"), pet);
-                    const qint64 n = insertReturning(osInsert, params);
-                    ++agora.ordens;
-
-                    for (const QSqlRecord &item : itensDe.value(osAtual)) {
-                        Params ip = copyParams(item, itemCols);
-                        const QString codigo = codigoOrigem(field(item, "CODIGO"));
-                        ip.insert(QStringLiteral("CODIGO"), fieldValue(item, QStringLiteral("CODIGO")).isNull()
-                                                                ? QVariant(QLatin1String(""))
-                                                                : QVariant(codigo));
-                        ip.insert(QStringLiteral("ID_OS"), n);
-                        qint64 produto = 0;
-                        if (!lookup(produtoPorCodigo, novosProdutos, codigo, produto)) {
-                            const auto o = produtoOrigem.constFind(codigo);
-                            if (o != produtoOrigem.constEnd()) {
-                                Params pp = copyParams(*o, produtoColumns());
-                                pp.insert(QStringLiteral("CODIGO"), codigo);
-                                if (field(*o, "UNIDADE").trimmed().isEmpty()) pp.insert(QStringLiteral("UNIDADE"), QStringLiteral("UN"));
-                                produto = insertReturning(produtoInsert, pp);
-                                novosProdutos.insert(codigo, produto);
-                                ++agora.produtos;
-                            } else {
-                                lookup(produtoPorCodigo, novosProdutos, QStringLiteral("0000TXENTREGA"), produto);
-                            }
-                        }
-                        ip.insert(QStringLiteral("ID_PRODUTO"), produto);
-                        itemInsert.exec(ip);
-                        ++agora.itens;
-                    }
-                }
-                if (!alvo.commit()) throw DbError(destino.lastError().text());
-            } catch (...) {
-                alvo.rollback();
-                throw;
-            }
-            pessoaPorCel.insert(novasPessoas);
-            petPorNome.insert(novosPets);
-            statusPorNome.insert(novosStatus);
-            atendentePorNome.insert(novosAtendentes);
-            produtoPorCodigo.insert(novosProdutos);
-            result.pessoas += agora.pessoas;
-            result.pets += agora.pets;
-            result.ordens += agora.ordens;
-            result.itens += agora.itens;
-            result.status += agora.status;
-            result.atendentes += agora.atendentes;
-            result.produtos += agora.produtos;
+            inTransaction(destino, [&] { agora = person.copy(pessoa); });
+            keys.commit();
+            add(result, agora);
             progress.setPosition(++feitas);
         }
         return result;

@@ -67,7 +67,7 @@ qint64 intOf(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
 SaidaNorvadeckResult importaSaidaNorvadeck(const QSqlDatabase &origem, const QSqlDatabase &destino, Progress &progress)
 {
     QSqlDatabase alvo = destino; // transactions need a handle of its own
-    const QList<CopyTable> layout = {{QStringLiteral("SAIDA"), {QStringLiteral("ID"), QStringLiteral("CANCELADO")}},
+    const QList<TableColumns> layout = {{QStringLiteral("SAIDA"), {QStringLiteral("ID"), QStringLiteral("CANCELADO")}},
                                      {QStringLiteral("SAIDA_PRODUTO"), namesOf(itemColumns())},
                                      {QStringLiteral("TP_FINALIZACAO"), namesOf(paymentColumns())}};
     requireCopyLayout(origem, layout, destino, layout);

@@ -66,7 +66,7 @@ QStringList namesOf(const QList<TypedColumn> &columns)
     return out;
 }
 
-QList<RequiredTable> pdvLayout()
+QList<TableColumns> pdvLayout()
 {
     return {
         {QStringLiteral("GRUPO"), namesOf(grupoColumns())},

@@ -2,9 +2,7 @@
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"
-
-#include <QSqlField>
-#include <QSqlRecord>
+#include "core/pass/RequiredColumns.h"
 
 void requireOpen(const QSqlDatabase &db)
 {
@@ -13,16 +11,10 @@ void requireOpen(const QSqlDatabase &db)
 
 void requireColumns(const QSqlDatabase &db, const QString &table, const QStringList &columns)
 {
-    // PostgreSQL keeps unquoted names in lower case; the driver looks the name up as given.
-    QSqlRecord record = db.record(table);
-    if (record.isEmpty()) record = db.record(table.toLower());
-    if (record.isEmpty()) throw DbError(QStringLiteral("Tabela %1 não encontrada no banco").arg(table));
-    for (const QString &c : columns) {
-        bool found = false;
-        for (int i = 0; i < record.count() && !found; ++i)
-            found = record.fieldName(i).compare(c, Qt::CaseInsensitive) == 0;
-        if (!found) throw DbError(QStringLiteral("Tabela %1 sem a coluna %2").arg(table, c));
-    }
+    requireColumns(db, {{table, columns}}, [](const MissingColumn &m) {
+        if (m.column.isEmpty()) return QStringLiteral("Tabela %1 não encontrada no banco").arg(m.table);
+        return QStringLiteral("Tabela %1 sem a coluna %2").arg(m.table, m.column);
+    });
 }
 
 void requireSequence(const QSqlDatabase &db, const QString &sequence)

@@ -1,9 +1,9 @@
-// The converter kit's writers on real engines: new ids taken from the table's sequence
+// The pass kit's writers on real engines: new ids taken from the table's sequence
 // without a round trip per row, and per-row updates staged and applied once per pass,
 // with the end state of one statement per row, also when a row fails.
 #include "TestSupport.h"
-#include "converters/ConverterKit.h"
 #include "core/db/Connection.h"
+#include "core/pass/Inserts.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
