@@ -8,6 +8,7 @@
 #include "core/pass/Writer.h"
 #include "core/ui/Messages.h"
 #include "core/pass/PgCopy.h"
+#include "core/pass/BackgroundReader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,11 +22,6 @@
 #include <QThread>
 #include <QTime>
 #include <QTimer>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <optional>
 #include <vector>
 
@@ -694,6 +690,8 @@ struct SourceChunk
 
     size_t rows(int t) const { return ends[t].size(); }
     void endRow(int t) { ends[t].push_back(copy[t].size()); }
+    // Nothing read into it yet.
+    bool empty() const { return order.empty() && sourceRows == 0; }
 };
 
 // A value of a COPY line back as the value the conversion made of it, for the replay
@@ -973,89 +971,26 @@ private:
 
 // Reads a pass's source on a thread of its own, through a connection of its own, so that
 // the next chunk is read while the target works on the previous one. At most a few
-// chunks wait at a time.
+// chunks wait at a time; the rows read before a failing one are still written, then the
+// failure ends the pass.
 class ChunkProducer
 {
 public:
-    using Fill = std::function<void(QSqlDatabase &db, ChunkProducer &out)>;
+    using Feed = BackgroundReader<SourceChunk>::Feed;
+    // Runs on the reader's thread: fills out.current() and hands each chunk over with
+    // out.push(), leaving when it returns false.
+    using Fill = std::function<void(const QSqlDatabase &db, Feed &out)>;
 
-    ChunkProducer(const QSqlDatabase &like, Fill fill)
+    ChunkProducer(const QSqlDatabase &like, Fill fill) : m_reader(like, QStringLiteral("conFBLeitura"), 3)
     {
-        m_thread = std::thread([this, fill, settings = ConnectionLike(like)] {
-            const QString conn = uniqueConnectionName(QStringLiteral("conFBLeitura"));
-            try {
-                QSqlDatabase db = settings.open(conn);
-                fill(db, *this);
-                push(true);
-                db.close();
-            } catch (...) {
-                // The rows read before the failing one are still written.
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (!m_stop && (!m_current.order.empty() || m_current.sourceRows)) m_queue.push_back(std::move(m_current));
-                m_error = std::current_exception();
-                m_done = true;
-                m_changed.notify_all();
-            }
-            QSqlDatabase::removeDatabase(conn);
-        });
+        m_reader.start(std::move(fill), true);
     }
 
-    ~ChunkProducer()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-            m_changed.notify_all();
-        }
-        if (m_thread.joinable()) m_thread.join();
-    }
-
-    // The chunk being filled (producer side).
-    SourceChunk &current() { return m_current; }
-
-    // Hands the current chunk over (producer side); waits while enough are waiting.
-    // Returns false when the consumer has given up.
-    bool push(bool last = false)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_stop || m_queue.size() < 3; });
-        if (m_stop) return false;
-        if (!m_current.order.empty() || m_current.sourceRows) m_queue.push_back(std::move(m_current));
-        m_current = SourceChunk();
-        if (last) m_done = true;
-        m_changed.notify_all();
-        return true;
-    }
-
-    bool stopped()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_stop;
-    }
-
-    // The next chunk (consumer side); false at the end. Rethrows the reader's failure.
-    bool next(SourceChunk &out)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_queue.empty() || m_done; });
-        if (!m_queue.empty()) {
-            out = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_changed.notify_all();
-            return true;
-        }
-        if (m_error) std::rethrow_exception(m_error);
-        return false;
-    }
+    // The next chunk; false at the end. Rethrows the reader's failure.
+    bool next(SourceChunk &out) { return m_reader.next(out); }
 
 private:
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<SourceChunk> m_queue;
-    SourceChunk m_current;
-    bool m_done = false, m_stop = false;
-    std::exception_ptr m_error;
+    BackgroundReader<SourceChunk> m_reader;
 };
 
 class Run
@@ -1213,7 +1148,7 @@ void Run::copyRows(const TablePass &p, const QString &caption, bool products)
     const bool native = m_native;
     const QString readSql = native ? sourceSql(p, monthWindow(p), m_cat.nativeText) : select;
 
-    ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
+    ChunkProducer producer(m_source, [=](const QSqlDatabase &db, ChunkProducer::Feed &out) {
         TableReader src(db, native, p.table, readSql, sourceParams);
         const int nameIdx = src.columnOf(QStringLiteral("NOME")), fullIdx = src.columnOf(QStringLiteral("NOMECOMPLETO"));
         const int idIdx = src.columnOf(QStringLiteral("ID"));
@@ -1338,7 +1273,7 @@ void Run::copySales(const TablePass &p, const QString &caption)
     const QSet<QString> asText = native ? m_cat.nativeText : m_cat.decimals;
     const QString readSql = sourceSql(p, monthWindow(p), asText);
 
-    ChunkProducer producer(m_source, [=](QSqlDatabase &db, ChunkProducer &out) {
+    ChunkProducer producer(m_source, [=](const QSqlDatabase &db, ChunkProducer::Feed &out) {
         TableReader src(db, native, p.table, readSql, sourceParams);
         ChildReader itemReader(db, native, QStringLiteral("SAIDA_PRODUTO"), asText);
         ChildReader paymentReader(db, native, QStringLiteral("TP_FINALIZACAO"), asText);
