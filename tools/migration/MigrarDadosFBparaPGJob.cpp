@@ -9,6 +9,7 @@
 #include "core/ui/Messages.h"
 #include "core/pass/PgCopy.h"
 #include "core/pass/BackgroundReader.h"
+#include "core/pass/TypedColumns.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,8 +30,8 @@ namespace Migracao {
 
 namespace {
 
-// The copied columns per table, in statement order; ":i" integer, ":n" number, ":d"
-// date, ":t" time, ":dt" date-time, no mark: text.
+// The copied columns per table, in statement order, in the notation of typedColumns
+// (":i" integer, ":n" number, ":d" date, ":t" time, ":dt" date-time, no mark: text).
 struct SetText
 {
     const char *table;
@@ -219,13 +220,18 @@ const SetText kSets[] = {
     {"IBGE", "UF CIDADE CODIGO_IBGE"},
 };
 
-Kind kindOf(const QString &mark)
+// The migration reads no column "as is": a column without a conversion of its own is text.
+Kind kindOf(ColumnKind kind)
 {
-    if (mark == QLatin1String("i")) return Kind::Integer;
-    if (mark == QLatin1String("n")) return Kind::Number;
-    if (mark == QLatin1String("d")) return Kind::Date;
-    if (mark == QLatin1String("t")) return Kind::Time;
-    if (mark == QLatin1String("dt")) return Kind::DateTime;
+    switch (kind) {
+    case ColumnKind::Integer: return Kind::Integer;
+    case ColumnKind::Number: return Kind::Number;
+    case ColumnKind::Date: return Kind::Date;
+    case ColumnKind::Time: return Kind::Time;
+    case ColumnKind::DateTime: return Kind::DateTime;
+    case ColumnKind::Text:
+    case ColumnKind::Value: break;
+    }
     return Kind::Text;
 }
 
@@ -235,11 +241,7 @@ const QHash<QString, ColumnSet> &allSets()
         QHash<QString, ColumnSet> out;
         for (const SetText &s : kSets) {
             ColumnSet set;
-            const QStringList tokens = QString::fromLatin1(s.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            for (const QString &token : tokens) {
-                const QStringList parts = token.split(QLatin1Char(':'));
-                set << Column{parts.at(0), kindOf(parts.value(1))};
-            }
+            for (const TypedColumn &c : typedColumns(s.columns)) set << Column{c.name, kindOf(c.kind)};
             out.insert(QString::fromLatin1(s.table), set);
         }
         return out;
