@@ -235,12 +235,12 @@ Kind kindOf(ColumnKind kind)
     return Kind::Text;
 }
 
-const QHash<QString, ColumnSet> &allSets()
+const QHash<QString, CopiedColumns> &allSets()
 {
-    static const QHash<QString, ColumnSet> sets = [] {
-        QHash<QString, ColumnSet> out;
+    static const QHash<QString, CopiedColumns> sets = [] {
+        QHash<QString, CopiedColumns> out;
         for (const SetText &s : kSets) {
-            ColumnSet set;
+            CopiedColumns set;
             for (const TypedColumn &c : typedColumns(s.columns)) set << Column{c.name, kindOf(c.kind)};
             out.insert(QString::fromLatin1(s.table), set);
         }
@@ -268,7 +268,7 @@ const char *const kIdAboveZero = "ID > 0";
 
 } // namespace
 
-ColumnSet columnsOf(const QString &table) { return allSets().value(table.toUpper()); }
+CopiedColumns columnsOf(const QString &table) { return allSets().value(table.toUpper()); }
 
 const QList<TablePass> &fullRun()
 {
@@ -569,7 +569,7 @@ public:
     }
 
 private:
-    ColumnSet m_cols;
+    CopiedColumns m_cols;
     QList<int> m_idx;
 };
 
@@ -758,7 +758,7 @@ public:
     }
 
 private:
-    ColumnSet m_cols;
+    CopiedColumns m_cols;
     QString m_rowSql, m_copySql;
 };
 
@@ -907,7 +907,7 @@ private:
         appendCopyField(out, converted(k));
     }
 
-    ColumnSet m_cols;
+    CopiedColumns m_cols;
     std::unique_ptr<FbCursor> m_fb;
     QSqlQuery m_query;
     QList<int> m_src;

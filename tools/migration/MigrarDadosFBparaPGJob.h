@@ -41,11 +41,13 @@ struct Column
     QString name;
     Kind kind = Kind::Text;
 };
-using ColumnSet = QList<Column>;
+
+// The copied columns of one table, in statement order.
+using CopiedColumns = QList<Column>;
 
 // The copied columns of a table (upper-case name), in statement order; empty for a
 // table the migration does not copy.
-ColumnSet columnsOf(const QString &table);
+CopiedColumns columnsOf(const QString &table);
 
 enum class PassKind {
     Rows,         // one insert per source row
