@@ -7,6 +7,12 @@
 // Every job takes the open source and product-database connections and a progress
 // sink, checks the source tables and columns it reads before it changes anything, and
 // throws DbError on the first failure (the rows written before it stay).
+//
+// Threads: every job runs on the caller's thread and uses the two connections there.
+// While its first passes write, converter() reads the product pass's look-up tables on
+// three reader threads with connections of their own to the source (ReadAside, see
+// core/pass/ReadAhead.h), taken before the product pass; the pass engine may read ahead
+// on one more (see core/pass/Pass.h).
 #include "core/pass/Progress.h"
 
 #include <QSqlDatabase>

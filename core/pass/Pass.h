@@ -7,6 +7,13 @@
 // A failure (a constraint, a conversion error, a lost connection) ends the pass with a
 // DbError: every row before the failing one stays committed and the sequence is not
 // restarted. A source without rows leaves the target untouched.
+//
+// Threads: a PassEngine and its passes are used from one thread, the one that opened
+// both connections; a pass's callbacks (keyOf, write, finish) run there too. Where a
+// second connection may read the source beside the target (ReadAhead::possible), the
+// engine starts a reader thread at its first pass (a ReadAhead with its own connection
+// to the source), which reads each pass's source rows ahead and ends with the engine.
+// The PostgreSQL batch writer may send a batch on a thread of its own (see Writer.h).
 #include "core/db/Sql.h"
 #include "core/pass/Writer.h"
 #include "core/pass/Progress.h"

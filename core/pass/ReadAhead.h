@@ -6,19 +6,25 @@
 // The records are the ones forEachRecord gives (field descriptions read once, Firebird
 // CHAR values without their padding). A row the driver fails to fetch ends the walk with
 // the driver's error after the rows before it, as forEachRecord does.
+//
+// Threads: a ReadAhead owns one reader thread (a BackgroundReader) from open() to its
+// destruction; the queries run there, on the second connection. start() and forEach()
+// are called from the thread that opened it, and forEach's callback runs on that thread.
+// A ReadAside starts a reader thread of its own in its constructor and ends it in take()
+// or its destructor; the reading function runs on that thread with its connection, or in
+// take(), on the caller's thread, where no second connection could be opened.
 #include "core/db/Sql.h"
+#include "core/pass/BackgroundReader.h"
 
 #include <QSqlRecord>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <vector>
 
 class ReadAhead
 {
 public:
-    ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
@@ -40,9 +46,8 @@ public:
     void forEach(const std::function<void(const QSqlRecord &)> &f);
 
 private:
-    ReadAhead();
-    struct Shared;
-    std::shared_ptr<Shared> m_shared;
+    explicit ReadAhead(const QSqlDatabase &source);
+    BackgroundReader<std::vector<QSqlRecord>> m_reader;
 };
 
 // Reads something from a source on a thread of its own, through a second connection to
@@ -50,43 +55,33 @@ private:
 // take() waits for the result and passes on the reading's failure. Where no second
 // connection may read the source (see ReadAhead::possible) or none can be opened, the
 // reading runs in take(), on the source itself, as it would have without this.
-class ReadAsideBase
-{
-protected:
-    ReadAsideBase(const QSqlDatabase &source, const QSqlDatabase &target, std::function<void(const QSqlDatabase &)> read);
-    ~ReadAsideBase();
-    ReadAsideBase(const ReadAsideBase &) = delete;
-    ReadAsideBase &operator=(const ReadAsideBase &) = delete;
-    void wait();
-
-private:
-    QSqlDatabase m_source;
-    std::function<void(const QSqlDatabase &)> m_read;
-    std::thread m_thread;
-    bool m_opened = false, m_done = false;
-    std::exception_ptr m_failure;
-};
-
 template <typename T>
-class ReadAside : private ReadAsideBase
+class ReadAside
 {
 public:
     ReadAside(const QSqlDatabase &source, const QSqlDatabase &target, std::function<T(const QSqlDatabase &)> read)
-        : ReadAside(source, target, std::move(read), std::make_shared<std::optional<T>>())
+        : m_source(source), m_read(std::move(read))
     {
+        if (!ReadAhead::possible(source, target)) return;
+        m_reader = std::make_unique<Reader>(source, QStringLiteral("wbLeituraAparte"), 1);
+        m_reader->start([read = m_read](const QSqlDatabase &db, typename Reader::Feed &out) { out.current().emplace(read(db)); },
+                        true);
     }
+    ReadAside(const ReadAside &) = delete;
+    ReadAside &operator=(const ReadAside &) = delete;
+
     T take()
     {
-        wait();
-        return std::move(**m_value);
+        std::optional<T> value;
+        if (m_reader && m_reader->opened()) m_reader->next(value); // passes on the reading's failure
+        m_reader.reset();
+        if (value) return std::move(*value);
+        return m_read(m_source);
     }
 
 private:
-    ReadAside(const QSqlDatabase &source, const QSqlDatabase &target, std::function<T(const QSqlDatabase &)> read,
-              std::shared_ptr<std::optional<T>> value)
-        : ReadAsideBase(source, target, [value, read](const QSqlDatabase &db) { value->emplace(read(db)); }),
-          m_value(value)
-    {
-    }
-    std::shared_ptr<std::optional<T>> m_value;
+    using Reader = BackgroundReader<std::optional<T>>;
+    QSqlDatabase m_source;
+    std::function<T(const QSqlDatabase &)> m_read;
+    std::unique_ptr<Reader> m_reader;
 };

@@ -6,6 +6,14 @@
 // failing statement, which is committed, and the failure is thrown: the end state is
 // the same as running every statement in autocommit and stopping at the first error,
 // at a fraction of the cost.
+//
+// Threads: a writer is used from the thread that owns its connection. The PostgreSQL
+// writer, while grouped inserts are on (setGroupInserts), sends a full batch on a short
+// thread of its own over that same connection while the caller queues the next one; at
+// most one batch is on its way, and every call that uses the connection (statement,
+// endRow at the next batch, flush, settle, setCallerTransaction, the destructor) first
+// waits for it. The caller runs nothing else on the connection before settle() or
+// flush() returned. Other writers start no thread.
 #include "core/db/Sql.h"
 
 #include <memory>

@@ -4,6 +4,10 @@
 // as a timeout of the whole suite. It measures no speed: the limit is far above any
 // normal run. beforeExit stops what the process would otherwise leave running (its own
 // clusters).
+//
+// Threads: the constructor starts the watching thread; the destructor (on the thread
+// that made the watchdog) tells it the call returned and joins it. beforeExit runs on
+// the watching thread.
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>

@@ -15,73 +15,20 @@
 // in the source (through a second connection, since the source is being read) and
 // reports a product the target rejects, with its id, then goes on; every other failure
 // ends the run.
+//
+// Threads: run() is called on one thread (the window's) and uses the three connections
+// there. Each pass that copies rows starts a reader thread of its own with a fourth
+// connection to the source (see MigracaoLeitura.h), ended before the pass returns;
+// the target's pass engine may start its own (see Pass.h). `report` and the progress
+// are called on run()'s thread only.
 #include "core/pass/Pass.h"
+#include "tools/migration/MigracaoTabelas.h"
 
 #include <QDate>
-#include <QList>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 namespace Migracao {
-
-// How a column is read from the source and bound on the target.
-enum class Kind {
-    Text,     // NULL -> ""
-    Integer,  // NULL -> 0
-    Number,   // NULL -> 0; decimals kept exactly
-    Date,     // the date part; NULL stays NULL
-    Time,     // the time part; NULL stays NULL
-    DateTime, // NULL stays NULL
-};
-
-struct Column
-{
-    QString name;
-    Kind kind = Kind::Text;
-};
-using ColumnSet = QList<Column>;
-
-// The copied columns of a table (upper-case name), in statement order; empty for a
-// table the migration does not copy.
-ColumnSet columnsOf(const QString &table);
-
-enum class PassKind {
-    Rows,         // one insert per source row
-    Products,     // rows, plus the name rewrite in the source, failing rows reported
-    Sales,        // each sale with its items and payments
-    SequenceOnly, // only the sequence restart
-    Settings,     // one update of the settings row per source row
-};
-
-struct TablePass
-{
-    QString label;           // shown as "Inserindo Tabela <label>..."
-    QString table;           // source and target table
-    QStringList clearing;    // target statements run first, in order
-    bool clearBeforeLabel = false;
-    QString where;           // the source statement's condition ("" = whole table)
-    QString monthFilter;     // line added when the month window is on ("" = none)
-    QString orderBy;         // last line of the source statement ("" = none)
-    bool restart = true;     // sequence restarted from the generator
-    PassKind kind = PassKind::Rows;
-};
-
-// The passes of the full run, in order, and of the postal-code mode.
-const QList<TablePass> &fullRun();
-const QList<TablePass> &cepRun();
-
-// Firebird generator and PostgreSQL sequence of a keyed table.
-QString generatorOf(const QString &table);
-QString sequenceOf(const QString &table);
-
-// The source statement of a pass (monthWindow: whether the filter line is added;
-// decimals: "TABLE.COLUMN" of the source columns read as their text: fixed-point ones,
-// for their exact decimals, and timestamps, for their wall-clock value).
-QString sourceSql(const TablePass &pass, bool monthWindow, const QSet<QString> &decimals = {});
-// The target statement of a table ("INSERT INTO ..." or, for the settings, "UPDATE ...").
-QString targetSql(const QString &table);
 
 struct Options
 {

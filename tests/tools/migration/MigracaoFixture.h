@@ -36,7 +36,7 @@ inline QMap<QString, int> textWidths(QSqlDatabase fb, const QString &table)
 
 // Generic row r of a table: every value from its kind; row 2 has NULL in every column
 // that is not an integer.
-inline QVariantList genericRow(const Migracao::ColumnSet &cols, const QMap<QString, int> &widths, int r)
+inline QVariantList genericRow(const Migracao::CopiedColumns &cols, const QMap<QString, int> &widths, int r)
 {
     static const QStringList numbers = {QStringLiteral("12.35"), QString(), QStringLiteral("12345678901234.5678"),
                                         QStringLiteral("-0.0001")};
@@ -62,7 +62,7 @@ inline QVariantList genericRow(const Migracao::ColumnSet &cols, const QMap<QStri
     return v;
 }
 
-inline void insertRow(QSqlDatabase fb, const QString &table, const Migracao::ColumnSet &cols, const QVariantList &values)
+inline void insertRow(QSqlDatabase fb, const QString &table, const Migracao::CopiedColumns &cols, const QVariantList &values)
 {
     QStringList names, marks;
     for (const Migracao::Column &c : cols) {
@@ -107,7 +107,7 @@ inline QVariant expected(const QVariant &v, Kind k)
 // Rows as "value|value|..." texts, so that a difference shows as text.
 inline QStringList tableRows(QSqlDatabase db, const QString &table, const QString &where)
 {
-    const Migracao::ColumnSet cols = Migracao::columnsOf(table);
+    const Migracao::CopiedColumns cols = Migracao::columnsOf(table);
     QStringList names, select;
     const bool firebird = db.driverName() == QLatin1String("QIBASE");
     for (const Migracao::Column &c : cols) {
@@ -174,13 +174,13 @@ protected:
             }
         }
         // The settings row the source and the target start with.
-        const Migracao::ColumnSet par = Migracao::columnsOf(QStringLiteral("PARAMETROS"));
+        const Migracao::CopiedColumns par = Migracao::columnsOf(QStringLiteral("PARAMETROS"));
         const QVariantList values = genericRow(par, textWidths(src, QStringLiteral("PARAMETROS")), 1);
         QStringList sets;
         for (const Migracao::Column &c : par) sets << c.name + QStringLiteral("=?");
         ts::exec(src, QStringLiteral("UPDATE PARAMETROS SET ") + sets.join(','), values);
 
-        const Migracao::ColumnSet prod = Migracao::columnsOf(QStringLiteral("PRODUTOS"));
+        const Migracao::CopiedColumns prod = Migracao::columnsOf(QStringLiteral("PRODUTOS"));
         const QMap<QString, int> w = textWidths(src, QStringLiteral("PRODUTOS"));
         auto product = [&](int id, const QString &nome) {
             QVariantList v = genericRow(prod, w, 1);
@@ -205,7 +205,7 @@ protected:
 
     void fill(const QString &table)
     {
-        const Migracao::ColumnSet cols = Migracao::columnsOf(table);
+        const Migracao::CopiedColumns cols = Migracao::columnsOf(table);
         const QMap<QString, int> w = textWidths(src, table);
         for (int r = 1; r <= 3; ++r) {
             QVariantList v = genericRow(cols, w, r);
