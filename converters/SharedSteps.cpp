@@ -75,15 +75,38 @@ const QStringList &esvaziarProdutosMenosZero()
     return statements;
 }
 
-const QStringList &esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem)
+namespace {
+
+// The four product deletes, the children in the given order and the products last.
+QStringList naOrdem(OrdemDosVinculos ordem, const QString &fornecedores, const QString &codigos, const QString &estoque,
+                    const QString &produtos)
+{
+    switch (ordem) {
+    case OrdemDosVinculos::EstoquePrimeiro: return {estoque, codigos, fornecedores, produtos};
+    case OrdemDosVinculos::CodigosPrimeiro: return {codigos, estoque, fornecedores, produtos};
+    case OrdemDosVinculos::FornecedoresPrimeiro: break;
+    }
+    return {fornecedores, codigos, estoque, produtos};
+}
+
+} // namespace
+
+QStringList esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem)
 {
     static const QString fornecedores = QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0");
     static const QString codigos = QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0");
     static const QString estoque = QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0");
     static const QString produtos = QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0");
-    static const QStringList fornecedoresPrimeiro = {fornecedores, codigos, estoque, produtos};
-    static const QStringList estoquePrimeiro = {estoque, codigos, fornecedores, produtos};
-    return ordem == OrdemDosVinculos::FornecedoresPrimeiro ? fornecedoresPrimeiro : estoquePrimeiro;
+    return naOrdem(ordem, fornecedores, codigos, estoque, produtos);
+}
+
+QStringList esvaziarTodosProdutos(OrdemDosVinculos ordem)
+{
+    static const QString fornecedores = QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR");
+    static const QString codigos = QStringLiteral("DELETE FROM PRODUTO_CODIGO");
+    static const QString estoque = QStringLiteral("DELETE FROM PRODUTO_ESTOQUE");
+    static const QString produtos = QStringLiteral("DELETE FROM PRODUTOS");
+    return naOrdem(ordem, fornecedores, codigos, estoque, produtos);
 }
 
 ColumnSet produtosComDevolucao()

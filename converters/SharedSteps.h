@@ -61,8 +61,12 @@ const QStringList &esvaziarProdutosMenosZero();
 enum class OrdemDosVinculos {
     FornecedoresPrimeiro, // supplier links, bar codes, stock rows
     EstoquePrimeiro,      // stock rows, bar codes, supplier links
+    CodigosPrimeiro,      // bar codes, stock rows, supplier links
 };
-const QStringList &esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem = OrdemDosVinculos::FornecedoresPrimeiro);
+QStringList esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem = OrdemDosVinculos::FornecedoresPrimeiro);
+// Every product of the target, row 0 included, with all its stock rows, bar codes and
+// supplier links before them, in the converter's order.
+QStringList esvaziarTodosProdutos(OrdemDosVinculos ordem);
 
 // The shared product columns with the four return CFOPs after CST and LOJA, TEMPORARIO
 // after DESCONTO_VENDA.

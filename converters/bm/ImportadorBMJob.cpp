@@ -309,8 +309,7 @@ EntityPass produto(const Estoques &e)
     p.sourceSql = QStringLiteral("SELECT * FROM PRODUTO ORDER BY ID");
     // Every product goes, row 0 included, and its stock rows, bar codes and supplier
     // links with it.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_ESTOQUE"), QStringLiteral("DELETE FROM PRODUTO_CODIGO"), QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR"),
-                  QStringLiteral("DELETE FROM PRODUTOS")};
+    p.clearing = esvaziarTodosProdutos(OrdemDosVinculos::EstoquePrimeiro);
     const QString sql = produtosColumns().insertSql({QStringLiteral("ID")}, {QStringLiteral("LOJA")});
     const QString semMovimento = QStringLiteral("UPDATE PRODUTOS SET SEM_MOVIMENTO='S' WHERE ID=:ID_PRODUTO");
     p.write = [&e, sql, semMovimento](const SourceRow &r, RowWriter &w) {

@@ -81,8 +81,7 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
     p.caption = QStringLiteral("PRODUTO");
     p.sourceSql = QStringLiteral("SELECT * FROM PRODUTO ORDER BY ID");
     // Every product goes with its stock rows, bar codes and supplier links.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_ESTOQUE"), QStringLiteral("DELETE FROM PRODUTO_CODIGO"), QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR"),
-                  QStringLiteral("DELETE FROM PRODUTOS")};
+    p.clearing = esvaziarTodosProdutos(OrdemDosVinculos::EstoquePrimeiro);
     const QString sql = produtosColumns().insertSql({QStringLiteral("ID")}, {QStringLiteral("LOJA")});
     p.write = [&fornecedores, sql](const SourceRow &r, RowWriter &w) {
         const qint64 id = r.integer(QStringLiteral("ID"));

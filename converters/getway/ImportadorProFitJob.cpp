@@ -206,8 +206,7 @@ EntityPass produtoPass(const ProdutoLookups &l, StagedUpdate &estoque)
     p.caption = QStringLiteral("PRODUTO");
     p.sourceSql = QStringLiteral("SELECT * FROM PRODUTOS ORDER BY CODPROD");
     // Every product goes, with its supplier links, codes and stock rows first.
-    p.clearing = {QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR"), QStringLiteral("DELETE FROM PRODUTO_CODIGO"), QStringLiteral("DELETE FROM PRODUTO_ESTOQUE"),
-                  QStringLiteral("DELETE FROM PRODUTOS")};
+    p.clearing = esvaziarTodosProdutos(OrdemDosVinculos::FornecedoresPrimeiro);
     const QString sql = produtosColumns().insertSql({QStringLiteral("ID")}, {QStringLiteral("DT_CADASTRO")});
     p.write = [&l, &estoque, sql](const SourceRow &r, RowWriter &w) {
         const qint64 id = r.integer(QStringLiteral("CODPROD"));

@@ -2,6 +2,7 @@
 
 #include "converters/ReferenceRows.h"
 #include "converters/ConverterKit.h"
+#include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/pass/ReadAhead.h"
@@ -79,12 +80,7 @@ const QStringList kEsvaziar = {
 };
 
 // Products go with their bar codes, stock rows and supplier links.
-const QStringList kEsvaziarProdutos = {
-    QStringLiteral("DELETE FROM PRODUTO_CODIGO"),
-    QStringLiteral("DELETE FROM PRODUTO_ESTOQUE"),
-    QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR"),
-    QStringLiteral("DELETE FROM PRODUTOS"),
-};
+const QStringList kEsvaziarProdutos = esvaziarTodosProdutos(OrdemDosVinculos::CodigosPrimeiro);
 
 QString orDefault(const QString &text, const QString &fallback)
 {
