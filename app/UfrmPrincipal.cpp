@@ -49,7 +49,10 @@ TfrmPrincipal::TfrmPrincipal(const ToolTable &table, QWidget *parent)
         move(s->availableGeometry().center() - rect().center());
 }
 
-void TfrmPrincipal::btn1Click() { QApplication::quit(); }
+void TfrmPrincipal::btn1Click()
+{
+    QApplication::quit();
+}
 
 void TfrmPrincipal::lstOpcoesDblClick()
 {

@@ -14,8 +14,8 @@ using ToolFactory = std::function<QDialog *()>;
 
 struct ToolEntry
 {
-    const char *text;  // the list text
-    ToolFactory open;  // empty: the entry opens nothing
+    const char *text; // the list text
+    ToolFactory open; // empty: the entry opens nothing
 };
 
 using ToolTable = std::array<ToolEntry, 40>;

@@ -30,7 +30,10 @@ inline PGconn *connect(const QString &db)
 }
 
 // The libpq handle of an open PostgreSQL connection.
-inline PGconn *handleOf(const QSqlDatabase &db) { return *static_cast<PGconn *const *>(db.driver()->handle().constData()); }
+inline PGconn *handleOf(const QSqlDatabase &db)
+{
+    return *static_cast<PGconn *const *>(db.driver()->handle().constData());
+}
 
 // Runs a statement; ends the benchmark when it fails.
 inline void run(PGconn *c, const QByteArray &sql)
@@ -84,7 +87,8 @@ inline void copyIn(PGconn *c, const QByteArray &what, const QByteArray &data)
 class PassTimes : public Progress
 {
 public:
-    explicit PassTimes(int minMs = 0) : m_minMs(minMs) {}
+    explicit PassTimes(int minMs = 0)
+        : m_minMs(minMs) { }
     ~PassTimes() override { setCaption(QString()); }
     void setCaption(const QString &text) override
     {

@@ -23,7 +23,8 @@ inline long peakRssMb()
 class Cluster
 {
 public:
-    explicit Cluster(const QString &script) : m_script(script)
+    explicit Cluster(const QString &script)
+        : m_script(script)
     {
         qputenv("WB_TEST_STATE", m_state.path().toLocal8Bit());
         m_started = run(QStringLiteral("start"));

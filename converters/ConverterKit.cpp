@@ -15,4 +15,3 @@ QString cut(const QString &text, int from, int count)
     while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
     return s;
 }
-

@@ -22,7 +22,8 @@ QString cut(const QString &text, int from, int count);
 class KeepCaption : public Progress
 {
 public:
-    explicit KeepCaption(Progress &inner) : m_inner(inner) {}
+    explicit KeepCaption(Progress &inner)
+        : m_inner(inner) { }
     void setMaximum(qint64 max) override { m_inner.setMaximum(max); }
     void setPosition(qint64 pos) override { m_inner.setPosition(pos); }
 

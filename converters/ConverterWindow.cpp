@@ -83,7 +83,8 @@ ConverterLayout layoutConverter(QWidget *window, const QList<QWidget *> &groupWi
     return l;
 }
 
-ConverterWindow::ConverterWindow(QWidget *parent) : ToolWindow(parent) {}
+ConverterWindow::ConverterWindow(QWidget *parent)
+    : ToolWindow(parent) { }
 
 QList<QPushButton *> ConverterWindow::buildLayout(const ConverterLayoutOptions &options)
 {
@@ -118,13 +119,20 @@ void ConverterWindow::btn1Click()
 {
     if (m_escolheArquivo) m_origem->escolherArquivo();
 }
-void ConverterWindow::btn2Click() { m_origem->conectar(); }
-void ConverterWindow::btn4Click() { m_norvadeck->conectar(); }
+void ConverterWindow::btn2Click()
+{
+    m_origem->conectar();
+}
+void ConverterWindow::btn4Click()
+{
+    m_norvadeck->conectar();
+}
 
 void ConverterWindow::iniciar(const std::function<void(Progress &)> &passes, EndMessage end,
                               const QString &errorPrefix)
 {
     if (!startGuard({{m_origem, QString()}, {m_norvadeck, QString()}})) return;
     WidgetProgress progress(m_status, m_pb1);
-    runConverter(this, [&] { passes(progress); }, end, errorPrefix);
+    runConverter(
+        this, [&] { passes(progress); }, end, errorPrefix);
 }

@@ -20,19 +20,22 @@ class QWidget;
 
 struct ConverterLayoutOptions
 {
-    QString sourceTitle;           // "SysPDV", "GDOOR", ...
-    QString sourceConnection;      // "conSysPDV", "conBM", ...
-    QString sourceDatabase;        // default file path
-    bool sourceReadOnly = false;   // database edit read-only (chosen with "...")
-    QString productDatabase;       // empty: the role's default
-    QString statusName;            // the run status label ("lbl99", "lbl11", ...)
+    QString sourceTitle;                    // "SysPDV", "GDOOR", ...
+    QString sourceConnection;               // "conSysPDV", "conBM", ...
+    QString sourceDatabase;                 // default file path
+    bool sourceReadOnly = false;            // database edit read-only (chosen with "...")
+    QString productDatabase;                // empty: the role's default
+    QString statusName;                     // the run status label ("lbl99", "lbl11", ...)
     QList<QPair<QString, QString>> buttons; // objectName, caption; left to right
 
     // The source group's family: a Firebird file chosen with "..." (the default), a
     // Firebird file whose path is typed ("..." does nothing), or a SQL Server database
     // with Windows login (server and database only, no login edits; "..." does nothing),
     // or a database on a PostgreSQL server (no "..." at all).
-    enum class Source { FirebirdFile, FirebirdTypedPath, SqlServerWindows, PostgresDatabase };
+    enum class Source { FirebirdFile,
+                        FirebirdTypedPath,
+                        SqlServerWindows,
+                        PostgresDatabase };
     Source source = Source::FirebirdFile;
 };
 

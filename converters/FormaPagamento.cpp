@@ -4,13 +4,35 @@
 
 namespace {
 
-
 const QStringList kColunas = {
-    QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("TIPO"), QStringLiteral("ELIMINADO"), QStringLiteral("GERA_CONTAS_RECEBER"), QStringLiteral("DESCONTO"), QStringLiteral("TIPO_DATA_FIXA"),
-    QStringLiteral("DIA_SEMANA"), QStringLiteral("QUINZENA"), QStringLiteral("DIA_FIXO"), QStringLiteral("LANCA_QTD_PARC_VALOR_PARC"), QStringLiteral("VISIVEL_VENDA"),
-    QStringLiteral("VISIVEL_FINANCEIRO"), QStringLiteral("VISIVEL_NFE"), QStringLiteral("VISIVEL_TAB_1"), QStringLiteral("VISIVEL_TAB_2"), QStringLiteral("VISIVEL_TAB_3"),
-    QStringLiteral("VISIVEL_TAB_4"), QStringLiteral("VISIVEL_TAB_5"), QStringLiteral("VISIVEL_TAB_6"), QStringLiteral("PERMITE_ALTERAR_DATA"), QStringLiteral("CNPJ_CREDENCIADORA"),
-    QStringLiteral("TEF"), QStringLiteral("TIPO_TRANSACAO"), QStringLiteral("PERMITE_PARCELAMENTO"), QStringLiteral("QTD_PARCELAS"), QStringLiteral("TIPO_PARCELA"), QStringLiteral("TIPO_CREDITO"),
+    QStringLiteral("ID"),
+    QStringLiteral("NOME"),
+    QStringLiteral("TIPO"),
+    QStringLiteral("ELIMINADO"),
+    QStringLiteral("GERA_CONTAS_RECEBER"),
+    QStringLiteral("DESCONTO"),
+    QStringLiteral("TIPO_DATA_FIXA"),
+    QStringLiteral("DIA_SEMANA"),
+    QStringLiteral("QUINZENA"),
+    QStringLiteral("DIA_FIXO"),
+    QStringLiteral("LANCA_QTD_PARC_VALOR_PARC"),
+    QStringLiteral("VISIVEL_VENDA"),
+    QStringLiteral("VISIVEL_FINANCEIRO"),
+    QStringLiteral("VISIVEL_NFE"),
+    QStringLiteral("VISIVEL_TAB_1"),
+    QStringLiteral("VISIVEL_TAB_2"),
+    QStringLiteral("VISIVEL_TAB_3"),
+    QStringLiteral("VISIVEL_TAB_4"),
+    QStringLiteral("VISIVEL_TAB_5"),
+    QStringLiteral("VISIVEL_TAB_6"),
+    QStringLiteral("PERMITE_ALTERAR_DATA"),
+    QStringLiteral("CNPJ_CREDENCIADORA"),
+    QStringLiteral("TEF"),
+    QStringLiteral("TIPO_TRANSACAO"),
+    QStringLiteral("PERMITE_PARCELAMENTO"),
+    QStringLiteral("QTD_PARCELAS"),
+    QStringLiteral("TIPO_PARCELA"),
+    QStringLiteral("TIPO_CREDITO"),
     QStringLiteral("DESCONTO_FIXO"),
 };
 
@@ -32,9 +54,19 @@ QString formaPagamentoInsertSql()
 Params formaPagamentoParams(qint64 id, const QString &nome)
 {
     Params p = {
-        {QStringLiteral("ID"), id}, {QStringLiteral("NOME"), nome}, {QStringLiteral("TIPO"), 1}, {QStringLiteral("DESCONTO"), 0.0}, {QStringLiteral("TIPO_DATA_FIXA"), 1},
-        {QStringLiteral("DIA_SEMANA"), 2}, {QStringLiteral("QUINZENA"), 1}, {QStringLiteral("DIA_FIXO"), 1}, {QStringLiteral("CNPJ_CREDENCIADORA"), emptyText()},
-        {QStringLiteral("TIPO_TRANSACAO"), 0}, {QStringLiteral("QTD_PARCELAS"), 0}, {QStringLiteral("TIPO_PARCELA"), 0}, {QStringLiteral("TIPO_CREDITO"), 0},
+        {QStringLiteral("ID"), id},
+        {QStringLiteral("NOME"), nome},
+        {QStringLiteral("TIPO"), 1},
+        {QStringLiteral("DESCONTO"), 0.0},
+        {QStringLiteral("TIPO_DATA_FIXA"), 1},
+        {QStringLiteral("DIA_SEMANA"), 2},
+        {QStringLiteral("QUINZENA"), 1},
+        {QStringLiteral("DIA_FIXO"), 1},
+        {QStringLiteral("CNPJ_CREDENCIADORA"), emptyText()},
+        {QStringLiteral("TIPO_TRANSACAO"), 0},
+        {QStringLiteral("QTD_PARCELAS"), 0},
+        {QStringLiteral("TIPO_PARCELA"), 0},
+        {QStringLiteral("TIPO_CREDITO"), 0},
         {QStringLiteral("DESCONTO_FIXO"), 0.0},
     };
     for (const char *c : {"ELIMINADO", "GERA_CONTAS_RECEBER", "LANCA_QTD_PARC_VALOR_PARC", "PERMITE_ALTERAR_DATA", "TEF",

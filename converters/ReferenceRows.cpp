@@ -2,11 +2,10 @@
 
 #include "core/pass/ColumnSets.h"
 
-
 void escreverUsuario(RowWriter &w, qint64 id, const QString &nome, const QString &cancelado)
 {
     w.exec(QStringLiteral("INSERT INTO USUARIO (ID,NOME,SENHA,CANCELADO,ADMINISTRADOR,ID_PERFIL,ID_VENDEDOR) "
-             "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR,:ID_PERFIL,:ID_VENDEDOR)"),
+                          "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR,:ID_PERFIL,:ID_VENDEDOR)"),
            {{QStringLiteral("ID"), id},
             {QStringLiteral("NOME"), nome},
             {QStringLiteral("SENHA"), emptyText()},
@@ -25,9 +24,8 @@ void escreverSecao(RowWriter &w, qint64 id, const QString &descricao)
 void escreverGrupo(RowWriter &w, qint64 id, const QString &descricao, qint64 idSecao)
 {
     w.exec(QStringLiteral("INSERT INTO GRUPO (ID,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-             "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
-           {{QStringLiteral("ID"), id}, {QStringLiteral("DESCRICAO"), descricao}, {QStringLiteral("CANCELADO"), QStringLiteral("N")}, {QStringLiteral("ID_SECAO"), idSecao},
-            {QStringLiteral("ID_IMPRESSORA"), 0}});
+                          "VALUES(:ID,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
+           {{QStringLiteral("ID"), id}, {QStringLiteral("DESCRICAO"), descricao}, {QStringLiteral("CANCELADO"), QStringLiteral("N")}, {QStringLiteral("ID_SECAO"), idSecao}, {QStringLiteral("ID_IMPRESSORA"), 0}});
 }
 
 void escreverFabricante(RowWriter &w, qint64 id, const QString &nome)
@@ -39,7 +37,7 @@ void escreverFabricante(RowWriter &w, qint64 id, const QString &nome)
 void escreverProdutoCodigo(RowWriter &w, qint64 idProduto, const QString &codigo, double multiplicador)
 {
     static const QString sql = QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
-                                 "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)");
+                                              "VALUES(:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)");
     w.exec(sql, {{QStringLiteral("ID_PRODUTO"), idProduto},
                  {QStringLiteral("CODIGO"), codigo},
                  {QStringLiteral("NOME"), emptyText()},
@@ -49,9 +47,8 @@ void escreverProdutoCodigo(RowWriter &w, qint64 idProduto, const QString &codigo
 void escreverProdutoFornecedor(RowWriter &w, qint64 idPessoa, qint64 idProduto, const QString &referencia,
                                double precoCompra, double multiplicador, double divisor)
 {
-    static const QString sql =
-        QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
-          "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)");
+    static const QString sql = QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA,ID_PRODUTO,REFERENCIA,PRECO_COMPRA,MULTIPLICADOR,DIVISOR) "
+                                              "VALUES(:ID_PESSOA,:ID_PRODUTO,:REFERENCIA,:PRECO_COMPRA,:MULTIPLICADOR,:DIVISOR)");
     w.exec(sql, {{QStringLiteral("ID_PESSOA"), idPessoa},
                  {QStringLiteral("ID_PRODUTO"), idProduto},
                  {QStringLiteral("REFERENCIA"), referencia},

@@ -13,7 +13,6 @@ namespace Saidas {
 
 namespace {
 
-
 // The target column sets, in statement order.
 const QStringList &colunasSaida()
 {
@@ -82,9 +81,9 @@ const QStringList &colunasPagamento()
 // as the two may differ in type.
 struct Colunas
 {
-    QHash<QString, QString> constantes;        // column -> SQL literal
-    QList<QPair<QString, QString>> copias;     // column <- the value bound to another column
-    Params execucao;                           // the run's date and times, per column
+    QHash<QString, QString> constantes;    // column -> SQL literal
+    QList<QPair<QString, QString>> copias; // column <- the value bound to another column
+    Params execucao;                       // the run's date and times, per column
 };
 
 QString insertSql(const QString &table, const QStringList &cols, const Colunas &c)
@@ -99,7 +98,10 @@ QString insertSql(const QString &table, const QStringList &cols, const Colunas &
 
 // A date and time as a wall-clock value: kept out of the machine's time zone, so a
 // time inside a daylight-saving gap reaches the target as it was written.
-QDateTime relogio(const QDate &d, const QTime &t) { return QDateTime(d, t, Qt::UTC); }
+QDateTime relogio(const QDate &d, const QTime &t)
+{
+    return QDateTime(d, t, Qt::UTC);
+}
 
 void put(Colunas &c, const char *list, const char *sql)
 {
@@ -243,7 +245,8 @@ QVariant keyOf(const QVariant &v)
 class IdsSaida
 {
 public:
-    explicit IdsSaida(PassEngine &e) : m_engine(e) {}
+    explicit IdsSaida(PassEngine &e)
+        : m_engine(e) { }
     qint64 proximo()
     {
         if (m_ids.isEmpty()) {
@@ -326,7 +329,8 @@ class ItensDasVendas
 {
 public:
     // sql: the items ordered by ID_SAIDA, ID.
-    ItensDasVendas(const QSqlDatabase &src, const QString &sql, const Params &params) : m_sql(src, sql)
+    ItensDasVendas(const QSqlDatabase &src, const QString &sql, const Params &params)
+        : m_sql(src, sql)
     {
         m_sql.query().setForwardOnly(!isPostgres(src));
         m_itens = &m_sql.exec(params);

@@ -28,7 +28,8 @@ struct SaidaEscolhida
     QDate aPartirDe;
 
     // Copied into a converter's own options.
-    template <class Opcoes> Opcoes como() const
+    template <class Opcoes>
+    Opcoes como() const
     {
         Opcoes o;
         o.somenteSaida = somenteSaida;

@@ -23,7 +23,10 @@ PessoasPorDocumento::PessoasPorDocumento(const QSqlDatabase &target)
 {
 }
 
-QString PessoasPorDocumento::chave(const QString &documento) { return documento.trimmed(); }
+QString PessoasPorDocumento::chave(const QString &documento)
+{
+    return documento.trimmed();
+}
 
 std::optional<qint64> PessoasPorDocumento::idAnterior(const QString &documento) const
 {
@@ -54,7 +57,10 @@ QStringList colunasCom(QStringList columns, const QString &after, const QStringL
     return columns;
 }
 
-QString telefone(const QString &fone) { return fone.size() < 13 ? fone : fone.mid(1, 12); }
+QString telefone(const QString &fone)
+{
+    return fone.size() < 13 ? fone : fone.mid(1, 12);
+}
 
 QString pessoaComSaldoSql()
 {

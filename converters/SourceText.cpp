@@ -8,7 +8,10 @@ QString sourceText(const SourceRow &row, const QString &column)
     int i = rec.indexOf(column);
     if (i < 0)
         for (int k = 0; k < rec.count(); ++k)
-            if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0) { i = k; break; }
+            if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0) {
+                i = k;
+                break;
+            }
     if (i < 0 || !isFixedWidthText(rec.field(i))) return s;
     return withoutTrailingBlanks(s);
 }

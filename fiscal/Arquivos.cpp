@@ -17,7 +17,8 @@ QString caminhoNaPasta(const QString &pasta, const QString &nome)
     return p + nome;
 }
 
-ArquivosDaPasta::ArquivosDaPasta(const QString &pasta) : m_pasta(pasta)
+ArquivosDaPasta::ArquivosDaPasta(const QString &pasta)
+    : m_pasta(pasta)
 {
     const QDir dir(QDir::fromNativeSeparators(pasta));
     for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -39,21 +38,21 @@ int main(int argc, char **argv)
     const QString path = ts::newFirebirdFile(QStringLiteral("bm-bench"), QStringLiteral("WIN1252"));
     QSqlDatabase src = ts::firebird(path);
     ts::execAll(src, {
-        QStringLiteral("CREATE TABLE SAIDA (ID INTEGER NOT NULL PRIMARY KEY, numero INTEGER, total NUMERIC(15,2), eliminado CHAR(1), "
-          "data DATE, id_cliente INTEGER, DESCONTO_ACRESCIMO NUMERIC(15,2), usuario INTEGER, terminal VARCHAR(20), "
-          "serie VARCHAR(5), ipi NUMERIC(15,2), outrasdespesas NUMERIC(15,2), seguro NUMERIC(15,2), frete NUMERIC(15,2), "
-          "totalprodutos NUMERIC(15,2), valoricms NUMERIC(15,2), baseicms NUMERIC(15,2), protocolonfe VARCHAR(30), "
-          "chavenfe VARCHAR(50), tipo VARCHAR(5), eliminadopor INTEGER, hora TIME, cpf_cnpj VARCHAR(20))"),
-        QStringLiteral("CREATE TABLE SAIDA_PRODUTO (ID INTEGER NOT NULL PRIMARY KEY, ID_SAIDA INTEGER, ID_PRODUTO INTEGER, "
-          "QUANT NUMERIC(15,3), PRECO NUMERIC(15,4), TOTAL NUMERIC(15,2), ORDEM INTEGER, ID_VENDEDOR INTEGER, "
-          "CSTPIS VARCHAR(3), ALIQUOTAICMS NUMERIC(9,2), VALORBASE NUMERIC(15,2), CFOP VARCHAR(5), CST VARCHAR(3), "
-          "CANCELADO CHAR(1), DESCONTO NUMERIC(15,2))"),
-        QStringLiteral("CREATE INDEX SAIDA_PRODUTO_SAIDA ON SAIDA_PRODUTO (ID_SAIDA)"),
-        QStringLiteral("CREATE TABLE SAIDA_FORMAPAG (ID_SAIDA INTEGER, ID_FORMAPAG INTEGER, VALOR NUMERIC(15,2))"),
-        QStringLiteral("CREATE INDEX SAIDA_FORMAPAG_SAIDA ON SAIDA_FORMAPAG (ID_SAIDA)"),
-        QStringLiteral("CREATE TABLE PRODUTO (id INTEGER NOT NULL PRIMARY KEY, codigo VARCHAR(20), preco_compra NUMERIC(15,4), "
-          "nome VARCHAR(100), unidade VARCHAR(6), cest VARCHAR(10), codigoncm VARCHAR(10))"),
-    });
+                         QStringLiteral("CREATE TABLE SAIDA (ID INTEGER NOT NULL PRIMARY KEY, numero INTEGER, total NUMERIC(15,2), eliminado CHAR(1), "
+                                        "data DATE, id_cliente INTEGER, DESCONTO_ACRESCIMO NUMERIC(15,2), usuario INTEGER, terminal VARCHAR(20), "
+                                        "serie VARCHAR(5), ipi NUMERIC(15,2), outrasdespesas NUMERIC(15,2), seguro NUMERIC(15,2), frete NUMERIC(15,2), "
+                                        "totalprodutos NUMERIC(15,2), valoricms NUMERIC(15,2), baseicms NUMERIC(15,2), protocolonfe VARCHAR(30), "
+                                        "chavenfe VARCHAR(50), tipo VARCHAR(5), eliminadopor INTEGER, hora TIME, cpf_cnpj VARCHAR(20))"),
+                         QStringLiteral("CREATE TABLE SAIDA_PRODUTO (ID INTEGER NOT NULL PRIMARY KEY, ID_SAIDA INTEGER, ID_PRODUTO INTEGER, "
+                                        "QUANT NUMERIC(15,3), PRECO NUMERIC(15,4), TOTAL NUMERIC(15,2), ORDEM INTEGER, ID_VENDEDOR INTEGER, "
+                                        "CSTPIS VARCHAR(3), ALIQUOTAICMS NUMERIC(9,2), VALORBASE NUMERIC(15,2), CFOP VARCHAR(5), CST VARCHAR(3), "
+                                        "CANCELADO CHAR(1), DESCONTO NUMERIC(15,2))"),
+                         QStringLiteral("CREATE INDEX SAIDA_PRODUTO_SAIDA ON SAIDA_PRODUTO (ID_SAIDA)"),
+                         QStringLiteral("CREATE TABLE SAIDA_FORMAPAG (ID_SAIDA INTEGER, ID_FORMAPAG INTEGER, VALOR NUMERIC(15,2))"),
+                         QStringLiteral("CREATE INDEX SAIDA_FORMAPAG_SAIDA ON SAIDA_FORMAPAG (ID_SAIDA)"),
+                         QStringLiteral("CREATE TABLE PRODUTO (id INTEGER NOT NULL PRIMARY KEY, codigo VARCHAR(20), preco_compra NUMERIC(15,4), "
+                                        "nome VARCHAR(100), unidade VARCHAR(6), cest VARCHAR(10), codigoncm VARCHAR(10))"),
+                     });
     src.transaction();
     {
         QSqlQuery p(src);
@@ -66,7 +65,7 @@ int main(int argc, char **argv)
         }
         QSqlQuery s(src), it(src), pg(src);
         s.prepare(QStringLiteral("INSERT INTO SAIDA VALUES (?, ?, ?, 'N', ?, ?, ?, 1, 'CAIXA 01', '1', 0, 0, 0, 0, ?, ?, ?, '', ?, 'NFE', 0, ?, "
-                    "'12345678909')"));
+                                 "'12345678909')"));
         it.prepare(QStringLiteral("INSERT INTO SAIDA_PRODUTO VALUES (?, ?, ?, 2, 5.25, 10.5, ?, 1, '01', 18, 10.5, '5102', '000', 'N', 0)"));
         pg.prepare(QStringLiteral("INSERT INTO SAIDA_FORMAPAG VALUES (?, ?, ?)"));
         int item = 0;
@@ -75,7 +74,10 @@ int main(int argc, char **argv)
             for (const QVariant &v : QVariantList{i, i, 42.0, QDate(2024, 1, 1).addDays(i % 365), i % 300, (i % 7) - 3.0, 42.0,
                                                   7.56, 42.0, chave, QTime(8, 0).addSecs(i % 36000)})
                 s.addBindValue(v);
-            if (!s.exec()) { std::fprintf(stderr, "source: %s\n", qPrintable(s.lastError().text())); return 1; }
+            if (!s.exec()) {
+                std::fprintf(stderr, "source: %s\n", qPrintable(s.lastError().text()));
+                return 1;
+            }
             for (int k = 1; k <= itemsPerSale; ++k) {
                 it.addBindValue(++item);
                 it.addBindValue(i);

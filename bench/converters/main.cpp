@@ -22,7 +22,6 @@
 
 namespace {
 
-
 QString block(const QString &body, int count)
 {
     return QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN %2 i = i + 1; END END")
@@ -44,26 +43,26 @@ QString sysPdvSource(int products)
         QStringLiteral("INSERT INTO IMPOSTOS_FEDERAIS VALUES ('C01', 'COFINS SAIDA', 3, '01')"),
         block(QStringLiteral("INSERT INTO NCM VALUES (LPAD(:i, 8, '2'), 10.5, 17, 0.5);"), 50),
         block(QStringLiteral("INSERT INTO FORNECEDOR (FORCOD, FORCGC, FORDES, FORTEL, FOREND, FORCEP, FORBAI, FORCID, FORTRANS, FOREST, "
-                "FORPFPJ, FOROPTSIM, FORCON) VALUES (:i, LPAD(:i, 14, '0'), 'FORNECEDOR NUMERO ' || :i, '08533334444', "
-                "'RUA DO COMERCIO', '60000000', 'CENTRO', 'FORTALEZA', 'N', 'CE', 'J', 'N', 'CONTATO ' || :i);"),
+                             "FORPFPJ, FOROPTSIM, FORCON) VALUES (:i, LPAD(:i, 14, '0'), 'FORNECEDOR NUMERO ' || :i, '08533334444', "
+                             "'RUA DO COMERCIO', '60000000', 'CENTRO', 'FORTALEZA', 'N', 'CE', 'J', 'N', 'CONTATO ' || :i);"),
               persons),
         block(QStringLiteral("INSERT INTO CLIENTE (CLICOD, CLICPFCGC, CLIDES, CLITEL, CLIEND, CLICEP, CLIBAI, CLICID, CLIDTNAS, CLIDTCAD, "
-                "CLIEST, CLILIMCRE, CLIPFPJ, CLICON) VALUES (:i, LPAD(:i, 11, '0'), 'CLIENTE NUMERO ' || :i, "
-                "'085987654321', 'RUA DAS FLORES', '60000000', 'CENTRO', 'FORTALEZA', "
-                "IIF(MOD(:i, 3) = 0, NULL, DATE '1980-01-01' + MOD(:i, 9000)), DATE '2020-01-02', 'CE', MOD(:i, 5) * 50.5, "
-                "'F', 'CONTATO ' || :i);"),
+                             "CLIEST, CLILIMCRE, CLIPFPJ, CLICON) VALUES (:i, LPAD(:i, 11, '0'), 'CLIENTE NUMERO ' || :i, "
+                             "'085987654321', 'RUA DAS FLORES', '60000000', 'CENTRO', 'FORTALEZA', "
+                             "IIF(MOD(:i, 3) = 0, NULL, DATE '1980-01-01' + MOD(:i, 9000)), DATE '2020-01-02', 'CE', MOD(:i, 5) * 50.5, "
+                             "'F', 'CONTATO ' || :i);"),
               persons),
         block(QStringLiteral("INSERT INTO PRODUTO (PROCOD, PROFORLIN, TRBID, GRPCOD, SECCOD, PRONCM, PRODES, PROPRC1, PROPRCCST, PROMRG1, "
-                "PROUNID, PROVLD, PROCEST, PROESTMIN, PROPRCVDA2, PROPRCVDA3, PRODESRDZ, PRODATCADINC) VALUES "
-                "('1' || LPAD(:i, 13, '0'), 'N', 'T' || (MOD(:i, 5) + 1), LPAD(MOD(:i, 100) + 1, 4, '0'), "
-                "LPAD(MOD(MOD(:i, 100) + 1, 10) + 1, 2, '0'), LPAD(MOD(:i, 50) + 1, 8, '2'), 'PRODUTO DE TESTE ' || :i, "
-                "MOD(:i, 997) + 0.99, MOD(:i, 631) + 0.35, 35.5, 'UN', '30', '0300700', 4, MOD(:i, 997) + 0.49, "
-                "MOD(:i, 997) + 0.29, 'PROD ' || :i, DATE '2021-03-04');"
-                "INSERT INTO IMPOSTOS_FEDERAIS_PRODUTO VALUES ('P01', '1' || LPAD(:i, 13, '0'));"
-                "INSERT INTO IMPOSTOS_FEDERAIS_PRODUTO VALUES ('C01', '1' || LPAD(:i, 13, '0'));"
-                "INSERT INTO PRODUTOAUX VALUES ('1' || LPAD(:i, 13, '0'), '2' || LPAD(:i, 13, '0'), 6);"
-                "INSERT INTO PRODUTO_FORNECEDOR VALUES ('1' || LPAD(:i, 13, '0'), MOD(:i, %1) + 1, 'REF-' || :i, 12);"
-                "INSERT INTO ESTOQUE VALUES ('1' || LPAD(:i, 13, '0'), MOD(:i, 50) + 0.5);")
+                             "PROUNID, PROVLD, PROCEST, PROESTMIN, PROPRCVDA2, PROPRCVDA3, PRODESRDZ, PRODATCADINC) VALUES "
+                             "('1' || LPAD(:i, 13, '0'), 'N', 'T' || (MOD(:i, 5) + 1), LPAD(MOD(:i, 100) + 1, 4, '0'), "
+                             "LPAD(MOD(MOD(:i, 100) + 1, 10) + 1, 2, '0'), LPAD(MOD(:i, 50) + 1, 8, '2'), 'PRODUTO DE TESTE ' || :i, "
+                             "MOD(:i, 997) + 0.99, MOD(:i, 631) + 0.35, 35.5, 'UN', '30', '0300700', 4, MOD(:i, 997) + 0.49, "
+                             "MOD(:i, 997) + 0.29, 'PROD ' || :i, DATE '2021-03-04');"
+                             "INSERT INTO IMPOSTOS_FEDERAIS_PRODUTO VALUES ('P01', '1' || LPAD(:i, 13, '0'));"
+                             "INSERT INTO IMPOSTOS_FEDERAIS_PRODUTO VALUES ('C01', '1' || LPAD(:i, 13, '0'));"
+                             "INSERT INTO PRODUTOAUX VALUES ('1' || LPAD(:i, 13, '0'), '2' || LPAD(:i, 13, '0'), 6);"
+                             "INSERT INTO PRODUTO_FORNECEDOR VALUES ('1' || LPAD(:i, 13, '0'), MOD(:i, %1) + 1, 'REF-' || :i, 12);"
+                             "INSERT INTO ESTOQUE VALUES ('1' || LPAD(:i, 13, '0'), MOD(:i, 50) + 0.5);")
                   .arg(persons),
               products),
     };
@@ -80,11 +79,11 @@ QString gdoorSource(int products)
         block(QStringLiteral("INSERT INTO NCM_TAB VALUES (:i, 10.5, 17, 0.5);"), 50),
         block(QStringLiteral("INSERT INTO CEST VALUES (:i, LPAD(:i, 7, '0'));"), 20),
         block(QStringLiteral("INSERT INTO ESTOQUE (CODIGO, GRUPO, DESCRICAO, BARRAS, PRECO_VENDA, PRECO_CUSTO, SITUACAO, MARGEM_LUCRO, UND, "
-                "VALIDADE, COD_NCM, PIS_ALIQ_NOR, COFINS_ALIQ_NOR, ALIQ_IPI, ST, PIS_CODIGO, ID_NCM, COD_CEST, CUSTO_MEDIO, QTD) "
-                "VALUES (:i, IIF(MOD(:i, 7) = 0, NULL, 'GRUPO ' || MOD(:i, 200)), 'PRODUTO DE TESTE ' || :i || ' PÃO', "
-                "IIF(MOD(:i, 3) = 0, NULL, '789' || LPAD(:i, 10, '0')), MOD(:i, 997) + 0.99, MOD(:i, 631) + 0.35, 'ATIVO', "
-                "35.5, 'UN', 30, '22021000', 0.65, 3, 0, IIF(MOD(:i, 2) = 0, '102', '500'), '01', MOD(:i, 50) + 1, "
-                "MOD(:i, 20) + 1, MOD(:i, 631) + 0.30, MOD(:i, 50) + 0.5);"),
+                             "VALIDADE, COD_NCM, PIS_ALIQ_NOR, COFINS_ALIQ_NOR, ALIQ_IPI, ST, PIS_CODIGO, ID_NCM, COD_CEST, CUSTO_MEDIO, QTD) "
+                             "VALUES (:i, IIF(MOD(:i, 7) = 0, NULL, 'GRUPO ' || MOD(:i, 200)), 'PRODUTO DE TESTE ' || :i || ' PÃO', "
+                             "IIF(MOD(:i, 3) = 0, NULL, '789' || LPAD(:i, 10, '0')), MOD(:i, 997) + 0.99, MOD(:i, 631) + 0.35, 'ATIVO', "
+                             "35.5, 'UN', 30, '22021000', 0.65, 3, 0, IIF(MOD(:i, 2) = 0, '102', '500'), '01', MOD(:i, 50) + 1, "
+                             "MOD(:i, 20) + 1, MOD(:i, 631) + 0.30, MOD(:i, 50) + 0.5);"),
               products),
     };
     for (const QString &sql : fill) ts::exec(db, sql);
@@ -186,18 +185,16 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "sources generated in %.1f s\n", t.elapsed() / 1000.0);
 
     if (sys) {
-    const Run sHalf = convert(SysPdv::converter, sysHalf);
-    const Run sFull = convert(SysPdv::converter, sysFull);
-    const Floor sFloor = copyFloor(sFull.targetDb, {QStringLiteral("SECAO"), QStringLiteral("GRUPO"), QStringLiteral("FABRICANTE"), QStringLiteral("PESSOA"), QStringLiteral("PRODUTOS"),
-                                                    QStringLiteral("PRODUTO_CODIGO"), QStringLiteral("PRODUTO_FORNECEDOR")}, true);
-    report("syspdv", sFull, sHalf, sFloor);
+        const Run sHalf = convert(SysPdv::converter, sysHalf);
+        const Run sFull = convert(SysPdv::converter, sysFull);
+        const Floor sFloor = copyFloor(sFull.targetDb, {QStringLiteral("SECAO"), QStringLiteral("GRUPO"), QStringLiteral("FABRICANTE"), QStringLiteral("PESSOA"), QStringLiteral("PRODUTOS"), QStringLiteral("PRODUTO_CODIGO"), QStringLiteral("PRODUTO_FORNECEDOR")}, true);
+        report("syspdv", sFull, sHalf, sFloor);
     }
     if (gd) {
-
-    const Run gHalf = convert(Gdoor::converter, gdHalf);
-    const Run gFull = convert(Gdoor::converter, gdFull);
-    const Floor gFloor = copyFloor(gFull.targetDb, {QStringLiteral("GRUPO"), QStringLiteral("PRODUTOS")}, false);
-    report("gdoor", gFull, gHalf, gFloor);
+        const Run gHalf = convert(Gdoor::converter, gdHalf);
+        const Run gFull = convert(Gdoor::converter, gdFull);
+        const Floor gFloor = copyFloor(gFull.targetDb, {QStringLiteral("GRUPO"), QStringLiteral("PRODUTOS")}, false);
+        report("gdoor", gFull, gHalf, gFloor);
     }
 
     std::printf("peak_rss_mb: %ld\n", bench::peakRssMb());

@@ -50,7 +50,8 @@ QStringList fillStatements(int products)
              "VALUES (:i, :i, MOD(:i, 500) + 10.25, 'N', DATEADD(-MOD(:i, 700) DAY TO DATE '2024-06-30'), MOD(:i, %2) + 1, "
              "1, 'S', 'CAIXA01', 'ADMIN', 'NFCE', TIMESTAMP '2024-06-30 10:00:00', DATE '2024-06-30', TIME '09:00:00'); "
              "i = i + 1; END END")
-             .arg(sales).arg(persons);
+             .arg(sales)
+             .arg(persons);
     s << QStringLiteral(
              "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
              "INSERT INTO SAIDA_PRODUTO (ID, ID_SAIDA, ID_PRODUTO, QTD, PRECO, TOTAL, ORDEM, CANCELADO, CODIGO, "
@@ -58,7 +59,8 @@ QStringList fillStatements(int products)
              "VALUES (:i, (:i - 1) / 4 + 1, MOD(:i, %2) + 1, 2, 3.45, 6.9, MOD(:i - 1, 4) + 1, 'N', LPAD(MOD(:i, %2) + 1, 13, '0'), "
              "1.2, TIMESTAMP '2024-06-30 10:00:00', 'PRODUTO DE TESTE NUMERO ' || :i, 'S', 1, '102', '5102', '000', "
              "'22021000'); i = i + 1; END END")
-             .arg(items).arg(products);
+             .arg(items)
+             .arg(products);
     s << QStringLiteral(
              "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
              "INSERT INTO TP_FINALIZACAO (ID, TIPO, VALOR, ID_SAIDA, HORA, DATA, TIPO_NOME, CANCELADO, ID_FORMA_PAGAMENTO, "

@@ -37,7 +37,7 @@ void gerar(const QString &path)
         const QByteArray num = QByteArray::number(100000 + n);
         buf += "|C100|0|1|F" + QByteArray::number(n % 500) + "|55|00|1|" + num + "|3524011234567800019555001000"
                + num + "1000" + num.right(2) + "|15012024|15012024|1234,56|0|0,00|0,00|1234,56|9|0,00|0,00|0,00|"
-               "1234,56|222,22|0,00|0,00|0,00|20,37|93,82|0,00|0,00|\r\n";
+                                               "1234,56|222,22|0,00|0,00|0,00|20,37|93,82|0,00|0,00|\r\n";
         for (int item = 1; item <= 3; ++item)
             buf += "|C170|" + QByteArray::number(item) + "|" + QByteArray::number(1000 + item)
                    + "|PRODUTO DE TESTE|10,000|UN|411,52|0,00|0|000|5102|1|411,52|18,00|74,07|0|0|0|0||||0|0|0|0|01|"

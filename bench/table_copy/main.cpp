@@ -15,7 +15,10 @@
 
 namespace {
 
-PGconn *connOf(const QSqlDatabase &db) { return *static_cast<PGconn *const *>(db.driver()->handle().constData()); }
+PGconn *connOf(const QSqlDatabase &db)
+{
+    return *static_cast<PGconn *const *>(db.driver()->handle().constData());
+}
 
 bool ok(PGconn *c, const char *sql)
 {
@@ -57,9 +60,10 @@ int main(int argc, char **argv)
 
     QSqlDatabase origem = ts::pg(ts::newProductDbPg());
     ts::exec(origem, QStringLiteral(
-        "INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_COMPRA, PRECO_VENDA, UNIDADE, CST, CSOSN, NCM) "
-        "SELECT g, lpad(g::text, 13, '0'), 'PRODUTO DE TESTE NUMERO ' || g, 0.75 + g % 50, 1.5 + g % 100, 'UN', "
-        "'000', '102', '22021000' FROM generate_series(1, %1) g").arg(produtos));
+                         "INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_COMPRA, PRECO_VENDA, UNIDADE, CST, CSOSN, NCM) "
+                         "SELECT g, lpad(g::text, 13, '0'), 'PRODUTO DE TESTE NUMERO ' || g, 0.75 + g % 50, 1.5 + g % 100, 'UN', "
+                         "'000', '102', '22021000' FROM generate_series(1, %1) g")
+                         .arg(produtos));
     ts::exec(origem, QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO, NOME, MULTIPLICADOR) "
                                     "SELECT ID, '789' || CODIGO, NOME, 1 FROM PRODUTOS"));
     ts::exec(origem, QStringLiteral("UPDATE PRODUTO_ESTOQUE SET QUANTIDADE = ID_PRODUTO % 17"));

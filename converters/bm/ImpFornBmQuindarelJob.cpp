@@ -11,7 +11,6 @@ namespace ImpFornBm {
 
 namespace {
 
-
 // A link's identity: supplier, product and reference (a NULL reference is its own value).
 QString chaveVinculo(qint64 pessoa, qint64 produto, const QVariant &referencia)
 {
@@ -24,15 +23,14 @@ QString chaveVinculo(qint64 pessoa, qint64 produto, const QVariant &referencia)
 qint64 importar(const QSqlDatabase &bm, const QSqlDatabase &destino, Progress &progress)
 {
     requireReadable(bm, {{QStringLiteral("pessoa"), {QStringLiteral("id"), QStringLiteral("cnpj_cpf"), QStringLiteral("eliminado")}},
-                              {QStringLiteral("produto"), {QStringLiteral("id"), QStringLiteral("codigo")}},
-                              {QStringLiteral("registropreco"),
-                               {QStringLiteral("id_pessoa"), QStringLiteral("id_produto"), QStringLiteral("referencia_fornecedor"), QStringLiteral("preco"),
-                                QStringLiteral("fatorentrada"), QStringLiteral("divisorentrada")}}});
+                         {QStringLiteral("produto"), {QStringLiteral("id"), QStringLiteral("codigo")}},
+                         {QStringLiteral("registropreco"),
+                          {QStringLiteral("id_pessoa"), QStringLiteral("id_produto"), QStringLiteral("referencia_fornecedor"), QStringLiteral("preco"),
+                           QStringLiteral("fatorentrada"), QStringLiteral("divisorentrada")}}});
 
     KeepCaption semLegenda(progress); // the window has no caption label
     PassEngine engine(bm, destino, semLegenda);
-    const QHash<QString, qint64> produtos =
-        idsByKey(destino, QStringLiteral("select codigo, id from produtos where eliminado = 'N' order by id"));
+    const QHash<QString, qint64> produtos = idsByKey(destino, QStringLiteral("select codigo, id from produtos where eliminado = 'N' order by id"));
     const QHash<QString, qint64> pessoas = idsByKey(destino, QStringLiteral("select cnpj, id from pessoa where cancelado = 'N' order by id"));
     QSet<QString> vinculos;
     {
@@ -42,9 +40,9 @@ qint64 importar(const QSqlDatabase &bm, const QSqlDatabase &destino, Progress &p
 
     EntityPass p;
     p.sourceSql = QStringLiteral("select p.cnpj_cpf, pr.codigo, rp.* from pessoa p, produto pr, registropreco rp "
-                    "where rp.id_pessoa = p.id and pr.id = rp.id_produto and p.eliminado = 'N'");
+                                 "where rp.id_pessoa = p.id and pr.id = rp.id_produto and p.eliminado = 'N'");
     const QString sql = QStringLiteral("insert into produto_fornecedor (id_produto,id_pessoa,referencia,preco_compra,multiplicador,divisor) "
-                          "values (:id_produto,:id_pessoa,:referencia,:preco_compra,:multiplicador,:divisor)");
+                                       "values (:id_produto,:id_pessoa,:referencia,:preco_compra,:multiplicador,:divisor)");
     p.write = [&](const SourceRow &r, RowWriter &w) {
         const qint64 produto = produtos.value(keyText(r.value(QStringLiteral("codigo"))), 0);
         const qint64 pessoa = pessoas.value(keyText(r.value(QStringLiteral("cnpj_cpf"))), 0);

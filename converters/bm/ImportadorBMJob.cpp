@@ -16,12 +16,11 @@ namespace Bm {
 
 namespace {
 
-
 const QList<TableColumns> &colunasCadastro()
 {
     static const QList<TableColumns> c = {
         {QStringLiteral("NATOPERACAO"), words("natureza tipo subtipo cfop cstpiscofins destacaimposto movestoque eliminado cst "
-                                 "atualizacusto precocompra")},
+                                              "atualizacusto precocompra")},
         {QStringLiteral("VENDEDOR"), words("ID NOME COMISSAO ELIMINADO")},
         {QStringLiteral("USUARIOS"), words("ID LOGIN ELIMINADO ID_VENDEDOR")},
         {QStringLiteral("FORMAPAG"), words("ID FORMAPAG TIPO ELIMINADO CNPJINTEGRA PERCDESCPADRAO")},
@@ -60,8 +59,8 @@ EntityPass cfop()
     p.sourceSql = QStringLiteral("SELECT * FROM NATOPERACAO");
     p.clearing = {QStringLiteral("DELETE FROM CFOP")};
     const QString sql = insertSql(QStringLiteral("cfop"), "natureza objetivo tipo cfop cst_pis_cofins destaca_imposto movimenta_estoque "
-                                             "cancelado id_conta_contabil cst csosn atualiza_custo utiliza_preco "
-                                             "atualiza_preco_compra");
+                                                          "cancelado id_conta_contabil cst csosn atualiza_custo utiliza_preco "
+                                                          "atualiza_preco_compra");
     p.write = [sql](const SourceRow &r, RowWriter &w) {
         w.exec(sql, {{QStringLiteral("natureza"), sourceText(r, QStringLiteral("natureza"))},
                      {QStringLiteral("objetivo"), sourceText(r, QStringLiteral("tipo"))},
@@ -298,8 +297,8 @@ EntityPass pessoa()
 // What the product pass reads once from the source besides the products.
 struct Estoques
 {
-    QHash<QString, QSqlRecord> estoque;  // first stock row per product
-    QSet<QString> movimentoRecente;      // products moved within the period
+    QHash<QString, QSqlRecord> estoque; // first stock row per product
+    QSet<QString> movimentoRecente;     // products moved within the period
 };
 
 EntityPass produto(const Estoques &e)
@@ -426,30 +425,32 @@ TipoPagamento tipoPagamento(qint64 tipoBm)
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
 {
-    Saidas::converterComSaidas(source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
-                               [&](PassEngine &engine) {
-        runKeepingIds(engine, cfop(), QStringLiteral("CFOP"));
-        runKeepingIds(engine, atendente(), QStringLiteral("ATENDENTE"));
-        runKeepingIds(engine, usuario(), QStringLiteral("USUARIO"));
-        runKeepingIds(engine, formaPagamento(), QStringLiteral("FORMA_PAGAMENTO"));
-        runKeepingIds(engine, vendedor(), QStringLiteral("VENDEDOR"));
-        runKeepingIds(engine, secao(), QStringLiteral("SECAO"));
-        runKeepingIds(engine, grupo(), QStringLiteral("GRUPO"));
-        runKeepingIds(engine, fabricante(), QStringLiteral("FABRICANTE"));
-        runKeepingIds(engine, pessoa(), QStringLiteral("PESSOA"));
+    Saidas::converterComSaidas(
+        source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
+        [&](PassEngine &engine) {
+            runKeepingIds(engine, cfop(), QStringLiteral("CFOP"));
+            runKeepingIds(engine, atendente(), QStringLiteral("ATENDENTE"));
+            runKeepingIds(engine, usuario(), QStringLiteral("USUARIO"));
+            runKeepingIds(engine, formaPagamento(), QStringLiteral("FORMA_PAGAMENTO"));
+            runKeepingIds(engine, vendedor(), QStringLiteral("VENDEDOR"));
+            runKeepingIds(engine, secao(), QStringLiteral("SECAO"));
+            runKeepingIds(engine, grupo(), QStringLiteral("GRUPO"));
+            runKeepingIds(engine, fabricante(), QStringLiteral("FABRICANTE"));
+            runKeepingIds(engine, pessoa(), QStringLiteral("PESSOA"));
 
-        Estoques e;
-        e.estoque = firstRowByKey(source, QStringLiteral("SELECT * FROM PRODUTO_ESTOQUE WHERE LOJA+DEPOSITO+INDUSTRIA+AVARIA > 0"),
-                                  QStringLiteral("ID_PRODUTO"));
-        // A product counts as moved when it has a movement within the last 359 days.
-        QSqlQuery q = execSql(source, QStringLiteral("SELECT ID_PRODUTO FROM MOVIMENTO WHERE DATA >= :DATA GROUP BY ID_PRODUTO"),
-                              {{QStringLiteral("DATA"), o.hoje.addDays(-(kDiasSemMovimento - 1))}});
-        while (q.next()) {
-            const QString k = keyText(q.value(0));
-            if (!k.isEmpty()) e.movimentoRecente.insert(k);
-        }
-        runKeepingIds(engine, produto(e), QStringLiteral("PRODUTOS"));
-    }, progress);
+            Estoques e;
+            e.estoque = firstRowByKey(source, QStringLiteral("SELECT * FROM PRODUTO_ESTOQUE WHERE LOJA+DEPOSITO+INDUSTRIA+AVARIA > 0"),
+                                      QStringLiteral("ID_PRODUTO"));
+            // A product counts as moved when it has a movement within the last 359 days.
+            QSqlQuery q = execSql(source, QStringLiteral("SELECT ID_PRODUTO FROM MOVIMENTO WHERE DATA >= :DATA GROUP BY ID_PRODUTO"),
+                                  {{QStringLiteral("DATA"), o.hoje.addDays(-(kDiasSemMovimento - 1))}});
+            while (q.next()) {
+                const QString k = keyText(q.value(0));
+                if (!k.isEmpty()) e.movimentoRecente.insert(k);
+            }
+            runKeepingIds(engine, produto(e), QStringLiteral("PRODUTOS"));
+        },
+        progress);
 }
 
 } // namespace Bm

@@ -19,8 +19,8 @@ namespace Bm {
 
 struct Opcoes
 {
-    bool somenteSaida = false;   // "Importar somente Saída": skip the master data
-    bool importarSaida = false;  // "Importar Saida": run the sales passes
+    bool somenteSaida = false;  // "Importar somente Saída": skip the master data
+    bool importarSaida = false; // "Importar Saida": run the sales passes
     QDate aPartirDe = QDate(2000, 1, 1);
     QDate hoje = QDate::currentDate(); // the day the no-movement flag counts back from
 };

@@ -22,7 +22,8 @@ void renomear(ConnectionGroup *g, const QString &role)
 
 } // namespace
 
-TfrmImpFornBmQuindarel::TfrmImpFornBmQuindarel(QWidget *parent) : ToolWindow(parent)
+TfrmImpFornBmQuindarel::TfrmImpFornBmQuindarel(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImpFornBmQuindarel"));
     setWindowTitle(QStringLiteral("Importação"));
@@ -75,9 +76,18 @@ TfrmImpFornBmQuindarel::TfrmImpFornBmQuindarel(QWidget *parent) : ToolWindow(par
     fixWindow(this, QSize(446, 255), FixedTitleBar::Unchanged);
 }
 
-void TfrmImpFornBmQuindarel::btn1Click() { m_bm->escolherArquivo(); }
-void TfrmImpFornBmQuindarel::btn2Click() { m_bm->conectar(); }
-void TfrmImpFornBmQuindarel::btn3Click() { m_quindarel->conectar(); }
+void TfrmImpFornBmQuindarel::btn1Click()
+{
+    m_bm->escolherArquivo();
+}
+void TfrmImpFornBmQuindarel::btn2Click()
+{
+    m_bm->conectar();
+}
+void TfrmImpFornBmQuindarel::btn3Click()
+{
+    m_quindarel->conectar();
+}
 
 void TfrmImpFornBmQuindarel::btn4Click()
 {

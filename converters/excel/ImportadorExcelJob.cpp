@@ -14,7 +14,6 @@ namespace ImportadorExcel {
 
 namespace {
 
-
 // Groups by their exact text: a text differing in case or surrounding blanks is
 // another group, as the database's own comparison has it.
 class Grupos
@@ -145,13 +144,20 @@ void conferir(const Sheet &sh, const QList<Linha> &linhas, const QSqlDatabase &t
     const ColumnType descricao = columnTypes(target, QStringLiteral("GRUPO")).value(QStringLiteral("DESCRICAO"));
     // The sheet's column each product column comes from; the rest are fixed values.
     static const QHash<QString, QString> titulos = {
-        {QStringLiteral("NOME"), QStringLiteral("Nome")},          {QStringLiteral("CODIGO"), QStringLiteral("Código")},
-        {QStringLiteral("PRECO_VENDA"), QStringLiteral("Preço de Venda")}, {QStringLiteral("PRECO_VENDA2"), QStringLiteral("Preço de Venda")},
-        {QStringLiteral("PRECO_VENDA3"), QStringLiteral("Preço de Venda")}, {QStringLiteral("PRECO_VENDA4"), QStringLiteral("Preço de Venda")},
-        {QStringLiteral("PRECO_VENDA5"), QStringLiteral("Preço de Venda")}, {QStringLiteral("PRECO_VENDA6"), QStringLiteral("Preço de Venda")},
-        {QStringLiteral("PRECO_COMPRA"), QStringLiteral("Preço de Custo")}, {QStringLiteral("CUSTO_TOTAL"), QStringLiteral("Preço de Custo")},
-        {QStringLiteral("UNIDADE"), QStringLiteral("UN")},         {QStringLiteral("NCM"), QStringLiteral("NCM")},
-        {QStringLiteral("CEST"), QStringLiteral("CEST")},          {QStringLiteral("LOJA"), QStringLiteral("Estoque")},
+        {QStringLiteral("NOME"), QStringLiteral("Nome")},
+        {QStringLiteral("CODIGO"), QStringLiteral("Código")},
+        {QStringLiteral("PRECO_VENDA"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA2"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA3"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA4"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA5"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_VENDA6"), QStringLiteral("Preço de Venda")},
+        {QStringLiteral("PRECO_COMPRA"), QStringLiteral("Preço de Custo")},
+        {QStringLiteral("CUSTO_TOTAL"), QStringLiteral("Preço de Custo")},
+        {QStringLiteral("UNIDADE"), QStringLiteral("UN")},
+        {QStringLiteral("NCM"), QStringLiteral("NCM")},
+        {QStringLiteral("CEST"), QStringLiteral("CEST")},
+        {QStringLiteral("LOJA"), QStringLiteral("Estoque")},
     };
     const auto recusar = [&](int r, const QString &titulo, const QString &tabela, const QString &coluna,
                              const ColumnType &tipo, const QVariant &valor, const QString &porque) {
@@ -198,7 +204,10 @@ void substituir(PassEngine &engine, const QList<Linha> &linhas, Progress &progre
 
 } // namespace
 
-QList<Linha> lerPlanilha(const QString &path) { return linhasDe(Sheet::read(path, QStringLiteral("Plan1"))); }
+QList<Linha> lerPlanilha(const QString &path)
+{
+    return linhasDe(Sheet::read(path, QStringLiteral("Plan1")));
+}
 
 void importar(const QString &path, const QSqlDatabase &target, Progress &progress)
 {
@@ -210,7 +219,7 @@ void importar(const QString &path, const QSqlDatabase &target, Progress &progres
 
     // The product database's tables and every value are checked too before its products go.
     requireReadable(target, {{QStringLiteral("PRODUTOS"), produtosColumns().columns + QStringList{QStringLiteral("ID"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}},
-                                  {QStringLiteral("GRUPO"), {QStringLiteral("ID"), QStringLiteral("DESCRICAO"), QStringLiteral("CANCELADO")}}});
+                             {QStringLiteral("GRUPO"), {QStringLiteral("ID"), QStringLiteral("DESCRICAO"), QStringLiteral("CANCELADO")}}});
     conferir(sh, linhas, target);
 
     // The whole replace is one transaction: a run that cannot finish leaves the products

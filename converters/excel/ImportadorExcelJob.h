@@ -21,9 +21,9 @@ namespace ImportadorExcel {
 // One sheet row, as the run writes it.
 struct Linha
 {
-    QString grupo;       // as the cell holds it (looked up unchanged)
-    QString nome;        // folded and upper-cased
-    QString codigo;      // 13 characters
+    QString grupo;  // as the cell holds it (looked up unchanged)
+    QString nome;   // folded and upper-cased
+    QString codigo; // 13 characters
     double precoVenda = 0, precoCusto = 0, estoque = 0;
     QString unidade, ncm, cest;
 };

@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmImportadorExcel::TfrmImportadorExcel(QWidget *parent) : ToolWindow(parent)
+TfrmImportadorExcel::TfrmImportadorExcel(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorExcel"));
     setWindowTitle(QStringLiteral("Importador Excel"));
@@ -43,12 +44,16 @@ void TfrmImportadorExcel::btn1Click()
     chooseFile(this, m_edtDir, QStringLiteral("Excel (*.xlsx *.xls);;*.*"));
 }
 
-void TfrmImportadorExcel::btn4Click() { m_norvadeck->conectar(); }
+void TfrmImportadorExcel::btn4Click()
+{
+    m_norvadeck->conectar();
+}
 
 void TfrmImportadorExcel::btn3Click()
 {
     if (!startGuard({{m_norvadeck, QString()}}) || m_edtDir->text().trimmed().isEmpty()) return;
     WidgetProgress progress(m_lbl11, m_pb1);
-    runConverter(this, [&] { ImportadorExcel::importar(m_edtDir->text(), m_norvadeck->database(), progress); },
-                 EndMessage::FimHora);
+    runConverter(
+        this, [&] { ImportadorExcel::importar(m_edtDir->text(), m_norvadeck->database(), progress); },
+        EndMessage::FimHora);
 }

@@ -13,7 +13,6 @@ namespace Gdoor {
 
 namespace {
 
-
 const QList<TableColumns> kOrigem = {
     {QStringLiteral("ESTOQUE"),
      {QStringLiteral("CODIGO"), QStringLiteral("GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("BARRAS"), QStringLiteral("PRECO_VENDA"), QStringLiteral("PRECO_CUSTO"), QStringLiteral("SITUACAO"),
@@ -30,7 +29,7 @@ public:
     explicit Grupos(PassEngine &engine)
         : m_ids(idsByKey(engine.targetDb(), QStringLiteral("SELECT DESCRICAO, ID FROM GRUPO ORDER BY ID"))),
           m_inserir(engine, QStringLiteral("INSERT INTO GRUPO (DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                              "VALUES(:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"))
+                                           "VALUES(:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"))
     {
     }
 
@@ -41,8 +40,7 @@ public:
         if (nome.isEmpty()) return 0;
         auto it = m_ids.constFind(nome);
         if (it != m_ids.cend()) return *it;
-        const qint64 id = m_inserir({{QStringLiteral("DESCRICAO"), nome}, {QStringLiteral("CANCELADO"), QStringLiteral("N")}, {QStringLiteral("ID_SECAO"), 0},
-                                     {QStringLiteral("ID_IMPRESSORA"), 0}});
+        const qint64 id = m_inserir({{QStringLiteral("DESCRICAO"), nome}, {QStringLiteral("CANCELADO"), QStringLiteral("N")}, {QStringLiteral("ID_SECAO"), 0}, {QStringLiteral("ID_IMPRESSORA"), 0}});
         m_ids.insert(nome, id);
         return id;
     }
@@ -61,7 +59,10 @@ EntityPass produtoPass(const Lookups &l, Grupos &grupos);
 
 } // namespace
 
-double precoVenda(double precoOrigem) { return precoOrigem > kPrecoMaximo ? kPrecoSubstituto : precoOrigem; }
+double precoVenda(double precoOrigem)
+{
+    return precoOrigem > kPrecoMaximo ? kPrecoSubstituto : precoOrigem;
+}
 
 QString cfopNfce(const QString &codigoTributacao)
 {
@@ -111,48 +112,48 @@ EntityPass produtoPass(const Lookups &l, Grupos &grupos)
         const SourceRow cest(l.cest.value(keyText(r.value(QStringLiteral("COD_CEST")))));
         const qint64 idGrupo = grupos.idDe(r.text(QStringLiteral("GRUPO")));
         w.execValues(linha->insertSql(), linha->bind({
-                        {"ID", r.integer(QStringLiteral("CODIGO"))},
-                        {"ID_GRUPO", idGrupo},
-                        {"CODIGO", codigo},
-                        {"NOME", RemoveAcento(r.text(QStringLiteral("DESCRICAO"))).toUpper().left(70)},
-                        {"PRECO_VENDA", preco},
-                        {"PRECO_VENDA2", preco},
-                        {"PRECO_VENDA3", preco},
-                        {"PRECO_VENDA4", preco},
-                        {"PRECO_VENDA5", preco},
-                        {"PRECO_VENDA6", preco},
-                        {"PRECO_VENDA1", 0.0},
-                        {"PRECO_SUGERIDO", 0.0},
-                        {"PRECO_COMPRA", custo},
-                        {"CUSTO_TOTAL", custo},
-                        {"CUSTO_LIQUIDO", custo},
-                        {"CUSTO_MEDIO", custoMedio},
-                        {"CUSTO_MEDIO_NOVO", custoMedio},
-                        {"ELIMINADO", r.text(QStringLiteral("SITUACAO")).trimmed().toUpper() == QLatin1String("ATIVO") ? QStringLiteral("N") : QStringLiteral("S")},
-                        {"MARKUP", r.number(QStringLiteral("MARGEM_LUCRO"))},
-                        {"UNIDADE", r.text(QStringLiteral("UND")).left(2)},
-                        {"VENCIMENTO", r.integer(QStringLiteral("VALIDADE"))},
-                        {"ESTOQUE_MINIMO", 0},
-                        {"RENDIMENTO", 0.0},
-                        {"NCM", r.text(QStringLiteral("COD_NCM")).trimmed()},
-                        {"PISCREDITO", pis},
-                        {"PISDEBITO", pis},
-                        {"COFINSCREDITO", cofins},
-                        {"COFINSDEBITO", cofins},
-                        {"IPIENTRADA", r.number(QStringLiteral("ALIQ_IPI"))},
-                        {"ICMSSAIDA", 0.0},
-                        {"CST", QStringLiteral("000")},
-                        {"CFOP_NFCE", cfopNfce(st)},
-                        {"CSOSN", st},
-                        {"CSTPISCOFINSENTRADA", cstPisCofins},
-                        {"CSTPISCOFINSSAIDA", cstPisCofins},
-                        {"FEDERAL", ncm.number(QStringLiteral("ALIQ_FED_NAC"))},
-                        {"ESTADUAL", ncm.number(QStringLiteral("ALIQ_EST"))},
-                        {"MUNICIPAL", ncm.number(QStringLiteral("ALIQ_MUN"))},
-                        {"CEST", cest.text(QStringLiteral("CODIGO")).trimmed()},
-                        {"LOJA", r.number(QStringLiteral("QTD"))},
-                        {"TEMPORARIO", 0.0},
-                    }));
+                                             {"ID", r.integer(QStringLiteral("CODIGO"))},
+                                             {"ID_GRUPO", idGrupo},
+                                             {"CODIGO", codigo},
+                                             {"NOME", RemoveAcento(r.text(QStringLiteral("DESCRICAO"))).toUpper().left(70)},
+                                             {"PRECO_VENDA", preco},
+                                             {"PRECO_VENDA2", preco},
+                                             {"PRECO_VENDA3", preco},
+                                             {"PRECO_VENDA4", preco},
+                                             {"PRECO_VENDA5", preco},
+                                             {"PRECO_VENDA6", preco},
+                                             {"PRECO_VENDA1", 0.0},
+                                             {"PRECO_SUGERIDO", 0.0},
+                                             {"PRECO_COMPRA", custo},
+                                             {"CUSTO_TOTAL", custo},
+                                             {"CUSTO_LIQUIDO", custo},
+                                             {"CUSTO_MEDIO", custoMedio},
+                                             {"CUSTO_MEDIO_NOVO", custoMedio},
+                                             {"ELIMINADO", r.text(QStringLiteral("SITUACAO")).trimmed().toUpper() == QLatin1String("ATIVO") ? QStringLiteral("N") : QStringLiteral("S")},
+                                             {"MARKUP", r.number(QStringLiteral("MARGEM_LUCRO"))},
+                                             {"UNIDADE", r.text(QStringLiteral("UND")).left(2)},
+                                             {"VENCIMENTO", r.integer(QStringLiteral("VALIDADE"))},
+                                             {"ESTOQUE_MINIMO", 0},
+                                             {"RENDIMENTO", 0.0},
+                                             {"NCM", r.text(QStringLiteral("COD_NCM")).trimmed()},
+                                             {"PISCREDITO", pis},
+                                             {"PISDEBITO", pis},
+                                             {"COFINSCREDITO", cofins},
+                                             {"COFINSDEBITO", cofins},
+                                             {"IPIENTRADA", r.number(QStringLiteral("ALIQ_IPI"))},
+                                             {"ICMSSAIDA", 0.0},
+                                             {"CST", QStringLiteral("000")},
+                                             {"CFOP_NFCE", cfopNfce(st)},
+                                             {"CSOSN", st},
+                                             {"CSTPISCOFINSENTRADA", cstPisCofins},
+                                             {"CSTPISCOFINSSAIDA", cstPisCofins},
+                                             {"FEDERAL", ncm.number(QStringLiteral("ALIQ_FED_NAC"))},
+                                             {"ESTADUAL", ncm.number(QStringLiteral("ALIQ_EST"))},
+                                             {"MUNICIPAL", ncm.number(QStringLiteral("ALIQ_MUN"))},
+                                             {"CEST", cest.text(QStringLiteral("CODIGO")).trimmed()},
+                                             {"LOJA", r.number(QStringLiteral("QTD"))},
+                                             {"TEMPORARIO", 0.0},
+                                         }));
     };
     p.after = {QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = LOJA + TEMPORARIO")};
     p.restartTable = QStringLiteral("PRODUTOS");

@@ -5,7 +5,8 @@
 
 #include <QPushButton>
 
-TfrmImportadorGDOOR::TfrmImportadorGDOOR(QWidget *parent) : ConverterWindow(parent)
+TfrmImportadorGDOOR::TfrmImportadorGDOOR(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorGDOOR"));
     setWindowTitle(QStringLiteral("Importador GDOOR"));

@@ -13,7 +13,6 @@ namespace Germantech {
 
 namespace {
 
-
 const QList<TableColumns> &colunasCadastro()
 {
     static const QList<TableColumns> c = {
@@ -22,7 +21,7 @@ const QList<TableColumns> &colunasCadastro()
          words("ID CPFCNPJ RAZAOSOCIAL CELULAR TELEFONE ENDERECO NUMERO REFERENCIA CEP BAIRRO DATACADASTRO "
                "INSCRICAOESTADUAL MUNICIPIO_ID EMAIL COMPLEMENTO NOMEFANTASIA")},
         {QStringLiteral("PRODUTO"), words("ID MARCA_ID DESCRICAO EANCOMERCIAL VALORUNITARIOCOMERCIAL VALORCOMPRA ATIVO "
-                             "PERCENTUALLUCRO NCM CEST QUANTIDADEMINIMA")},
+                                          "PERCENTUALLUCRO NCM CEST QUANTIDADEMINIMA")},
         {QStringLiteral("PRODUTOFORNECEDOR"), words("PRODUTO_ID CLIENTEFORNECEDOR_ID CODIGOINTERNOFORNECEDOR")},
     };
     return c;
@@ -123,18 +122,22 @@ EntityPass produto(const QHash<QString, QSqlRecord> &fornecedores)
 
 } // namespace
 
-int tipoPessoa(const QString &cpfCnpj) { return cpfCnpj.size() == 11 ? 1 : 2; }
+int tipoPessoa(const QString &cpfCnpj)
+{
+    return cpfCnpj.size() == 11 ? 1 : 2;
+}
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, const Opcoes &o, Progress &progress)
 {
-    Saidas::converterComSaidas(source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
-                               [&](PassEngine &engine) {
-        runKeepingIds(engine, grupo(), QStringLiteral("GRUPO"));
-        runKeepingIds(engine, pessoa(), QStringLiteral("PESSOA"));
-        const QHash<QString, QSqlRecord> fornecedores =
-            firstRowByKey(source, QStringLiteral("SELECT * FROM PRODUTOFORNECEDOR"), QStringLiteral("PRODUTO_ID"));
-        runKeepingIds(engine, produto(fornecedores), QStringLiteral("PRODUTOS"));
-    }, progress);
+    Saidas::converterComSaidas(
+        source, target, o.somenteSaida, o.importarSaida, o.aPartirDe, colunasCadastro(),
+        [&](PassEngine &engine) {
+            runKeepingIds(engine, grupo(), QStringLiteral("GRUPO"));
+            runKeepingIds(engine, pessoa(), QStringLiteral("PESSOA"));
+            const QHash<QString, QSqlRecord> fornecedores = firstRowByKey(source, QStringLiteral("SELECT * FROM PRODUTOFORNECEDOR"), QStringLiteral("PRODUTO_ID"));
+            runKeepingIds(engine, produto(fornecedores), QStringLiteral("PRODUTOS"));
+        },
+        progress);
 }
 
 } // namespace Germantech

@@ -16,7 +16,6 @@ namespace GetWay {
 
 namespace {
 
-
 // ---- What the run reads from the GetWay database ---------------------------------------
 
 const QStringList kPessoa = {QStringLiteral("CNPJ_CPF"), QStringLiteral("RAZAO"), QStringLiteral("FANTASIA"), QStringLiteral("TELEFONE"), QStringLiteral("FONE1"), QStringLiteral("FAX"),
@@ -194,7 +193,7 @@ ProdutoLookups carregarLookups(const QSqlDatabase &source)
                            QStringLiteral("CODNCM"));
     l.referencias = rowsByKey(source,
                               QStringLiteral("SELECT P.CODPROD, P.CODFORNEC, PC.CODREF, PC.QTD_EMB "
-                                "FROM PRODREF_CODREF PC, PRODREF P WHERE PC.IDPRODREF = P.ID"),
+                                             "FROM PRODREF_CODREF PC, PRODREF P WHERE PC.IDPRODREF = P.ID"),
                               QStringLiteral("CODPROD"));
     l.alternativos = rowsByKey(source, QStringLiteral("SELECT * FROM ALTERNATIVO"), QStringLiteral("CODPROD"));
     return l;
@@ -277,7 +276,10 @@ EntityPass produtoPass(const ProdutoLookups &l, StagedUpdate &estoque)
 
 } // namespace
 
-QString codigoProduto(const QString &barra) { return StrZeroEan(barra.left(14), 13); }
+QString codigoProduto(const QString &barra)
+{
+    return StrZeroEan(barra.left(14), 13);
+}
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {

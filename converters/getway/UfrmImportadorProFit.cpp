@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmImportadorProFit::TfrmImportadorProFit(QWidget *parent) : ConverterWindow(parent)
+TfrmImportadorProFit::TfrmImportadorProFit(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorProFit"));
     setWindowTitle(QStringLiteral("Importador GetWay"));

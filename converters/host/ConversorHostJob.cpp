@@ -11,7 +11,6 @@ namespace Host {
 
 namespace {
 
-
 const QList<TableColumns> kOrigem = {
     {QStringLiteral("FORNECEDOR"),
      {QStringLiteral("ID_FORNECEDOR"), QStringLiteral("CNPJ"), QStringLiteral("RAZ_SOCIAL"), QStringLiteral("FANTASIA"), QStringLiteral("FONE"), QStringLiteral("CELULAR"), QStringLiteral("ENDERECO"), QStringLiteral("OBS"),

@@ -5,7 +5,8 @@
 
 #include <QPushButton>
 
-TfrmConversorHost::TfrmConversorHost(QWidget *parent) : ConverterWindow(parent)
+TfrmConversorHost::TfrmConversorHost(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmConversorHost"));
     setWindowTitle(QStringLiteral("Conversor Host"));

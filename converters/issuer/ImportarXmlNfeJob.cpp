@@ -16,7 +16,6 @@ namespace ImportaXmlNfe {
 
 namespace {
 
-
 const QString kVazio = QStringLiteral("");
 
 // The text of a child, or nullptr when the element is absent.
@@ -44,7 +43,10 @@ double numeroOu(const No *pai, const QString &nome)
     }
 }
 
-QString nomeArquivo(const QString &path) { return QDir::toNativeSeparators(path); }
+QString nomeArquivo(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // A registration export is a few kilobytes and declares no entities. A file whose text,
 // entities expanded, could pass this many characters is refused: the reader bounds what
@@ -96,15 +98,58 @@ const QString kInsertCliente = QStringLiteral(
     ":INSCRICAO_ESTADUAL,:PAIS,:COD_PAIS)");
 
 const QStringList kColunasProduto = {
-    QStringLiteral("id_grupo"), QStringLiteral("codigo"), QStringLiteral("nome"), QStringLiteral("preco_venda"), QStringLiteral("preco_compra"), QStringLiteral("eliminado"), QStringLiteral("imprime_cozinha"),
-    QStringLiteral("frete"), QStringLiteral("outras_despesas"), QStringLiteral("preco_sugerido"), QStringLiteral("custo_total"), QStringLiteral("markup"), QStringLiteral("PROMOCAO"),
-    QStringLiteral("perc_desconto"), QStringLiteral("valor_promocional"), QStringLiteral("unidade"), QStringLiteral("vencimento"), QStringLiteral("ProdBalanca"), QStringLiteral("NCM"),
-    QStringLiteral("DESCRICAO"), QStringLiteral("PISCOFINSCREDITO"), QStringLiteral("PISCOFINSDEBITO"), QStringLiteral("IPIENTRADA"), QStringLiteral("ICMSSAIDA"), QStringLiteral("REDUCAOICMS"),
-    QStringLiteral("CST"), QStringLiteral("ALIQECF"), QStringLiteral("CSOSN"), QStringLiteral("ALIQCREDITO"), QStringLiteral("CFOP_ENTRADA_INTERNA"), QStringLiteral("CFOP_ENTRADA_EXTERNA"),
-    QStringLiteral("CFOP_SAIDA_INTERNA"), QStringLiteral("CFOP_SAIDA_EXTERNA"), QStringLiteral("CSTPISCOFINSENTRADA"), QStringLiteral("CSTPISCOFINSSAIDA"),
-    QStringLiteral("CODRECEITAPISCOFINS"), QStringLiteral("PCTTRIBUTOS"), QStringLiteral("MUNICIPAL"), QStringLiteral("ESTADUAL"), QStringLiteral("FEDERAL"), QStringLiteral("CEST"), QStringLiteral("producao"),
-    QStringLiteral("ID_FORNECEDOR"), QStringLiteral("REFERENCIA_PADRAO"), QStringLiteral("estoque_minimo"), QStringLiteral("ponto_rep"), QStringLiteral("preco_venda1"),
-    QStringLiteral("preco_venda2"), QStringLiteral("preco_venda3"), QStringLiteral("preco_venda4"), QStringLiteral("preco_venda5"), QStringLiteral("preco_venda6"),
+    QStringLiteral("id_grupo"),
+    QStringLiteral("codigo"),
+    QStringLiteral("nome"),
+    QStringLiteral("preco_venda"),
+    QStringLiteral("preco_compra"),
+    QStringLiteral("eliminado"),
+    QStringLiteral("imprime_cozinha"),
+    QStringLiteral("frete"),
+    QStringLiteral("outras_despesas"),
+    QStringLiteral("preco_sugerido"),
+    QStringLiteral("custo_total"),
+    QStringLiteral("markup"),
+    QStringLiteral("PROMOCAO"),
+    QStringLiteral("perc_desconto"),
+    QStringLiteral("valor_promocional"),
+    QStringLiteral("unidade"),
+    QStringLiteral("vencimento"),
+    QStringLiteral("ProdBalanca"),
+    QStringLiteral("NCM"),
+    QStringLiteral("DESCRICAO"),
+    QStringLiteral("PISCOFINSCREDITO"),
+    QStringLiteral("PISCOFINSDEBITO"),
+    QStringLiteral("IPIENTRADA"),
+    QStringLiteral("ICMSSAIDA"),
+    QStringLiteral("REDUCAOICMS"),
+    QStringLiteral("CST"),
+    QStringLiteral("ALIQECF"),
+    QStringLiteral("CSOSN"),
+    QStringLiteral("ALIQCREDITO"),
+    QStringLiteral("CFOP_ENTRADA_INTERNA"),
+    QStringLiteral("CFOP_ENTRADA_EXTERNA"),
+    QStringLiteral("CFOP_SAIDA_INTERNA"),
+    QStringLiteral("CFOP_SAIDA_EXTERNA"),
+    QStringLiteral("CSTPISCOFINSENTRADA"),
+    QStringLiteral("CSTPISCOFINSSAIDA"),
+    QStringLiteral("CODRECEITAPISCOFINS"),
+    QStringLiteral("PCTTRIBUTOS"),
+    QStringLiteral("MUNICIPAL"),
+    QStringLiteral("ESTADUAL"),
+    QStringLiteral("FEDERAL"),
+    QStringLiteral("CEST"),
+    QStringLiteral("producao"),
+    QStringLiteral("ID_FORNECEDOR"),
+    QStringLiteral("REFERENCIA_PADRAO"),
+    QStringLiteral("estoque_minimo"),
+    QStringLiteral("ponto_rep"),
+    QStringLiteral("preco_venda1"),
+    QStringLiteral("preco_venda2"),
+    QStringLiteral("preco_venda3"),
+    QStringLiteral("preco_venda4"),
+    QStringLiteral("preco_venda5"),
+    QStringLiteral("preco_venda6"),
 };
 
 QString insertProduto()
@@ -183,10 +228,7 @@ No lerXml(const QString &path)
         }
     }
     if (x.hasError())
-        throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não é um XML válido (linha %1, coluna %2): %3")
-                                  .arg(x.lineNumber())
-                                  .arg(x.columnNumber())
-                                  .arg(x.errorString()));
+        throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não é um XML válido (linha %1, coluna %2): %3").arg(x.lineNumber()).arg(x.columnNumber()).arg(x.errorString()));
     if (!temRaiz) throw ArquivoInvalido(QStringLiteral("Arquivo ") + nomeArquivo(path) + QStringLiteral(" não é um XML válido: vazio"));
     return raiz;
 }

@@ -25,7 +25,8 @@ namespace ImportaXmlNfe {
 class ArquivoInvalido : public std::runtime_error
 {
 public:
-    explicit ArquivoInvalido(const QString &text) : std::runtime_error(text.toStdString()) {}
+    explicit ArquivoInvalido(const QString &text)
+        : std::runtime_error(text.toStdString()) { }
 };
 
 // An element of an export: its own text and its child elements, in order.

@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmImportaXmlNfe::TfrmImportaXmlNfe(QWidget *parent) : ToolWindow(parent)
+TfrmImportaXmlNfe::TfrmImportaXmlNfe(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportaXmlNfe"));
     setWindowTitle(QStringLiteral("Importar XML do Emisso Gratuíto"));
@@ -102,7 +103,10 @@ void TfrmImportaXmlNfe::btn1Click()
         m_edtDirArquivos->setText(QDir::toNativeSeparators(QFileInfo(f).absolutePath()) + QDir::separator());
 }
 
-void TfrmImportaXmlNfe::btnConectarOrigemClick() { m_banco->conectar(); }
+void TfrmImportaXmlNfe::btnConectarOrigemClick()
+{
+    m_banco->conectar();
+}
 
 void TfrmImportaXmlNfe::btnIniciarClick()
 {
@@ -113,5 +117,6 @@ void TfrmImportaXmlNfe::btnIniciarClick()
         return;
     }
     WidgetProgress progress(m_lblStatus, nullptr);
-    runConverter(this, [&] { ImportaXmlNfe::importar(pasta, m_banco->database(), progress); }, EndMessage::Fim);
+    runConverter(
+        this, [&] { ImportaXmlNfe::importar(pasta, m_banco->database(), progress); }, EndMessage::Fim);
 }

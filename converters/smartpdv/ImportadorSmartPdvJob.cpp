@@ -10,7 +10,6 @@ namespace SmartPdv {
 
 namespace {
 
-
 const QList<TableColumns> kOrigem = {
     {QStringLiteral("PRODUTO"),
      {QStringLiteral("CODIGO"), QStringLiteral("codAlfa"), QStringLiteral("DESCRICAO"), QStringLiteral("valorVenda"), QStringLiteral("valorCusto"), QStringLiteral("oculto"), QStringLiteral("estoqueMinimo")}},
@@ -23,7 +22,10 @@ const QList<TableColumns> kOrigem = {
     {QStringLiteral("ADRESSOWNER"), {QStringLiteral("codAdress"), QStringLiteral("codOwnerAdress")}},
 };
 
-bool oculto(const SourceRow &r) { return r.value(QStringLiteral("oculto")).toBool(); }
+bool oculto(const SourceRow &r)
+{
+    return r.value(QStringLiteral("oculto")).toBool();
+}
 
 EntityPass produtoPass(const QHash<QString, QSqlRecord> &estoque)
 {
@@ -121,16 +123,14 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
     requireReadable(source, kOrigem);
     PassEngine engine(source, target, progress);
 
-    const QHash<QString, QSqlRecord> estoque =
-        firstRowByKey(source, QStringLiteral("SELECT CODPRODUTO, QUANTIDADE FROM ESTOQUE"), QStringLiteral("CODPRODUTO"));
+    const QHash<QString, QSqlRecord> estoque = firstRowByKey(source, QStringLiteral("SELECT CODPRODUTO, QUANTIDADE FROM ESTOQUE"), QStringLiteral("CODPRODUTO"));
     runKeepingIds(engine, produtoPass(estoque), QStringLiteral("PRODUTOS"));
 
     // The first address row of each owner, as the address look-up of a customer finds it.
-    const QHash<QString, QSqlRecord> enderecos =
-        firstRowByKey(source,
-                      QStringLiteral("SELECT A.codOwnerAdress AS WB_DONO, E.* FROM ENDERECO E "
-                        "INNER JOIN ADRESSOWNER A ON (E.CODIGO = A.codAdress)"),
-                      QStringLiteral("WB_DONO"));
+    const QHash<QString, QSqlRecord> enderecos = firstRowByKey(source,
+                                                               QStringLiteral("SELECT A.codOwnerAdress AS WB_DONO, E.* FROM ENDERECO E "
+                                                                              "INNER JOIN ADRESSOWNER A ON (E.CODIGO = A.codAdress)"),
+                                                               QStringLiteral("WB_DONO"));
     runKeepingIds(engine, clientePass(enderecos), QStringLiteral("PESSOA"));
 }
 

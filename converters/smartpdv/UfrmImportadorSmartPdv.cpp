@@ -11,7 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-TfrmImportadorSmartPdv::TfrmImportadorSmartPdv(QWidget *parent) : ConverterWindow(parent)
+TfrmImportadorSmartPdv::TfrmImportadorSmartPdv(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorSmartPdv"));
     setWindowTitle(QStringLiteral("Importador SmartPdv"));

@@ -13,7 +13,6 @@ namespace SoftCom {
 
 namespace {
 
-
 const QList<TableColumns> kOrigem = {
     {QStringLiteral("GRP"), {QStringLiteral("GRP_COD"), QStringLiteral("GRP_DESCRI")}},
     {QStringLiteral("FORNECEDORES"),
@@ -33,7 +32,10 @@ const QList<TableColumns> kOrigem = {
 
 // SoftCom compares names as its server does by default: without regard to letter case
 // or trailing blanks.
-QString chaveNome(const QVariant &v) { return keyText(v).toUpper(); }
+QString chaveNome(const QVariant &v)
+{
+    return keyText(v).toUpper();
+}
 
 // Name -> code of the first row of a source query (name, code), read once. Blank names
 // are left out; a code that is not a whole number finds nothing (0).

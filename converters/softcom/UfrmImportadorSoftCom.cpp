@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmImportadorSoftCom::TfrmImportadorSoftCom(QWidget *parent) : ConverterWindow(parent)
+TfrmImportadorSoftCom::TfrmImportadorSoftCom(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorSoftCom"));
     setWindowTitle(QStringLiteral("Importador SoftCom"));

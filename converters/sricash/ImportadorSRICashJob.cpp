@@ -13,7 +13,6 @@ namespace SriCash {
 
 namespace {
 
-
 // ---- What the run reads -------------------------------------------------------------------
 
 const QList<TableColumns> kSri1 = {
@@ -42,7 +41,10 @@ const QList<TableColumns> kSri2 = {
 };
 
 // Firebird pads CHAR values; the run reads them without the padding.
-QString texto(const SourceRow &r, const QString &coluna) { return withoutTrailingBlanks(r.text(coluna)); }
+QString texto(const SourceRow &r, const QString &coluna)
+{
+    return withoutTrailingBlanks(r.text(coluna));
+}
 
 EntityPass cfopPass()
 {
@@ -52,10 +54,10 @@ EntityPass cfopPass()
     p.clearing = {QStringLiteral("DELETE FROM CFOP")};
     p.write = [](const SourceRow &r, RowWriter &w) {
         w.exec(QStringLiteral("insert into cfop "
-                 "(natureza,objetivo,tipo,cfop,cst_pis_cofins,destaca_imposto,movimenta_estoque,cancelado,"
-                 "id_conta_contabil,cst,csosn,atualiza_custo,utiliza_preco,atualiza_preco_compra) "
-                 "values (:natureza,:objetivo,:tipo,:cfop,:cst_pis_cofins,:destaca_imposto,:movimenta_estoque,:cancelado,"
-                 ":id_conta_contabil,:cst,:csosn,:atualiza_custo,:utiliza_preco,:atualiza_preco_compra)"),
+                              "(natureza,objetivo,tipo,cfop,cst_pis_cofins,destaca_imposto,movimenta_estoque,cancelado,"
+                              "id_conta_contabil,cst,csosn,atualiza_custo,utiliza_preco,atualiza_preco_compra) "
+                              "values (:natureza,:objetivo,:tipo,:cfop,:cst_pis_cofins,:destaca_imposto,:movimenta_estoque,:cancelado,"
+                              ":id_conta_contabil,:cst,:csosn,:atualiza_custo,:utiliza_preco,:atualiza_preco_compra)"),
                {{QStringLiteral("natureza"), r.text(QStringLiteral("descricao")).left(60)},
                 {QStringLiteral("objetivo"), r.integer(QStringLiteral("tipo_movimento")) == 1 ? QStringLiteral("ENTRADA") : QStringLiteral("SAIDA")},
                 {QStringLiteral("tipo"), QStringLiteral("OUTRAS OPERAÇÕES")},
@@ -82,7 +84,7 @@ EntityPass vendedorPass()
     p.clearing = {QStringLiteral("DELETE FROM VENDEDOR WHERE ID > 0")};
     p.write = [](const SourceRow &r, RowWriter &w) {
         w.exec(QStringLiteral("INSERT INTO VENDEDOR (ID,CODIGO,NOME,COMISSAO,STATUS,SENHA,FONE1,FONE2) "
-                 "VALUES(:ID,:CODIGO,:NOME,:COMISSAO,:STATUS,:SENHA,:FONE1,:FONE2)"),
+                              "VALUES(:ID,:CODIGO,:NOME,:COMISSAO,:STATUS,:SENHA,:FONE1,:FONE2)"),
                {{QStringLiteral("ID"), r.integer(QStringLiteral("ID"))},
                 {QStringLiteral("CODIGO"), texto(r, QStringLiteral("CODIGO"))},
                 {QStringLiteral("NOME"), r.text(QStringLiteral("NOME"))},
@@ -240,7 +242,10 @@ QVariant tipoPessoa(const QString &cnpj)
     return QVariant(QMetaType::fromType<int>());
 }
 
-QString cst(const QString &st) { return st.mid(1, 3); }
+QString cst(const QString &st)
+{
+    return st.mid(1, 3);
+}
 
 bool converter(const QSqlDatabase &sri1, const QSqlDatabase &sri2, const QSqlDatabase &target, Progress &progress)
 {
@@ -274,8 +279,7 @@ bool converter(const QSqlDatabase &sri1, const QSqlDatabase &sri2, const QSqlDat
     um.target(QStringLiteral("DELETE FROM PESSOA WHERE ID > 0"));
     runKeepingIds(um, pessoaPass(), QStringLiteral("PESSOA"));
 
-    const QHash<QString, QList<QSqlRecord>> fornecedores =
-        rowsByKey(sri2, QStringLiteral("SELECT * FROM PRODUTOXFORNECEDOR"), QStringLiteral("COD_BARRA"));
+    const QHash<QString, QList<QSqlRecord>> fornecedores = rowsByKey(sri2, QStringLiteral("SELECT * FROM PRODUTOXFORNECEDOR"), QStringLiteral("COD_BARRA"));
     return runKeepingIds(dois, produtoPass(fornecedores), QStringLiteral("PRODUTOS")) > 0;
 }
 

@@ -30,7 +30,8 @@ ConnectionGroup *fonte(QWidget *window, const QString &nome, const QString &arqu
 
 } // namespace
 
-TfrmImportadorSRICash::TfrmImportadorSRICash(QWidget *parent) : ToolWindow(parent)
+TfrmImportadorSRICash::TfrmImportadorSRICash(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorSRICash"));
     setWindowTitle(QStringLiteral("frmImportadorSRICash"));
@@ -49,11 +50,26 @@ TfrmImportadorSRICash::TfrmImportadorSRICash(QWidget *parent) : ToolWindow(paren
 
 // The group boxes wire "..." and "Conectar" themselves; these are the same handlers by
 // the window's names.
-void TfrmImportadorSRICash::btn1Click() { m_sri1->escolherArquivo(); }
-void TfrmImportadorSRICash::Button1Click() { m_sri2->escolherArquivo(); }
-void TfrmImportadorSRICash::btn2Click() { m_sri1->conectar(); }
-void TfrmImportadorSRICash::Button2Click() { m_sri2->conectar(); }
-void TfrmImportadorSRICash::btn4Click() { m_norvadeck->conectar(); }
+void TfrmImportadorSRICash::btn1Click()
+{
+    m_sri1->escolherArquivo();
+}
+void TfrmImportadorSRICash::Button1Click()
+{
+    m_sri2->escolherArquivo();
+}
+void TfrmImportadorSRICash::btn2Click()
+{
+    m_sri1->conectar();
+}
+void TfrmImportadorSRICash::Button2Click()
+{
+    m_sri2->conectar();
+}
+void TfrmImportadorSRICash::btn4Click()
+{
+    m_norvadeck->conectar();
+}
 
 void TfrmImportadorSRICash::btn3Click()
 {

@@ -18,7 +18,6 @@ namespace SysPdv {
 
 namespace {
 
-
 // ---- What the runs read from the SysPDV database -----------------------------------
 
 const TableColumns kSecao{QStringLiteral("SECAO"), {QStringLiteral("SECCOD"), QStringLiteral("SECDES"), QStringLiteral("SECSINCLD")}};
@@ -42,15 +41,15 @@ const TableColumns kProduto{
      QStringLiteral("PROPRCCST"), QStringLiteral("PROMRG1"), QStringLiteral("PROUNID"), QStringLiteral("PROVLD"), QStringLiteral("PROCEST"), QStringLiteral("PROESTMIN"), QStringLiteral("PROPRCVDA2"),
      QStringLiteral("PROPRCVDA3"), QStringLiteral("PRODESRDZ"), QStringLiteral("PRODATCADINC")}};
 const TableColumns kTributacao{QStringLiteral("TRIBUTACAO"),
-                                {QStringLiteral("TRBID"), QStringLiteral("TRBALQ"), QStringLiteral("TRBTABB"), QStringLiteral("TRBCFOP"), QStringLiteral("TRBCSOSN"),
-                                 QStringLiteral("TRBCFOPENT"), QStringLiteral("TRBCFOPSAI")}};
+                               {QStringLiteral("TRBID"), QStringLiteral("TRBALQ"), QStringLiteral("TRBTABB"), QStringLiteral("TRBCFOP"), QStringLiteral("TRBCSOSN"),
+                                QStringLiteral("TRBCFOPENT"), QStringLiteral("TRBCFOPSAI")}};
 const TableColumns kImpostosProduto{QStringLiteral("IMPOSTOS_FEDERAIS_PRODUTO"), {QStringLiteral("IMPFEDSIM"), QStringLiteral("PROCOD")}};
 const TableColumns kImpostos{QStringLiteral("IMPOSTOS_FEDERAIS"),
-                              {QStringLiteral("IMPFEDSIM"), QStringLiteral("IMPFEDALQSAI"), QStringLiteral("IMPFEDSTSAI"), QStringLiteral("IMPFEDDES")}};
+                             {QStringLiteral("IMPFEDSIM"), QStringLiteral("IMPFEDALQSAI"), QStringLiteral("IMPFEDSTSAI"), QStringLiteral("IMPFEDDES")}};
 const TableColumns kNcm{QStringLiteral("NCM"), {QStringLiteral("NCMCOD"), QStringLiteral("NCMALQNAC"), QStringLiteral("NCMALQEST"), QStringLiteral("NCMALQMUN")}};
 const TableColumns kProdutoAux{QStringLiteral("PRODUTOAUX"), {QStringLiteral("PROCOD"), QStringLiteral("PROCODAUX"), QStringLiteral("PROFATORMULT")}};
 const TableColumns kProdutoFornecedor{QStringLiteral("PRODUTO_FORNECEDOR"),
-                                       {QStringLiteral("PROCOD"), QStringLiteral("FORCOD"), QStringLiteral("PRFREFFOR"), QStringLiteral("PRFQTD")}};
+                                      {QStringLiteral("PROCOD"), QStringLiteral("FORCOD"), QStringLiteral("PRFREFFOR"), QStringLiteral("PRFQTD")}};
 const TableColumns kEstoque{QStringLiteral("ESTOQUE"), {QStringLiteral("PROCOD"), QStringLiteral("ESTATU")}};
 const TableColumns kFamilias{QStringLiteral("FAMILIAS"), {QStringLiteral("ID_FAMILIA"), QStringLiteral("NOME_FAMILIA")}};
 const TableColumns kContaPagar{
@@ -154,7 +153,7 @@ EntityPass grupoPass(const QSet<QString> &secoesDaOrigem)
         const QString seccod = keyText(r.value(QStringLiteral("SECCOD")));
         const qint64 idSecao = secoesDaOrigem.contains(seccod) ? r.integer(QStringLiteral("SECCOD")) : 0;
         w.exec(QStringLiteral("INSERT INTO GRUPO (GRPCOD,DESCRICAO,CANCELADO,ID_SECAO,ID_IMPRESSORA) "
-                 "VALUES(:GRPCOD,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
+                              "VALUES(:GRPCOD,:DESCRICAO,:CANCELADO,:ID_SECAO,:ID_IMPRESSORA)"),
                {{QStringLiteral("GRPCOD"), r.text(QStringLiteral("GRPCOD")).trimmed()},
                 {QStringLiteral("DESCRICAO"), r.text(QStringLiteral("GRPDES"))},
                 {QStringLiteral("CANCELADO"), r.text(QStringLiteral("GRPSINCLD")).trimmed()},
@@ -190,32 +189,32 @@ EntityPass fornecedorPass()
         const QString tel = r.text(c(r, QStringLiteral("FORTEL")));
         const QString contato = r.text(c(r, QStringLiteral("FORCON")));
         w.execValues(linha->insertSql(), linha->bind({
-                        {"ID", r.integer(c(r, QStringLiteral("FORCOD")))},
-                        {"CNPJ", r.text(c(r, QStringLiteral("FORCGC")))},
-                        {"NOME", r.text(c(r, QStringLiteral("FORDES")))},
-                        {"CEL1", tel.size() < 13 ? tel : tel.mid(1, 12)},
-                        {"LOGRADOURO", r.text(c(r, QStringLiteral("FOREND")))},
-                        {"OBS", r.text(c(r, QStringLiteral("FOROBS"))).left(50)},
-                        {"CEP", r.text(c(r, QStringLiteral("FORCEP")))},
-                        {"BAIRRO", r.text(c(r, QStringLiteral("FORBAI"))).left(50)},
-                        {"CIDADE", r.text(c(r, QStringLiteral("FORCID"))).left(50)},
-                        {"C", QStringLiteral("N")},
-                        {"F", QStringLiteral("S")},
-                        {"T", orDefault(r.text(c(r, QStringLiteral("FORTRANS"))), QStringLiteral("N"))},
-                        {"DT_NASCIMENTO", nullDate()},
-                        {"DT_CADASTRO", QDate::currentDate()},
-                        {"INSCRICAO_ESTADUAL", r.text(c(r, QStringLiteral("FORCGF")))},
-                        {"COD_MUNICIPIO", r.text(c(r, QStringLiteral("FORCODIBGE")))},
-                        {"COD_PAIS", orDefault(r.text(c(r, QStringLiteral("FORPAIS"))), QStringLiteral("1058"))},
-                        {"UF", r.text(c(r, QStringLiteral("FOREST"))).trimmed()},
-                        {"EMAIL", r.text(c(r, QStringLiteral("FOREMAIL")))},
-                        {"COMPLEMENTO", r.text(c(r, QStringLiteral("FORCMP")))},
-                        {"FANTASIA", r.text(c(r, QStringLiteral("FORFAN")))},
-                        {"CONTATO", contato.left(50)},
-                        {"CONTATO_COB", contato},
-                        {"TIPO_PESSOA", r.text(c(r, QStringLiteral("FORPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
-                        {"OPTANTE_SIMPLES", orDefault(r.text(c(r, QStringLiteral("FOROPTSIM"))), QStringLiteral("N"))},
-                    }));
+                                             {"ID", r.integer(c(r, QStringLiteral("FORCOD")))},
+                                             {"CNPJ", r.text(c(r, QStringLiteral("FORCGC")))},
+                                             {"NOME", r.text(c(r, QStringLiteral("FORDES")))},
+                                             {"CEL1", tel.size() < 13 ? tel : tel.mid(1, 12)},
+                                             {"LOGRADOURO", r.text(c(r, QStringLiteral("FOREND")))},
+                                             {"OBS", r.text(c(r, QStringLiteral("FOROBS"))).left(50)},
+                                             {"CEP", r.text(c(r, QStringLiteral("FORCEP")))},
+                                             {"BAIRRO", r.text(c(r, QStringLiteral("FORBAI"))).left(50)},
+                                             {"CIDADE", r.text(c(r, QStringLiteral("FORCID"))).left(50)},
+                                             {"C", QStringLiteral("N")},
+                                             {"F", QStringLiteral("S")},
+                                             {"T", orDefault(r.text(c(r, QStringLiteral("FORTRANS"))), QStringLiteral("N"))},
+                                             {"DT_NASCIMENTO", nullDate()},
+                                             {"DT_CADASTRO", QDate::currentDate()},
+                                             {"INSCRICAO_ESTADUAL", r.text(c(r, QStringLiteral("FORCGF")))},
+                                             {"COD_MUNICIPIO", r.text(c(r, QStringLiteral("FORCODIBGE")))},
+                                             {"COD_PAIS", orDefault(r.text(c(r, QStringLiteral("FORPAIS"))), QStringLiteral("1058"))},
+                                             {"UF", r.text(c(r, QStringLiteral("FOREST"))).trimmed()},
+                                             {"EMAIL", r.text(c(r, QStringLiteral("FOREMAIL")))},
+                                             {"COMPLEMENTO", r.text(c(r, QStringLiteral("FORCMP")))},
+                                             {"FANTASIA", r.text(c(r, QStringLiteral("FORFAN")))},
+                                             {"CONTATO", contato.left(50)},
+                                             {"CONTATO_COB", contato},
+                                             {"TIPO_PESSOA", r.text(c(r, QStringLiteral("FORPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
+                                             {"OPTANTE_SIMPLES", orDefault(r.text(c(r, QStringLiteral("FOROPTSIM"))), QStringLiteral("N"))},
+                                         }));
     };
     p.restartTable = QStringLiteral("PESSOA");
     return p;
@@ -235,43 +234,43 @@ EntityPass clientePass()
         const QString contato = r.text(c(r, QStringLiteral("CLICON")));
         const QString ibge = r.text(c(r, QStringLiteral("CLICODIGOIBGE")));
         w.execValues(linha->insertSql(), linha->bind({
-                        {"CNPJ", r.text(c(r, QStringLiteral("CLICPFCGC")))},
-                        {"NOME", r.text(c(r, QStringLiteral("CLIDES")))},
-                        {"CEL1", r.text(c(r, QStringLiteral("CLITEL"))).left(12)},
-                        {"CEL2", r.text(c(r, QStringLiteral("CLITEL2"))).left(12)},
-                        {"LOGRADOURO", r.text(c(r, QStringLiteral("CLIEND")))},
-                        {"REFERENCIA", r.text(c(r, QStringLiteral("CLIPNTREF")))},
-                        {"OBS", r.text(c(r, QStringLiteral("CLIOBS"))).left(50)},
-                        {"CEP", r.text(c(r, QStringLiteral("CLICEP")))},
-                        {"BAIRRO", r.text(c(r, QStringLiteral("CLIBAI"))).left(50)},
-                        {"CIDADE", r.text(c(r, QStringLiteral("CLICID"))).left(50)},
-                        {"C", QStringLiteral("S")},
-                        {"T", QStringLiteral("N")},
-                        {"F", QStringLiteral("N")},
-                        {"DT_NASCIMENTO", r.date(c(r, QStringLiteral("CLIDTNAS")))},
-                        {"DT_CADASTRO", r.date(c(r, QStringLiteral("CLIDTCAD")))},
-                        {"INSCRICAO_ESTADUAL", r.text(c(r, QStringLiteral("CLIRGCGF")))},
-                        {"COD_MUNICIPIO", ibge},
-                        {"COD_MUNICIPIO_COB", ibge},
-                        {"COD_PAIS", orDefault(r.text(c(r, QStringLiteral("CLIPAIS"))), QStringLiteral("1058"))},
-                        {"UF", r.text(c(r, QStringLiteral("CLIEST"))).trimmed()},
-                        {"EMAIL", r.text(c(r, QStringLiteral("CLIEMAIL")))},
-                        {"COMPLEMENTO", r.text(c(r, QStringLiteral("CLICMP")))},
-                        {"FANTASIA", r.text(c(r, QStringLiteral("CLIFAN")))},
-                        {"CONTATO", contato.left(50)},
-                        {"CONTATO_COB", contato},
-                        {"LOGRADOURO_COB", r.text(c(r, QStringLiteral("CLIENDCOB")))},
-                        {"NUMERO_COB", r.text(c(r, QStringLiteral("CLINUMCOB")))},
-                        {"CEP_COB", r.text(c(r, QStringLiteral("CLICEPCOB")))},
-                        {"BAIRRO_COB", r.text(c(r, QStringLiteral("CLIBAICOB")))},
-                        {"CIDADE_COB", r.text(c(r, QStringLiteral("CLICIDCOB")))},
-                        {"COMPLEMENTO_COB", r.text(c(r, QStringLiteral("CLICMPCOB")))},
-                        {"UF_COB", r.text(c(r, QStringLiteral("CLIESTCOB"))).trimmed()},
-                        {"LIMITE_CREDITO", limite},
-                        {"CORRENTISTA", limite > 0 ? QStringLiteral("S") : QStringLiteral("N")},
-                        {"TIPO_PESSOA", r.text(c(r, QStringLiteral("CLIPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
-                        {"OPTANTE_SIMPLES", QStringLiteral("N")},
-                    }));
+                                             {"CNPJ", r.text(c(r, QStringLiteral("CLICPFCGC")))},
+                                             {"NOME", r.text(c(r, QStringLiteral("CLIDES")))},
+                                             {"CEL1", r.text(c(r, QStringLiteral("CLITEL"))).left(12)},
+                                             {"CEL2", r.text(c(r, QStringLiteral("CLITEL2"))).left(12)},
+                                             {"LOGRADOURO", r.text(c(r, QStringLiteral("CLIEND")))},
+                                             {"REFERENCIA", r.text(c(r, QStringLiteral("CLIPNTREF")))},
+                                             {"OBS", r.text(c(r, QStringLiteral("CLIOBS"))).left(50)},
+                                             {"CEP", r.text(c(r, QStringLiteral("CLICEP")))},
+                                             {"BAIRRO", r.text(c(r, QStringLiteral("CLIBAI"))).left(50)},
+                                             {"CIDADE", r.text(c(r, QStringLiteral("CLICID"))).left(50)},
+                                             {"C", QStringLiteral("S")},
+                                             {"T", QStringLiteral("N")},
+                                             {"F", QStringLiteral("N")},
+                                             {"DT_NASCIMENTO", r.date(c(r, QStringLiteral("CLIDTNAS")))},
+                                             {"DT_CADASTRO", r.date(c(r, QStringLiteral("CLIDTCAD")))},
+                                             {"INSCRICAO_ESTADUAL", r.text(c(r, QStringLiteral("CLIRGCGF")))},
+                                             {"COD_MUNICIPIO", ibge},
+                                             {"COD_MUNICIPIO_COB", ibge},
+                                             {"COD_PAIS", orDefault(r.text(c(r, QStringLiteral("CLIPAIS"))), QStringLiteral("1058"))},
+                                             {"UF", r.text(c(r, QStringLiteral("CLIEST"))).trimmed()},
+                                             {"EMAIL", r.text(c(r, QStringLiteral("CLIEMAIL")))},
+                                             {"COMPLEMENTO", r.text(c(r, QStringLiteral("CLICMP")))},
+                                             {"FANTASIA", r.text(c(r, QStringLiteral("CLIFAN")))},
+                                             {"CONTATO", contato.left(50)},
+                                             {"CONTATO_COB", contato},
+                                             {"LOGRADOURO_COB", r.text(c(r, QStringLiteral("CLIENDCOB")))},
+                                             {"NUMERO_COB", r.text(c(r, QStringLiteral("CLINUMCOB")))},
+                                             {"CEP_COB", r.text(c(r, QStringLiteral("CLICEPCOB")))},
+                                             {"BAIRRO_COB", r.text(c(r, QStringLiteral("CLIBAICOB")))},
+                                             {"CIDADE_COB", r.text(c(r, QStringLiteral("CLICIDCOB")))},
+                                             {"COMPLEMENTO_COB", r.text(c(r, QStringLiteral("CLICMPCOB")))},
+                                             {"UF_COB", r.text(c(r, QStringLiteral("CLIESTCOB"))).trimmed()},
+                                             {"LIMITE_CREDITO", limite},
+                                             {"CORRENTISTA", limite > 0 ? QStringLiteral("S") : QStringLiteral("N")},
+                                             {"TIPO_PESSOA", r.text(c(r, QStringLiteral("CLIPFPJ"))).trimmed() == QLatin1String("F") ? 1 : 2},
+                                             {"OPTANTE_SIMPLES", QStringLiteral("N")},
+                                         }));
     };
     p.restartTable = QStringLiteral("PESSOA");
     return p;
@@ -326,15 +325,18 @@ struct ColunasProduto
     }
 };
 
-QString chaveGrupo(const QString &grpcod, qint64 idSecao) { return grpcod + QLatin1Char('\n') + QString::number(idSecao); }
+QString chaveGrupo(const QString &grpcod, qint64 idSecao)
+{
+    return grpcod + QLatin1Char('\n') + QString::number(idSecao);
+}
 
 QString impostoFederalSql(const char *tributo)
 {
     return QStringLiteral("SELECT IFP.PROCOD, IFS.IMPFEDALQSAI, IFS.IMPFEDSTSAI "
-             "FROM IMPOSTOS_FEDERAIS_PRODUTO IFP, IMPOSTOS_FEDERAIS IFS "
-             "WHERE IFP.IMPFEDSIM = IFS.IMPFEDSIM AND IFS.IMPFEDDES LIKE '%%1%' "
-             "GROUP BY IFP.PROCOD, IFS.IMPFEDALQSAI, IFS.IMPFEDSTSAI "
-             "ORDER BY 1, 2, 3")
+                          "FROM IMPOSTOS_FEDERAIS_PRODUTO IFP, IMPOSTOS_FEDERAIS IFS "
+                          "WHERE IFP.IMPFEDSIM = IFS.IMPFEDSIM AND IFS.IMPFEDDES LIKE '%%1%' "
+                          "GROUP BY IFP.PROCOD, IFS.IMPFEDALQSAI, IFS.IMPFEDSTSAI "
+                          "ORDER BY 1, 2, 3")
         .arg(QLatin1String(tributo));
 }
 
@@ -411,7 +413,10 @@ ProdutoLookups carregarLookups(LeituraLookups &leitura, PassEngine &engine)
 }
 
 // The product row's columns after the shared set.
-QStringList colunasDepoisProduto() { return {QStringLiteral("DT_CADASTRO"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")}; }
+QStringList colunasDepoisProduto()
+{
+    return {QStringLiteral("DT_CADASTRO"), QStringLiteral("LOJA"), QStringLiteral("TEMPORARIO")};
+}
 
 EntityPass produtoPass(const ProdutoLookups &l, ReturningInsert &inserir, StagedUpdate &estoque)
 {
@@ -504,13 +509,16 @@ QSet<QString> codigosDeSecao(const QSqlDatabase &source)
 
 } // namespace
 
-QString codigoProduto(const QString &procod) { return cut(procod, 2, 13).trimmed(); }
+QString codigoProduto(const QString &procod)
+{
+    return cut(procod, 2, 13).trimmed();
+}
 
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // Everything the run reads is checked before the product database is emptied.
     requireReadable(source, {kSecao, kGrupo, kFabricante, kFornecedor, kCliente, kProduto, kTributacao,
-                                  kImpostosProduto, kImpostos, kNcm, kProdutoAux, kProdutoFornecedor, kEstoque});
+                             kImpostosProduto, kImpostos, kNcm, kProdutoAux, kProdutoFornecedor, kEstoque});
     LeituraLookups leitura(source, target);
     PassEngine engine(source, target, progress);
     progress.setCaption(QStringLiteral("SEÇÂO"));
@@ -543,7 +551,7 @@ void importarReferencia(const QSqlDatabase &source, const QSqlDatabase &target, 
         const auto it = produtos.constFind(codigoProduto(r.text(QStringLiteral("PROCOD"))));
         if (it == produtos.cend()) return; // a code of a product that is not there is not stored
         w.exec(QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO,CODIGO,NOME,MULTIPLICADOR) "
-                 "VALUES (:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
+                              "VALUES (:ID_PRODUTO,:CODIGO,:NOME,:MULTIPLICADOR)"),
                {{QStringLiteral("ID_PRODUTO"), *it},
                 {QStringLiteral("CODIGO"), codigoProduto(r.text(QStringLiteral("PROCODAUX")))},
                 {QStringLiteral("NOME"), emptyText()},
@@ -583,11 +591,9 @@ void atualizarEstoque(const QSqlDatabase &source, const QSqlDatabase &target, Pr
         const double preco = r.number(QStringLiteral("PROPRC1"));
         const double custo = r.number(QStringLiteral("PROPRCCST"));
         w.exec(QStringLiteral("UPDATE PRODUTOS SET PRECO_VENDA=:PRECO_VENDA,PRECO_COMPRA=:PRECO_COMPRA,PRECO_SUGERIDO=:PRECO_SUGERIDO,"
-                 "CUSTO_LIQUIDO=:CUSTO_LIQUIDO,CUSTO_MEDIO_NOVO=:CUSTO_MEDIO_NOVO,CUSTO_MEDIO=:CUSTO_MEDIO,CUSTO_TOTAL=:CUSTO_TOTAL "
-                 "WHERE ID=:ID"),
-               {{QStringLiteral("PRECO_VENDA"), preco}, {QStringLiteral("PRECO_SUGERIDO"), preco}, {QStringLiteral("PRECO_COMPRA"), custo},
-                {QStringLiteral("CUSTO_LIQUIDO"), custo}, {QStringLiteral("CUSTO_MEDIO_NOVO"), custo}, {QStringLiteral("CUSTO_MEDIO"), custo},
-                {QStringLiteral("CUSTO_TOTAL"), custo}, {QStringLiteral("ID"), *it}});
+                              "CUSTO_LIQUIDO=:CUSTO_LIQUIDO,CUSTO_MEDIO_NOVO=:CUSTO_MEDIO_NOVO,CUSTO_MEDIO=:CUSTO_MEDIO,CUSTO_TOTAL=:CUSTO_TOTAL "
+                              "WHERE ID=:ID"),
+               {{QStringLiteral("PRECO_VENDA"), preco}, {QStringLiteral("PRECO_SUGERIDO"), preco}, {QStringLiteral("PRECO_COMPRA"), custo}, {QStringLiteral("CUSTO_LIQUIDO"), custo}, {QStringLiteral("CUSTO_MEDIO_NOVO"), custo}, {QStringLiteral("CUSTO_MEDIO"), custo}, {QStringLiteral("CUSTO_TOTAL"), custo}, {QStringLiteral("ID"), *it}});
         const double quantidade = SourceRow(estoque.value(keyText(r.value(QStringLiteral("PROCOD"))))).number(QStringLiteral("ESTATU"));
         w.exec(QStringLiteral("UPDATE PRODUTO_ESTOQUE SET QUANTIDADE=:QUANTIDADE WHERE ID_PRODUTO=:ID_PRODUTO"),
                {{QStringLiteral("QUANTIDADE"), quantidade}, {QStringLiteral("ID_PRODUTO"), *it}});
@@ -600,10 +606,8 @@ void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target,
     requireReadable(source, {kContaPagar, kFornecedorDocumento, kTipoDocumento});
     KeepCaption bar(progress);
     PassEngine engine(source, target, bar);
-    const QHash<QString, QSqlRecord> fornecedores =
-        firstRowByKey(source, QStringLiteral("SELECT FORCOD, FORCGC FROM FORNECEDOR"), QStringLiteral("FORCOD"));
-    const QHash<QString, QSqlRecord> documentos =
-        firstRowByKey(source, QStringLiteral("SELECT TPDCOD, TPDDES FROM TIPODOCUMENTO"), QStringLiteral("TPDCOD"));
+    const QHash<QString, QSqlRecord> fornecedores = firstRowByKey(source, QStringLiteral("SELECT FORCOD, FORCGC FROM FORNECEDOR"), QStringLiteral("FORCOD"));
+    const QHash<QString, QSqlRecord> documentos = firstRowByKey(source, QStringLiteral("SELECT TPDCOD, TPDDES FROM TIPODOCUMENTO"), QStringLiteral("TPDCOD"));
     const QHash<QString, qint64> pessoas = idsByKey(target, QStringLiteral("SELECT CNPJ, ID FROM PESSOA ORDER BY ID"));
     const QHash<QString, qint64> formas = idsByKey(target, QStringLiteral("SELECT NOME, ID FROM FORMA_PAGAMENTO ORDER BY ID"));
 
@@ -618,10 +622,10 @@ void importarContasPagar(const QSqlDatabase &source, const QSqlDatabase &target,
         const QVariant vencimento = r.date(QStringLiteral("CTPDATVNC"));
         const double valor = r.number(QStringLiteral("CTPVLRNOM"));
         w.exec(QStringLiteral("insert into contas_pagar "
-                 "(id,id_pessoa,obs,valor,desconto,total,dt_emissao,dt_vencimento,dt_pagamento,numero,paga,cancelada,juros,nome,id_despesa,filial,id_veiculo,multa,"
-                 "dt_vencimento_original,multa_pct,marcado,juros_pct,desconto_pct,id_usuario_pagamento,agencia,obs_exclusao,banco,cc,cheque,forma_pgto,id_conta_corrente,id_entrada) "
-                 "values (:id,:id_pessoa,:obs,:valor,:desconto,:total,:dt_emissao,:dt_vencimento,:dt_pagamento,:numero,:paga,:cancelada,:juros,:nome,:id_despesa,:filial,:id_veiculo,:multa,"
-                 ":dt_vencimento_original,:multa_pct,:marcado,:juros_pct,:desconto_pct,:id_usuario_pagamento,:agencia,:obs_exclusao,:banco,:cc,:cheque,:forma_pgto,:id_conta_corrente,:id_entrada)"),
+                              "(id,id_pessoa,obs,valor,desconto,total,dt_emissao,dt_vencimento,dt_pagamento,numero,paga,cancelada,juros,nome,id_despesa,filial,id_veiculo,multa,"
+                              "dt_vencimento_original,multa_pct,marcado,juros_pct,desconto_pct,id_usuario_pagamento,agencia,obs_exclusao,banco,cc,cheque,forma_pgto,id_conta_corrente,id_entrada) "
+                              "values (:id,:id_pessoa,:obs,:valor,:desconto,:total,:dt_emissao,:dt_vencimento,:dt_pagamento,:numero,:paga,:cancelada,:juros,:nome,:id_despesa,:filial,:id_veiculo,:multa,"
+                              ":dt_vencimento_original,:multa_pct,:marcado,:juros_pct,:desconto_pct,:id_usuario_pagamento,:agencia,:obs_exclusao,:banco,:cc,:cheque,:forma_pgto,:id_conta_corrente,:id_entrada)"),
                {{QStringLiteral("id"), r.integer(QStringLiteral("CTPID"))},
                 {QStringLiteral("id_pessoa"), cnpj.isEmpty() ? 0 : pessoas.value(cnpj, 0)},
                 {QStringLiteral("obs"), QStringLiteral("IMPORTACAO SYSPDV")},

@@ -9,7 +9,8 @@
 
 #include <QPushButton>
 
-TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent) : ConverterWindow(parent)
+TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportadorSysPDV"));
     setWindowTitle(QStringLiteral("Importador SysPDV"));
@@ -35,7 +36,10 @@ TfrmImportadorSysPDV::TfrmImportadorSysPDV(QWidget *parent) : ConverterWindow(pa
     fixWindow(this, QSize(509, 296), FixedTitleBar::Unchanged);
 }
 
-bool TfrmImportadorSysPDV::conectados() const { return startGuard({{m_origem, QString()}, {m_norvadeck, QString()}}); }
+bool TfrmImportadorSysPDV::conectados() const
+{
+    return startGuard({{m_origem, QString()}, {m_norvadeck, QString()}});
+}
 
 void TfrmImportadorSysPDV::btnIniciarClick()
 {

@@ -12,7 +12,6 @@ namespace PlanilhaAtacado {
 
 namespace {
 
-
 // Manufacturers by exact name, read once; a new name is inserted on first use.
 class Fabricantes
 {

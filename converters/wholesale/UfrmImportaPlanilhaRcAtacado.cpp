@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmImportaPlanilhaRcAtacado::TfrmImportaPlanilhaRcAtacado(QWidget *parent) : ToolWindow(parent)
+TfrmImportaPlanilhaRcAtacado::TfrmImportaPlanilhaRcAtacado(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportaPlanilhaRcAtacado"));
     setWindowTitle(QStringLiteral("Importação"));
@@ -53,7 +54,10 @@ void TfrmImportaPlanilhaRcAtacado::btn1Click()
     chooseFile(this, m_edtDir, QStringLiteral("Excel (*.xls *.xlsx);;*.*"));
 }
 
-void TfrmImportaPlanilhaRcAtacado::btn3Click() { m_conexao->conectar(); }
+void TfrmImportaPlanilhaRcAtacado::btn3Click()
+{
+    m_conexao->conectar();
+}
 
 void TfrmImportaPlanilhaRcAtacado::btn2Click()
 {

@@ -12,7 +12,6 @@ namespace Blindagem {
 
 namespace {
 
-
 const QStringList kPessoaComum = {QStringLiteral("CODIGO"), QStringLiteral("CGC"), QStringLiteral("RAZAO"), QStringLiteral("NOME"), QStringLiteral("CONTATO"), QStringLiteral("TELEFONE"),
                                   QStringLiteral("CELULAR"), QStringLiteral("ENDERECO"), QStringLiteral("NUMERO"), QStringLiteral("COMPLEMENTO"), QStringLiteral("CEP"), QStringLiteral("BAIRRO"),
                                   QStringLiteral("CIDADE"), QStringLiteral("INSCRICAO"), QStringLiteral("CODCIDADE"), QStringLiteral("CODPAIS"), QStringLiteral("PAIS"), QStringLiteral("ESTADO"),
@@ -21,8 +20,7 @@ const QStringList kPessoaComum = {QStringLiteral("CODIGO"), QStringLiteral("CGC"
 const QList<TableColumns> kOrigem = {
     {QStringLiteral("GPRODUTO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME")}},
     {QStringLiteral("SUBGRUPOPRO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("GRUPO")}},
-    {QStringLiteral("CLIENTE"), kPessoaComum + QStringList{QStringLiteral("FAX"), QStringLiteral("OBS"), QStringLiteral("DATACADASTRO"), QStringLiteral("ENDCOBRANCA"), QStringLiteral("CEPCOBRANCA"),
-                                              QStringLiteral("BAIRROCOBRANCA"), QStringLiteral("CIDADECOBRANCA"), QStringLiteral("LIMITE")}},
+    {QStringLiteral("CLIENTE"), kPessoaComum + QStringList{QStringLiteral("FAX"), QStringLiteral("OBS"), QStringLiteral("DATACADASTRO"), QStringLiteral("ENDCOBRANCA"), QStringLiteral("CEPCOBRANCA"), QStringLiteral("BAIRROCOBRANCA"), QStringLiteral("CIDADECOBRANCA"), QStringLiteral("LIMITE")}},
     {QStringLiteral("FORNECEDOR"), kPessoaComum + QStringList{QStringLiteral("TELEFONE1"), QStringLiteral("DATAADD")}},
     {QStringLiteral("VEICULO"), {QStringLiteral("CODIGO"), QStringLiteral("PLACA"), QStringLiteral("ANO"), QStringLiteral("MODEL"), QStringLiteral("COMBUSTIVEL"), QStringLiteral("CHASSI"), QStringLiteral("MODELO")}},
     {QStringLiteral("MODELO"), {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("MARCA")}},
@@ -134,16 +132,16 @@ EntityPass veiculoPass(const QHash<QString, QSqlRecord> &orcamentos)
     EntityPass p;
     p.caption = QStringLiteral("VEÍCULO");
     p.sourceSql = QStringLiteral("SELECT V.*, MO.NOME AS SMODELO, MA.NOME AS MARCA FROM VEICULO V "
-                    "INNER JOIN MODELO MO ON (V.MODELO = MO.CODIGO) "
-                    "INNER JOIN MARCAS MA ON (MO.MARCA = MA.CODIGO) "
-                    "ORDER BY V.CODIGO");
+                                 "INNER JOIN MODELO MO ON (V.MODELO = MO.CODIGO) "
+                                 "INNER JOIN MARCAS MA ON (MO.MARCA = MA.CODIGO) "
+                                 "ORDER BY V.CODIGO");
     p.write = [&orcamentos](const SourceRow &r, RowWriter &w) {
         const auto dono = orcamentos.constFind(keyText(r.value(QStringLiteral("CODIGO"))));
         const qint64 idPessoa = dono == orcamentos.cend() ? 0 : SourceRow(*dono).integer(QStringLiteral("CLIENTE"));
         w.exec(QStringLiteral("INSERT INTO VEICULO_OS "
-                 "(ID,PLACA,ANO_FAB,MARCA,ANO_MOD,COR,COMBUSTIVEL,NACIONALIDADE,KM,POTENCIA,OBS,ID_PESSOA,ELIMINADO,UF,MODELO) "
-                 "VALUES (:ID,:PLACA,:ANO_FAB,:MARCA,:ANO_MOD,:COR,:COMBUSTIVEL,:NACIONALIDADE,:KM,:POTENCIA,:OBS,"
-                 ":ID_PESSOA,:ELIMINADO,:UF,:MODELO)"),
+                              "(ID,PLACA,ANO_FAB,MARCA,ANO_MOD,COR,COMBUSTIVEL,NACIONALIDADE,KM,POTENCIA,OBS,ID_PESSOA,ELIMINADO,UF,MODELO) "
+                              "VALUES (:ID,:PLACA,:ANO_FAB,:MARCA,:ANO_MOD,:COR,:COMBUSTIVEL,:NACIONALIDADE,:KM,:POTENCIA,:OBS,"
+                              ":ID_PESSOA,:ELIMINADO,:UF,:MODELO)"),
                {{QStringLiteral("ID"), r.integer(QStringLiteral("CODIGO"))},
                 {QStringLiteral("PLACA"), r.text(QStringLiteral("PLACA"))},
                 {QStringLiteral("ANO_FAB"), r.text(QStringLiteral("ANO"))},
@@ -219,7 +217,10 @@ QString nomeProduto(const QString &nome)
     return TiraAcentos(n);
 }
 
-int tipoPessoa(const QString &cgc) { return withoutTrailingBlanks(cgc).size() == 11 ? 1 : 2; }
+int tipoPessoa(const QString &cgc)
+{
+    return withoutTrailingBlanks(cgc).size() == 11 ? 1 : 2;
+}
 
 void alargarNomeProduto(const QSqlDatabase &target)
 {
@@ -227,9 +228,9 @@ void alargarNomeProduto(const QSqlDatabase &target)
     // The width of the table the ALTER below reaches (the one the search path finds).
     const QVariant largura = scalarSql(
         target, QStringLiteral("SELECT c.character_maximum_length FROM information_schema.columns c "
-                  "JOIN pg_namespace n ON n.nspname = c.table_schema "
-                  "JOIN pg_class t ON t.relnamespace = n.oid AND t.relname = c.table_name "
-                  "WHERE c.column_name = 'nome' AND c.table_name = 'produtos' AND t.oid = to_regclass('produtos')"));
+                               "JOIN pg_namespace n ON n.nspname = c.table_schema "
+                               "JOIN pg_class t ON t.relnamespace = n.oid AND t.relname = c.table_name "
+                               "WHERE c.column_name = 'nome' AND c.table_name = 'produtos' AND t.oid = to_regclass('produtos')"));
     if (largura.isValid() && !largura.isNull() && largura.toString() == QLatin1String("70"))
         execSql(target, QStringLiteral("ALTER TABLE produtos alter COLUMN nome type character varying(100)"));
 }
@@ -247,8 +248,7 @@ void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress 
         runKeepingIds(engine, fornecedorPass(docs), QStringLiteral("PESSOA"));
     }
     {
-        const QHash<QString, QSqlRecord> orcamentos =
-            firstRowByKey(source, QStringLiteral("SELECT VEICULO, CLIENTE FROM ORCAMENTO"), QStringLiteral("VEICULO"));
+        const QHash<QString, QSqlRecord> orcamentos = firstRowByKey(source, QStringLiteral("SELECT VEICULO, CLIENTE FROM ORCAMENTO"), QStringLiteral("VEICULO"));
         runKeepingIds(engine, veiculoPass(orcamentos), QStringLiteral("VEICULO_OS"));
     }
     if (engine.countRows(kProdutos) > 0) alargarNomeProduto(target);

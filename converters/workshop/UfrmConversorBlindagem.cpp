@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfrmConversorBlindagem::TfrmConversorBlindagem(QWidget *parent) : ConverterWindow(parent)
+TfrmConversorBlindagem::TfrmConversorBlindagem(QWidget *parent)
+    : ConverterWindow(parent)
 {
     setObjectName(QStringLiteral("frmConversorBlindagem"));
     setWindowTitle(QStringLiteral("Conversor Blindagem"));

@@ -45,8 +45,21 @@ ColumnType firebirdType(int type, int subType, const QVariant &charLength, int f
 {
     // RDB$FIELDS.RDB$FIELD_TYPE codes.
     enum : int {
-        Smallint = 7, Integer = 8, Float = 10, DFloat = 11, Date = 12, Time = 13, Char = 14, Bigint = 16,
-        Double = 27, TimeTz = 28, TimestampTz = 29, Int128 = 26, Timestamp = 35, Varchar = 37, Blob = 261
+        Smallint = 7,
+        Integer = 8,
+        Float = 10,
+        DFloat = 11,
+        Date = 12,
+        Time = 13,
+        Char = 14,
+        Bigint = 16,
+        Double = 27,
+        TimeTz = 28,
+        TimestampTz = 29,
+        Int128 = 26,
+        Timestamp = 35,
+        Varchar = 37,
+        Blob = 261
     };
     ColumnType t;
     t.firebird = true;
@@ -70,14 +83,18 @@ ColumnType firebirdType(int type, int subType, const QVariant &charLength, int f
     case Integer:
     case Bigint:
     case Int128: {
-        t.bytes = type == Smallint ? 2 : type == Integer ? 4 : type == Bigint ? 8 : 16;
+        t.bytes = type == Smallint ? 2 : type == Integer ? 4
+                                     : type == Bigint    ? 8
+                                                         : 16;
         if (scale < 0 || subType == 1 || subType == 2) {
             // A fixed-point column kept in an integer of that size: the storage, not the
             // declared precision, is what the engine holds to.
             t.kind = ColumnType::Kind::Numeric;
             t.scale = -scale;
             t.precision = precision.isNull() || precision.toInt() == 0
-                              ? (t.bytes == 2 ? 4 : t.bytes == 4 ? 9 : t.bytes == 8 ? 18 : 38)
+                              ? (t.bytes == 2 ? 4 : t.bytes == 4 ? 9
+                                                : t.bytes == 8   ? 18
+                                                                 : 38)
                               : precision.toInt();
             t.declared = QStringLiteral("%1(%2,%3)")
                              .arg(subType == 2 ? QLatin1String("DECIMAL") : QLatin1String("NUMERIC"))
@@ -85,7 +102,7 @@ ColumnType firebirdType(int type, int subType, const QVariant &charLength, int f
                              .arg(t.scale);
         } else {
             t.kind = ColumnType::Kind::Integer;
-            t.declared = type == Smallint ? QStringLiteral("SMALLINT")
+            t.declared = type == Smallint  ? QStringLiteral("SMALLINT")
                          : type == Integer ? QStringLiteral("INTEGER")
                          : type == Bigint  ? QStringLiteral("BIGINT")
                                            : QStringLiteral("INT128");
@@ -98,11 +115,20 @@ ColumnType firebirdType(int type, int subType, const QVariant &charLength, int f
         t.kind = ColumnType::Kind::Float;
         t.declared = type == Float ? QStringLiteral("FLOAT") : QStringLiteral("DOUBLE PRECISION");
         break;
-    case Date: t.kind = ColumnType::Kind::Date; t.declared = QStringLiteral("DATE"); break;
+    case Date:
+        t.kind = ColumnType::Kind::Date;
+        t.declared = QStringLiteral("DATE");
+        break;
     case Time:
-    case TimeTz: t.kind = ColumnType::Kind::Time; t.declared = QStringLiteral("TIME"); break;
+    case TimeTz:
+        t.kind = ColumnType::Kind::Time;
+        t.declared = QStringLiteral("TIME");
+        break;
     case Timestamp:
-    case TimestampTz: t.kind = ColumnType::Kind::Timestamp; t.declared = QStringLiteral("TIMESTAMP"); break;
+    case TimestampTz:
+        t.kind = ColumnType::Kind::Timestamp;
+        t.declared = QStringLiteral("TIMESTAMP");
+        break;
     default: t.declared = QString::number(type); break;
     }
     return t;

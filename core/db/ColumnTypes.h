@@ -26,12 +26,12 @@ struct ColumnType
         Other,     // boolean, binary and the rest: never checked
     };
     Kind kind = Kind::Other;
-    int length = 0;      // text: the most characters it holds (0: no limit)
-    int precision = 0;   // numeric: digits in all (0: no limit)
-    int scale = 0;       // numeric: digits after the point
-    int bytes = 0;       // integer (and a Firebird numeric's storage): 2, 4, 8 or 16
+    int length = 0;    // text: the most characters it holds (0: no limit)
+    int precision = 0; // numeric: digits in all (0: no limit)
+    int scale = 0;     // numeric: digits after the point
+    int bytes = 0;     // integer (and a Firebird numeric's storage): 2, 4, 8 or 16
     bool firebird = false;
-    QString declared;    // the type as the engine writes it: "character varying(6)", "NUMERIC(18,4)"
+    QString declared; // the type as the engine writes it: "character varying(6)", "NUMERIC(18,4)"
 };
 
 // The columns of a table by upper-case name, read with one catalogue query; empty when

@@ -141,9 +141,18 @@ QString uniqueConnectionName(const QString &prefix)
     return QStringLiteral("%1#%2").arg(prefix).arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-bool isPostgres(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QPSQL"); }
-bool isFirebird(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QIBASE"); }
-bool isSqlite(const QSqlDatabase &db) { return db.driverName() == QLatin1String("QSQLITE"); }
+bool isPostgres(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+bool isFirebird(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QIBASE");
+}
+bool isSqlite(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QSQLITE");
+}
 
 ConnectionLike::ConnectionLike(const QSqlDatabase &db)
     : driver(db.driverName()), database(db.databaseName()), host(db.hostName()), user(db.userName()),
@@ -181,6 +190,12 @@ ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix
     }
 }
 
-ExtraConnection::~ExtraConnection() { closeConnection(m_name); }
+ExtraConnection::~ExtraConnection()
+{
+    closeConnection(m_name);
+}
 
-QSqlDatabase ExtraConnection::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase ExtraConnection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}

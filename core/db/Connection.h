@@ -8,7 +8,8 @@
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit DbError(const QString &text)
+        : std::runtime_error(text.toStdString()), m_text(text) { }
     QString text() const { return m_text; }
 
 private:
@@ -24,13 +25,13 @@ inline const QString SQLite = QStringLiteral("SQLite");
 
 struct ConnectionSettings
 {
-    QString provider;  // one of Provider::*; compared without letter case
-    QString server;    // host, or host\instance for SQL Server; blank Firebird server = embedded engine
-    QString database;  // name, or path of a Firebird / SQLite file
+    QString provider; // one of Provider::*; compared without letter case
+    QString server;   // host, or host\instance for SQL Server; blank Firebird server = embedded engine
+    QString database; // name, or path of a Firebird / SQLite file
     QString user;
     QString password;
-    int port = 0;      // 0: the provider's default
-    QString charset;   // Firebird text charset (default UTF8)
+    int port = 0;             // 0: the provider's default
+    QString charset;          // Firebird text charset (default UTF8)
     bool windowsAuth = false; // SQL Server: Windows login, user and password unused
 
     static int defaultPort(const QString &provider);

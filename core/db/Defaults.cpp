@@ -32,7 +32,10 @@ const Builtin kBuiltins[] = {
     {"SqlConsole", "PostgreSQL", "", "", "quindarel", "284906", 5432},
 };
 
-const Builtin &builtin(Defaults::Role role) { return kBuiltins[static_cast<int>(role)]; }
+const Builtin &builtin(Defaults::Role role)
+{
+    return kBuiltins[static_cast<int>(role)];
+}
 
 } // namespace
 

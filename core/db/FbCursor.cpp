@@ -24,7 +24,10 @@ QString statusText(const ISC_STATUS *status)
     return lines.isEmpty() ? QStringLiteral("Firebird error %1").arg(status[1]) : lines.join(QLatin1Char('\n'));
 }
 
-bool failed(const ISC_STATUS *status) { return status[0] == 1 && status[1] != 0; }
+bool failed(const ISC_STATUS *status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
 
 void check(const ISC_STATUS *status)
 {
@@ -66,9 +69,15 @@ FbCursor::Type typeOf(const XSQLVAR &v)
     }
 }
 
-QDate dateOf(int days) { return QDate::fromJulianDay(days + kJulianOfEngineDayZero); }
+QDate dateOf(int days)
+{
+    return QDate::fromJulianDay(days + kJulianOfEngineDayZero);
+}
 // The engine keeps 1/10000 s; Qt's times hold milliseconds, the rest is dropped.
-QTime timeOf(unsigned t) { return QTime::fromMSecsSinceStartOfDay(int((t / 10) % 86400000)); }
+QTime timeOf(unsigned t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int((t / 10) % 86400000));
+}
 
 } // namespace
 
@@ -129,7 +138,8 @@ bool FbCursor::readsUtf8(const QSqlDatabase &db)
     }
 }
 
-FbCursor::FbCursor(const QSqlDatabase &db, const QString &sql, const Params &params) : d(new Data)
+FbCursor::FbCursor(const QSqlDatabase &db, const QString &sql, const Params &params)
+    : d(new Data)
 {
     const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
     if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle))
@@ -273,7 +283,10 @@ bool FbCursor::next()
     throw DbError(statusText(status));
 }
 
-int FbCursor::count() const { return d->out->sqld; }
+int FbCursor::count() const
+{
+    return d->out->sqld;
+}
 
 QString FbCursor::name(int i) const
 {
@@ -290,11 +303,26 @@ int FbCursor::indexOf(const QString &name) const
     return -1;
 }
 
-FbCursor::Type FbCursor::type(int i) const { return d->types[size_t(i)]; }
-int FbCursor::scale(int i) const { return d->types[size_t(i)] == Type::Integer ? d->var(i).sqlscale : 0; }
-bool FbCursor::isChar(int i) const { return d->padded[size_t(i)]; }
-bool FbCursor::isTextBlob(int i) const { return d->types[size_t(i)] == Type::Blob && d->var(i).sqlsubtype == 1; }
-bool FbCursor::isNull(int i) const { return d->outNulls[size_t(i)] < 0; }
+FbCursor::Type FbCursor::type(int i) const
+{
+    return d->types[size_t(i)];
+}
+int FbCursor::scale(int i) const
+{
+    return d->types[size_t(i)] == Type::Integer ? d->var(i).sqlscale : 0;
+}
+bool FbCursor::isChar(int i) const
+{
+    return d->padded[size_t(i)];
+}
+bool FbCursor::isTextBlob(int i) const
+{
+    return d->types[size_t(i)] == Type::Blob && d->var(i).sqlsubtype == 1;
+}
+bool FbCursor::isNull(int i) const
+{
+    return d->outNulls[size_t(i)] < 0;
+}
 
 qint64 FbCursor::integer(int i) const
 {

@@ -22,9 +22,9 @@ class FbCursor
 {
 public:
     enum class Type {
-        Text,      // CHAR, VARCHAR
-        Integer,   // SMALLINT, INTEGER, BIGINT, and fixed-point stored in them (scale() < 0)
-        Real,      // FLOAT, DOUBLE PRECISION
+        Text,    // CHAR, VARCHAR
+        Integer, // SMALLINT, INTEGER, BIGINT, and fixed-point stored in them (scale() < 0)
+        Real,    // FLOAT, DOUBLE PRECISION
         Date,
         Time,
         Timestamp,
@@ -47,7 +47,7 @@ public:
     bool next();
 
     int count() const;
-    QString name(int i) const; // the column's alias
+    QString name(int i) const;              // the column's alias
     int indexOf(const QString &name) const; // exact, then ignoring letter case; -1: none
     Type type(int i) const;
     int scale(int i) const;   // digits after the point of a fixed-point Integer (negative)
@@ -55,12 +55,12 @@ public:
     bool isTextBlob(int i) const;
 
     bool isNull(int i) const;
-    qint64 integer(int i) const;                      // Integer: the stored (unscaled) value
-    double real(int i) const;                         // Real
-    const char *text(int i, qsizetype &size) const;   // Text: the bytes, CHAR without its padding
-    QDate date(int i) const;                          // Date, Timestamp: the date
-    QTime time(int i) const;                          // Time, Timestamp: to the millisecond (the engine's 1/10000 s dropped)
-    QByteArray blob(int i) const;                     // Blob: the whole value
+    qint64 integer(int i) const;                    // Integer: the stored (unscaled) value
+    double real(int i) const;                       // Real
+    const char *text(int i, qsizetype &size) const; // Text: the bytes, CHAR without its padding
+    QDate date(int i) const;                        // Date, Timestamp: the date
+    QTime time(int i) const;                        // Time, Timestamp: to the millisecond (the engine's 1/10000 s dropped)
+    QByteArray blob(int i) const;                   // Blob: the whole value
 
     // The value the way the Qt driver would give it, with two differences that keep it
     // exact: a fixed-point value is its decimal text ("12.50"), a timestamp a wall-clock

@@ -12,8 +12,14 @@
 
 namespace {
 
-bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 // The end (one past the closing "$") of a dollar-quote tag starting at i, or -1.
 qsizetype dollarTagEnd(const QString &sql, qsizetype i)
@@ -25,7 +31,8 @@ qsizetype dollarTagEnd(const QString &sql, qsizetype i)
 
 } // namespace
 
-SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
+SqlStatement::SqlStatement(const QString &sql)
+    : m_text(sql)
 {
     const qsizetype n = sql.size();
     qsizetype i = 0;
@@ -89,7 +96,10 @@ SqlStatement::SqlStatement(const QString &sql) : m_text(sql)
             qsizetype j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; }
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -146,9 +156,18 @@ QVariantList SqlStatement::valuesFor(const Params &params) const
     return values;
 }
 
-QVariant nullDate() { return QVariant(QMetaType::fromType<QDate>()); }
-QVariant nullTime() { return QVariant(QMetaType::fromType<QTime>()); }
-QVariant nullDateTime() { return QVariant(QMetaType::fromType<QDateTime>()); }
+QVariant nullDate()
+{
+    return QVariant(QMetaType::fromType<QDate>());
+}
+QVariant nullTime()
+{
+    return QVariant(QMetaType::fromType<QTime>());
+}
+QVariant nullDateTime()
+{
+    return QVariant(QMetaType::fromType<QDateTime>());
+}
 
 namespace {
 
@@ -201,7 +220,8 @@ QVariant scalarSql(const QSqlDatabase &db, const QString &sql, const Params &par
     return QVariant();
 }
 
-PreparedSql::PreparedSql(const QSqlDatabase &db, const QString &sql) : m_stmt(sql), m_query(db)
+PreparedSql::PreparedSql(const QSqlDatabase &db, const QString &sql)
+    : m_stmt(sql), m_query(db)
 {
     m_query.setForwardOnly(true);
     if (!m_query.prepare(m_stmt.positional())) throw errorOf(m_query);
@@ -271,7 +291,10 @@ QVariant fieldValue(const QSqlRecord &rec, const QString &column)
     int i = rec.indexOf(column);
     if (i < 0) {
         for (int k = 0; k < rec.count(); ++k)
-            if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0) { i = k; break; }
+            if (rec.fieldName(k).compare(column, Qt::CaseInsensitive) == 0) {
+                i = k;
+                break;
+            }
     }
     return i < 0 ? QVariant() : rec.value(i);
 }

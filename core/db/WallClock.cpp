@@ -9,7 +9,10 @@
 
 #include <algorithm>
 
-QDateTime wallClock(const QDate &date, const QTime &time) { return QDateTime(date, time, Qt::UTC); }
+QDateTime wallClock(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
 
 QDateTime wallClockOf(const QVariant &value)
 {

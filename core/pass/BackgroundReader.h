@@ -58,7 +58,8 @@ public:
 
     private:
         friend class BackgroundReader;
-        explicit Feed(BackgroundReader &reader) : m_reader(reader) {}
+        explicit Feed(BackgroundReader &reader)
+            : m_reader(reader) { }
         BackgroundReader &m_reader;
         Item m_current{};
     };

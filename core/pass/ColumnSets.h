@@ -57,4 +57,7 @@ const ColumnSet &pessoaColumns();
 const ColumnSet &produtosColumns();
 
 // An empty, non-null text (binds "" rather than NULL).
-inline QVariant emptyText() { return QVariant(QString(QLatin1String(""))); }
+inline QVariant emptyText()
+{
+    return QVariant(QString(QLatin1String("")));
+}

@@ -47,20 +47,20 @@ const QRegularExpression &insertHead()
 // Empty when there is none, or when a row trigger before insert may change the ID.
 QString idSequence(const QSqlDatabase &db, const QString &table)
 {
-    QSqlQuery q = execSql(db, QStringLiteral(
-        "SELECT a.attidentity, pg_get_expr(d.adbin, d.adrelid), "
-        "pg_get_serial_sequence(CAST(CAST(c.oid AS regclass) AS text), a.attname), "
-        "EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal "
-        "AND t.tgenabled <> 'D' AND (t.tgtype & 7) = 7) "
-        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'id' AND a.attnum > 0 "
-        "AND NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
-        "WHERE c.oid = to_regclass(:TABELA)"), {{QStringLiteral("TABELA"), table}});
+    QSqlQuery q = execSql(db, QStringLiteral("SELECT a.attidentity, pg_get_expr(d.adbin, d.adrelid), "
+                                             "pg_get_serial_sequence(CAST(CAST(c.oid AS regclass) AS text), a.attname), "
+                                             "EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal "
+                                             "AND t.tgenabled <> 'D' AND (t.tgtype & 7) = 7) "
+                                             "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attname = 'id' AND a.attnum > 0 "
+                                             "AND NOT a.attisdropped LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+                                             "WHERE c.oid = to_regclass(:TABELA)"),
+                          {{QStringLiteral("TABELA"), table}});
     if (!q.next()) return QString();
     const QString identity = q.value(0).toString();
     const QString defaultExpr = q.value(1).toString();
     const QString serial = q.value(2).toString();
     const bool beforeInsertTrigger = q.value(3).toBool();
-    while (q.next()) {}
+    while (q.next()) { }
     if (beforeInsertTrigger || identity == QLatin1String("a")) return QString();
     if (identity == QLatin1String("d")) return serial;
     static const QRegularExpression nextval(QStringLiteral(R"(^nextval\('((?:[^']|'')+)'::regclass\)$)"));
@@ -73,7 +73,8 @@ std::atomic<int> g_stageCounter{0};
 
 } // namespace
 
-ReturningInsert::ReturningInsert(PassEngine &engine, const QString &insertSql) : m_engine(engine), m_insertSql(insertSql)
+ReturningInsert::ReturningInsert(PassEngine &engine, const QString &insertSql)
+    : m_engine(engine), m_insertSql(insertSql)
 {
     if (isPostgres(engine.targetDb())) {
         const QRegularExpressionMatch m = insertHead().match(insertSql);
@@ -97,7 +98,10 @@ ReturningInsert::ReturningInsert(PassEngine &engine, const QString &insertSql) :
     m_returning->query().setForwardOnly(false);
 }
 
-ReturningInsert::~ReturningInsert() { giveBack(); }
+ReturningInsert::~ReturningInsert()
+{
+    giveBack();
+}
 
 qint64 ReturningInsert::operator()(const Params &params)
 {
@@ -182,8 +186,7 @@ void ReturningInsert::giveBack() noexcept
         execSql(sequenceDb(),
                 QStringLiteral("SELECT setval(CAST(:SEQ AS regclass), :ULTIMO) "
                                "WHERE pg_sequence_last_value(CAST(:SEQ AS regclass)) = :FIM"),
-                {{QStringLiteral("SEQ"), m_sequence}, {QStringLiteral("ULTIMO"), block.at(used - 1)},
-                 {QStringLiteral("FIM"), block.last()}});
+                {{QStringLiteral("SEQ"), m_sequence}, {QStringLiteral("ULTIMO"), block.at(used - 1)}, {QStringLiteral("FIM"), block.last()}});
     } catch (...) {
         // The numbers stay unused: a gap in the ids, nothing else.
     }

@@ -4,7 +4,10 @@
 #include <QSqlQuery>
 
 namespace {
-bool blank(const QString &key) { return key.trimmed().isEmpty(); }
+bool blank(const QString &key)
+{
+    return key.trimmed().isEmpty();
+}
 } // namespace
 
 QString keyText(const QVariant &value)

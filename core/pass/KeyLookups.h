@@ -39,7 +39,8 @@ class KeyIds
 {
 public:
     KeyIds() = default;
-    explicit KeyIds(QHash<QString, qint64> ids) : m_ids(std::move(ids)) {}
+    explicit KeyIds(QHash<QString, qint64> ids)
+        : m_ids(std::move(ids)) { }
 
     // The id of a key: one added since the last commit first, then the others.
     std::optional<qint64> find(const QString &key) const;

@@ -10,7 +10,10 @@
 #include <exception>
 #include <optional>
 
-QVariant SourceRow::value(const QString &column) const { return fieldValue(m_rec, column); }
+QVariant SourceRow::value(const QString &column) const
+{
+    return fieldValue(m_rec, column);
+}
 
 QVariant SourceRow::value(int column) const
 {
@@ -27,16 +30,28 @@ int SourceRow::indexOf(const QSqlRecord &rec, const QString &column)
     return i;
 }
 
-bool SourceRow::isNull(const QString &column) const { return isNullOf(value(column)); }
-bool SourceRow::isNull(int column) const { return isNullOf(value(column)); }
+bool SourceRow::isNull(const QString &column) const
+{
+    return isNullOf(value(column));
+}
+bool SourceRow::isNull(int column) const
+{
+    return isNullOf(value(column));
+}
 
 bool SourceRow::isNullOf(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
 }
 
-QString SourceRow::text(const QString &column) const { return textOf(value(column)); }
-QString SourceRow::text(int column) const { return textOf(value(column)); }
+QString SourceRow::text(const QString &column) const
+{
+    return textOf(value(column));
+}
+QString SourceRow::text(int column) const
+{
+    return textOf(value(column));
+}
 
 QString SourceRow::textOf(const QVariant &v)
 {
@@ -46,8 +61,14 @@ QString SourceRow::textOf(const QVariant &v)
     return s.isNull() ? QLatin1String("") : s;
 }
 
-qint64 SourceRow::integer(const QString &column) const { return integerOf(value(column)); }
-qint64 SourceRow::integer(int column) const { return integerOf(value(column)); }
+qint64 SourceRow::integer(const QString &column) const
+{
+    return integerOf(value(column));
+}
+qint64 SourceRow::integer(int column) const
+{
+    return integerOf(value(column));
+}
 
 qint64 SourceRow::integerOf(const QVariant &v)
 {
@@ -66,8 +87,14 @@ qint64 SourceRow::integerOf(const QVariant &v)
     return r;
 }
 
-double SourceRow::number(const QString &column) const { return numberOf(value(column)); }
-double SourceRow::number(int column) const { return numberOf(value(column)); }
+double SourceRow::number(const QString &column) const
+{
+    return numberOf(value(column));
+}
+double SourceRow::number(int column) const
+{
+    return numberOf(value(column));
+}
 
 double SourceRow::numberOf(const QVariant &v)
 {
@@ -87,8 +114,14 @@ double SourceRow::numberOf(const QVariant &v)
 
 // Dates and times are read from the wall-clock value, never through local time: a
 // timestamp in a daylight-saving gap keeps its date and time.
-QVariant SourceRow::date(const QString &column) const { return dateOf(value(column)); }
-QVariant SourceRow::date(int column) const { return dateOf(value(column)); }
+QVariant SourceRow::date(const QString &column) const
+{
+    return dateOf(value(column));
+}
+QVariant SourceRow::date(int column) const
+{
+    return dateOf(value(column));
+}
 
 QVariant SourceRow::dateOf(const QVariant &v)
 {
@@ -98,8 +131,14 @@ QVariant SourceRow::dateOf(const QVariant &v)
     return t.isValid() ? QVariant(t.date()) : nullDate();
 }
 
-QVariant SourceRow::time(const QString &column) const { return timeOf(value(column)); }
-QVariant SourceRow::time(int column) const { return timeOf(value(column)); }
+QVariant SourceRow::time(const QString &column) const
+{
+    return timeOf(value(column));
+}
+QVariant SourceRow::time(int column) const
+{
+    return timeOf(value(column));
+}
 
 QVariant SourceRow::timeOf(const QVariant &v)
 {
@@ -113,8 +152,14 @@ QVariant SourceRow::timeOf(const QVariant &v)
     return t.isValid() ? QVariant(t.time()) : nullTime();
 }
 
-QVariant SourceRow::dateTime(const QString &column) const { return dateTimeOf(value(column)); }
-QVariant SourceRow::dateTime(int column) const { return dateTimeOf(value(column)); }
+QVariant SourceRow::dateTime(const QString &column) const
+{
+    return dateTimeOf(value(column));
+}
+QVariant SourceRow::dateTime(int column) const
+{
+    return dateTimeOf(value(column));
+}
 
 QVariant SourceRow::dateTimeOf(const QVariant &v)
 {
@@ -216,7 +261,8 @@ qint64 PassEngine::run(const EntityPass &pass)
     {
         bool &flag;
         BatchWriter &writer;
-        InPass(bool &f, BatchWriter &w, bool group) : flag(f), writer(w)
+        InPass(bool &f, BatchWriter &w, bool group)
+            : flag(f), writer(w)
         {
             flag = true;
             writer.setGroupInserts(group);

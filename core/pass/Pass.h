@@ -29,7 +29,8 @@ class ReadAhead;
 class SourceRow
 {
 public:
-    explicit SourceRow(const QSqlRecord &rec) : m_rec(rec) {}
+    explicit SourceRow(const QSqlRecord &rec)
+        : m_rec(rec) { }
     const QSqlRecord &record() const { return m_rec; }
     // The raw value; NULL stays NULL, an unknown column is invalid.
     QVariant value(const QString &column) const;
@@ -75,7 +76,8 @@ private:
 class RowWriter
 {
 public:
-    explicit RowWriter(BatchWriter &w) : m_writer(w) {}
+    explicit RowWriter(BatchWriter &w)
+        : m_writer(w) { }
     void exec(const QString &sql, const Params &params = {});
     // The same with the values of the statement's parameters by position (see
     // BatchWriter::addValues), e.g. a ColumnRow's.
@@ -87,10 +89,10 @@ private:
 
 struct EntityPass
 {
-    QString caption;          // status caption, e.g. "PRODUTO"
-    QString sourceSql;        // query on the source connection
+    QString caption;   // status caption, e.g. "PRODUTO"
+    QString sourceSql; // query on the source connection
     Params sourceParams;
-    QStringList clearing;     // run on the target before the first row (only when there are rows)
+    QStringList clearing; // run on the target before the first row (only when there are rows)
     // Rows whose key is already on the target are skipped; the keys are read once
     // before the rows (first column of existingKeysSql, as text).
     QString existingKeysSql;
@@ -104,8 +106,8 @@ struct EntityPass
     // Run after the rows, before `after`; also when a row failed, once the rows before
     // it are committed (the pass's failure is then the one reported).
     std::function<void()> finish;
-    QStringList after;        // run on the target after the rows
-    QString restartTable;     // table whose sequence restarts at MAX(ID)+1; empty: none
+    QStringList after;    // run on the target after the rows
+    QString restartTable; // table whose sequence restarts at MAX(ID)+1; empty: none
 };
 
 class PassEngine

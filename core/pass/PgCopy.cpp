@@ -10,7 +10,10 @@
 
 namespace {
 
-void appendEscaped(QByteArray &out, const QByteArray &bytes) { appendCopyText(out, bytes.constData(), bytes.size()); }
+void appendEscaped(QByteArray &out, const QByteArray &bytes)
+{
+    appendCopyText(out, bytes.constData(), bytes.size());
+}
 
 // Times and date-times are written digit by digit: a long run writes one per row and
 // column, and the formatted toString is many times slower. Same text as the formats.
@@ -158,7 +161,10 @@ void appendCopyText(QByteArray &out, const char *text, qsizetype size)
     out.append(plain, end - plain);
 }
 
-void appendCopyField(QByteArray &out, const QVariant &value) { appendField(out, value); }
+void appendCopyField(QByteArray &out, const QVariant &value)
+{
+    appendField(out, value);
+}
 
 bool appendCopyDate(QByteArray &out, const QDate &d)
 {

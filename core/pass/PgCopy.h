@@ -42,7 +42,8 @@ class CopyIn
 {
 public:
     explicit CopyIn(const QSqlDatabase &target);
-    explicit CopyIn(pg_conn *conn) : m_conn(conn) {}
+    explicit CopyIn(pg_conn *conn)
+        : m_conn(conn) { }
 
     struct Part
     {

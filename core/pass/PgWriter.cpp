@@ -29,7 +29,8 @@ QString pgError(PGconn *conn, PGresult *res = nullptr)
 class PgWriter : public BatchWriter
 {
 public:
-    PgWriter(const QSqlDatabase &db, int batchSize) : m_db(db), m_batchSize(qMax(1, batchSize))
+    PgWriter(const QSqlDatabase &db, int batchSize)
+        : m_db(db), m_batchSize(qMax(1, batchSize))
     {
         const QVariant h = db.driver()->handle();
         m_conn = *static_cast<PGconn *const *>(h.constData());
@@ -173,8 +174,8 @@ private:
         std::thread thread;
         std::vector<Pending> batch;
         Grouping grouping;
-        bool sent = false;            // committed
-        std::exception_ptr failure;   // the connection failed
+        bool sent = false;          // committed
+        std::exception_ptr failure; // the connection failed
     };
 
     // Waits for the batch on its way. When the server rejected it, it runs again statement

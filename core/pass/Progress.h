@@ -9,9 +9,9 @@ class Progress
 {
 public:
     virtual ~Progress() = default;
-    virtual void setCaption(const QString &) {}
-    virtual void setMaximum(qint64) {}
-    virtual void setPosition(qint64) {}
+    virtual void setCaption(const QString &) { }
+    virtual void setMaximum(qint64) { }
+    virtual void setPosition(qint64) { }
 };
 
 // A sink that reports nothing (tests, command-line use).

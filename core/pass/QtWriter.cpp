@@ -9,7 +9,8 @@ namespace {
 class QtWriter : public BatchWriter
 {
 public:
-    QtWriter(const QSqlDatabase &db, int batchSize) : m_db(db), m_batchSize(qMax(1, batchSize)) {}
+    QtWriter(const QSqlDatabase &db, int batchSize)
+        : m_db(db), m_batchSize(qMax(1, batchSize)) { }
     ~QtWriter() override
     {
         if (m_inTransaction) m_db.rollback();

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr size_t kBlock = 1000;  // records per block
-constexpr size_t kWaiting = 3;   // blocks read ahead at most
+constexpr size_t kBlock = 1000; // records per block
+constexpr size_t kWaiting = 3;  // blocks read ahead at most
 
 using Block = std::vector<QSqlRecord>;
 
@@ -30,7 +30,8 @@ bool sameDatabase(const QSqlDatabase &a, const QSqlDatabase &b)
 
 } // namespace
 
-ReadAhead::ReadAhead(const QSqlDatabase &source) : m_reader(source, QStringLiteral("wbLeitura"), kWaiting) {}
+ReadAhead::ReadAhead(const QSqlDatabase &source)
+    : m_reader(source, QStringLiteral("wbLeitura"), kWaiting) { }
 
 bool ReadAhead::possible(const QSqlDatabase &source, const QSqlDatabase &target)
 {

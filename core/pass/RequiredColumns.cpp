@@ -4,7 +4,10 @@
 
 #include <QSqlRecord>
 
-QString MissingColumn::name() const { return column.isEmpty() ? table : table + QLatin1Char('.') + column; }
+QString MissingColumn::name() const
+{
+    return column.isEmpty() ? table : table + QLatin1Char('.') + column;
+}
 
 QList<MissingColumn> missingColumns(const QSqlDatabase &db, const QList<TableColumns> &tables)
 {

@@ -44,7 +44,7 @@ public:
     // the end state stays that of running them in order. Such a batch may be sent while
     // the next one is built (its failure then surfaces at the next batch, flush or
     // settle, and what was queued after it is not written). Writers may ignore it.
-    virtual void setGroupInserts(bool) {}
+    virtual void setGroupInserts(bool) { }
 
     // While on, the caller holds the connection's transaction (begun before the first
     // statement is queued, committed or rolled back by the caller): batches go out inside
@@ -57,7 +57,7 @@ public:
     // Waits until what was sent is done, before the connection is used for anything
     // else; throws the failure of a statement sent (see flush), leaving out what was
     // queued after it. Writers that send nothing ahead do nothing.
-    virtual void settle() {}
+    virtual void settle() { }
 
     // The writer for a connection: libpq pipelining on PostgreSQL, Qt SQL otherwise.
     static std::unique_ptr<BatchWriter> create(const QSqlDatabase &db, int batchSize = 1000);

@@ -10,9 +10,15 @@
 
 namespace {
 
-QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
 
-QString fileLabel(const QString &path) { return QStringLiteral("Arquivo ") + quoted(path); }
+QString fileLabel(const QString &path)
+{
+    return QStringLiteral("Arquivo ") + quoted(path);
+}
 
 // A number written with "." or "," as decimal separator; when both appear, the last
 // one is the decimal separator and the other groups thousands ("1.234,56").

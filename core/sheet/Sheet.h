@@ -20,7 +20,8 @@
 class SheetError : public std::runtime_error
 {
 public:
-    explicit SheetError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit SheetError(const QString &text)
+        : std::runtime_error(text.toStdString()), m_text(text) { }
     QString text() const { return m_text; }
 
 private:

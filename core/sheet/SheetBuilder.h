@@ -36,7 +36,7 @@ struct Sheet::Builder
     int width = 0;
     int currentRow = 0;
     bool rowHasValue = false;
-    QList<QVariant> row; // the title row, until the titles are read
+    QList<QVariant> row;    // the title row, until the titles are read
     qsizetype rowStart = 0; // where the current data row's cells start
     qint64 held = 0;
 };

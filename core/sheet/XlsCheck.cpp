@@ -37,7 +37,8 @@ struct Fault
 class CompoundFile
 {
 public:
-    CompoundFile(const uchar *data, qint64 size) : m_data(data), m_size(size) {}
+    CompoundFile(const uchar *data, qint64 size)
+        : m_data(data), m_size(size) { }
 
     QByteArray workbookStream()
     {

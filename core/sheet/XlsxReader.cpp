@@ -30,9 +30,12 @@ constexpr qint64 kSmallPartLimit = qint64(16) << 20; // workbook, relationships,
 class PartDevice : public QIODevice
 {
 public:
-    enum Fault { None, Damaged, TooLarge };
+    enum Fault { None,
+                 Damaged,
+                 TooLarge };
 
-    PartDevice(QuaZip *zip, qint64 declared, qint64 limit) : m_file(zip), m_declared(declared), m_limit(limit) {}
+    PartDevice(QuaZip *zip, qint64 declared, qint64 limit)
+        : m_file(zip), m_declared(declared), m_limit(limit) { }
     bool start()
     {
         if (!m_file.open(QIODevice::ReadOnly)) return false;
@@ -94,7 +97,8 @@ private:
 class ZipDirectory
 {
 public:
-    explicit ZipDirectory(const QString &path) : m_path(path) {}
+    explicit ZipDirectory(const QString &path)
+        : m_path(path) { }
 
     void check()
     {
@@ -182,7 +186,8 @@ private:
 class Workbook
 {
 public:
-    explicit Workbook(const QString &path) : m_path(path), m_zip(path), m_fileSize(QFileInfo(path).size())
+    explicit Workbook(const QString &path)
+        : m_path(path), m_zip(path), m_fileSize(QFileInfo(path).size())
     {
         ZipDirectory(path).check();
         if (!m_zip.open(QuaZip::mdUnzip)) throw SheetError(sheetNotWorkbook(path));
@@ -470,7 +475,12 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
             }
             if (name != u"c" || !inRow) continue;
             int col = -1, style = 0;
-            enum { Number, Shared, Text, Bool, IsoDate } type = Number;
+            enum { Number,
+                   Shared,
+                   Text,
+                   Bool,
+                   IsoDate } type
+                = Number;
             const QXmlStreamAttributes attrs = x.attributes();
             for (const QXmlStreamAttribute &a : attrs) {
                 const QStringView n = a.name(), val = a.value();

@@ -11,7 +11,12 @@ public:
     static constexpr int Places = 10;
 
     Decimal() = default;
-    static Decimal fromUnits(__int128 units) { Decimal d; d.m_units = units; return d; }
+    static Decimal fromUnits(__int128 units)
+    {
+        Decimal d;
+        d.m_units = units;
+        return d;
+    }
 
     // Reads "-12.5", "3", "0.0001" (a point as separator, whatever the locale).
     // Returns false on anything else.

@@ -15,12 +15,18 @@ QString trimControl(const QString &s)
 }
 
 const QString kFrom = QString::fromUtf8(
-    "àâêôûãõáéíóúçü" "ÀÂÊÔÛÃÕÁÉÍÓÚÇÜ" "\""
-    "ABCDEFGHIJKLMNOPQRSTUVXYWZ" "abcdefghijklmnopqrstuvxywz"
+    "àâêôûãõáéíóúçü"
+    "ÀÂÊÔÛÃÕÁÉÍÓÚÇÜ"
+    "\""
+    "ABCDEFGHIJKLMNOPQRSTUVXYWZ"
+    "abcdefghijklmnopqrstuvxywz"
     " 1234567890!@#$%¨&*(),.?:;{}[]°º/\\|<>-=+");
 const QString kTo = QString::fromUtf8(
-    "aaeouaoaeioucu" "AAEOUAOAEIOUCU" " "
-    "ABCDEFGHIJKLMNOPQRSTUVXYWZ" "ABCDEFGHIJKLMNOPQRSTUVXYWZ"
+    "aaeouaoaeioucu"
+    "AAEOUAOAEIOUCU"
+    " "
+    "ABCDEFGHIJKLMNOPQRSTUVXYWZ"
+    "ABCDEFGHIJKLMNOPQRSTUVXYWZ"
     " 1234567890!@#$%¨&*(),.?:;{}[]°º/\\|<>-=+");
 
 } // namespace

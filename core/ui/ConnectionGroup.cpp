@@ -17,7 +17,8 @@ namespace {
 class StatusLabel : public QLabel
 {
 public:
-    StatusLabel(const QString &text, const QStringList &texts, QWidget *parent) : QLabel(text, parent), m_texts(texts) {}
+    StatusLabel(const QString &text, const QStringList &texts, QWidget *parent)
+        : QLabel(text, parent), m_texts(texts) { }
     QSize sizeHint() const override { return widened(QLabel::sizeHint()); }
     QSize minimumSizeHint() const override { return widened(QLabel::minimumSizeHint()); }
 
@@ -43,7 +44,7 @@ ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget 
     if (!options.databaseDefault.isEmpty()) m_base.database = options.databaseDefault;
     if (!options.providerName.isEmpty()) m_base.provider = options.providerName;
     m_connName = uniqueConnectionName(options.connectionName.isEmpty() ? QStringLiteral("con") + options.role
-                                                                        : options.connectionName);
+                                                                       : options.connectionName);
     setObjectName(QStringLiteral("grp") + options.role);
 
     auto *grid = new QGridLayout(this);
@@ -92,7 +93,10 @@ ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget 
     connect(m_conectar, &QPushButton::clicked, this, &ConnectionGroup::conectar);
 }
 
-ConnectionGroup::~ConnectionGroup() { closeConnection(m_connName); }
+ConnectionGroup::~ConnectionGroup()
+{
+    closeConnection(m_connName);
+}
 
 QSqlDatabase ConnectionGroup::database() const
 {

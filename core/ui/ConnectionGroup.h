@@ -17,12 +17,12 @@ class QPushButton;
 
 struct ConnectionGroupOptions
 {
-    QString title;              // group caption ("Norvadeck", "SysPDV", "Banco de Origem", ...)
-    QString role;               // component name part: edtBanco<role>, edtHost<role>, ...
-    QString connectionName;     // e.g. "conNorvadeck"
+    QString title;          // group caption ("Norvadeck", "SysPDV", "Banco de Origem", ...)
+    QString role;           // component name part: edtBanco<role>, edtHost<role>, ...
+    QString connectionName; // e.g. "conNorvadeck"
     Defaults::Role defaults = Defaults::Role::ProductDb;
-    QString databaseDefault;    // replaces the role's default database when set
-    QString providerName;       // replaces the role's provider text (e.g. "postgreSQL")
+    QString databaseDefault; // replaces the role's default database when set
+    QString providerName;    // replaces the role's provider text (e.g. "postgreSQL")
 
     enum class OnError {
         ShowText,     // message box with the driver's text
@@ -37,17 +37,19 @@ struct ConnectionGroupOptions
     // after trimming; the messages for each, in that order (empty: no check).
     QStringList blankMessages;
 
-    QString statusName;                      // default "lblStatus" + role
+    QString statusName; // default "lblStatus" + role
     QString statusInitial = QStringLiteral("Não Conectado");
 
-    enum class FileButton { None, Browse, Inert };
+    enum class FileButton { None,
+                            Browse,
+                            Inert };
     FileButton fileButton = FileButton::None; // the "..." beside the database edit
     QString fileFilter;
     bool databaseReadOnly = false;
 
-    bool applyLogin = true;   // false: only server and database are applied
-    bool portEdit = false;    // a port edit (digits only)
-    bool applyPort = false;   // whether the port edit is applied
+    bool applyLogin = true; // false: only server and database are applied
+    bool portEdit = false;  // a port edit (digits only)
+    bool applyPort = false; // whether the port edit is applied
     QString portDefault = QStringLiteral("5432");
     bool windowsAuthCheck = false; // "Autenticação do Windows": when checked, no login is applied
     // Server, user and password are applied trimmed; a blank server becomes blankServer,

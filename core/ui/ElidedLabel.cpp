@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QStyle>
 
-ElidedLabel::ElidedLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+ElidedLabel::ElidedLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
 {
     // Ignored: the layout gives the label the width the other widgets make, whatever the text.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

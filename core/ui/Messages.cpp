@@ -50,8 +50,14 @@ bool Messages::ask(const QString &text, QWidget *parent)
     return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void Messages::setShowHandler(ShowHandler h) { g_show = std::move(h); }
-void Messages::setAskHandler(AskHandler h) { g_ask = std::move(h); }
+void Messages::setShowHandler(ShowHandler h)
+{
+    g_show = std::move(h);
+}
+void Messages::setAskHandler(AskHandler h)
+{
+    g_ask = std::move(h);
+}
 
 QString FileDialogs::openFile(QWidget *parent, const QString &caption, const QString &filter)
 {
@@ -74,7 +80,10 @@ QString FileDialogs::existingDirectory(QWidget *parent, const QString &caption)
     return QFileDialog::getExistingDirectory(parent, caption);
 }
 
-void FileDialogs::setHandler(Handler h) { g_files = std::move(h); }
+void FileDialogs::setHandler(Handler h)
+{
+    g_files = std::move(h);
+}
 
 MessageRecorder::MessageRecorder()
 {

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <exception>
 
-ToolWindow::ToolWindow(QWidget *parent) : QDialog(parent) {}
+ToolWindow::ToolWindow(QWidget *parent)
+    : QDialog(parent) { }
 
 QString currentExceptionText()
 {

@@ -17,10 +17,11 @@ void setBarMaximum(QProgressBar *bar, qint64 max);
 class WidgetProgress : public Progress
 {
 public:
-    WidgetProgress(QLabel *caption, QProgressBar *bar) : m_caption(caption), m_bar(bar) { m_timer.start(); }
+    WidgetProgress(QLabel *caption, QProgressBar *bar)
+        : m_caption(caption), m_bar(bar) { m_timer.start(); }
     void setCaption(const QString &text) override; // shown at once
     void setMaximum(qint64 max) override;
-    void setPosition(qint64 pos) override;         // shown at most every 50 ms
+    void setPosition(qint64 pos) override; // shown at most every 50 ms
 
 private:
     void pump(bool force);

@@ -20,209 +20,676 @@ inline constexpr quint8 OrdinalNenhum = 255;
 // Enumerations common to every document kind
 
 enum TnfeTipoCampo : quint8 {
-    tcStr, tcInt, tcDat, tcDatHor, tcEsp, tcDe2, tcDe3, tcDe4, tcDe5, tcDe6, tcDe7, tcDe8, tcDe10,
-    tcHor, tcDatCFe, tcHorCFe, tcDatVcto, tcDatHorCFe, tcBoolStr, tcStrOrig, tcNumStr, tcInt64,
-    tcDe1, tcDatBol
+    tcStr,
+    tcInt,
+    tcDat,
+    tcDatHor,
+    tcEsp,
+    tcDe2,
+    tcDe3,
+    tcDe4,
+    tcDe5,
+    tcDe6,
+    tcDe7,
+    tcDe8,
+    tcDe10,
+    tcHor,
+    tcDatCFe,
+    tcHorCFe,
+    tcDatVcto,
+    tcDatHorCFe,
+    tcBoolStr,
+    tcStrOrig,
+    tcNumStr,
+    tcInt64,
+    tcDe1,
+    tcDatBol
 };
 
-enum TnfeTagAssinatura : quint8 { taSempre, taNunca, taSomenteSeAssinada, taSomenteParaNaoAssinada };
+enum TnfeTagAssinatura : quint8 { taSempre,
+                                  taNunca,
+                                  taSomenteSeAssinada,
+                                  taSomenteParaNaoAssinada };
 
-enum TnfeTipoImpressao : quint8 { tiSemGeracao, tiRetrato, tiPaisagem, tiSimplificado, tiNFCe, tiMsgEletronica };
+enum TnfeTipoImpressao : quint8 { tiSemGeracao,
+                                  tiRetrato,
+                                  tiPaisagem,
+                                  tiSimplificado,
+                                  tiNFCe,
+                                  tiMsgEletronica };
 
 enum TnfeTipoEmissao : quint8 {
-    teNormal, teContingencia, teSCAN, teDPEC, teFSDA, teSVCAN, teSVCRS, teSVCSP, teOffLine
+    teNormal,
+    teContingencia,
+    teSCAN,
+    teDPEC,
+    teFSDA,
+    teSVCAN,
+    teSVCRS,
+    teSVCSP,
+    teOffLine
 };
 
-enum TnfeTipoAmbiente : quint8 { taProducao, taHomologacao };
+enum TnfeTipoAmbiente : quint8 { taProducao,
+                                 taHomologacao };
 
 enum TnfeProcessoEmissao : quint8 {
-    peAplicativoContribuinte, peAvulsaFisco, peAvulsaContribuinte, peContribuinteAplicativoFisco
+    peAplicativoContribuinte,
+    peAvulsaFisco,
+    peAvulsaContribuinte,
+    peContribuinteAplicativoFisco
 };
 
 enum TnfeOrigemMercadoria : quint8 {
-    oeNacional, oeEstrangeiraImportacaoDireta, oeEstrangeiraAdquiridaBrasil,
-    oeNacionalConteudoImportacaoSuperior40, oeNacionalProcessosBasicos,
-    oeNacionalConteudoImportacaoInferiorIgual40, oeEstrangeiraImportacaoDiretaSemSimilar,
-    oeEstrangeiraAdquiridaBrasilSemSimilar, oeNacionalConteudoImportacaoSuperior70,
-    oeReservadoParaUsoFuturo, oeVazio
+    oeNacional,
+    oeEstrangeiraImportacaoDireta,
+    oeEstrangeiraAdquiridaBrasil,
+    oeNacionalConteudoImportacaoSuperior40,
+    oeNacionalProcessosBasicos,
+    oeNacionalConteudoImportacaoInferiorIgual40,
+    oeEstrangeiraImportacaoDiretaSemSimilar,
+    oeEstrangeiraAdquiridaBrasilSemSimilar,
+    oeNacionalConteudoImportacaoSuperior70,
+    oeReservadoParaUsoFuturo,
+    oeVazio
 };
 
 enum TnfeCSTIcms : quint8 {
-    cst00, cst10, cst20, cst30, cst40, cst41, cst45, cst50, cst51, cst60, cst70, cst80, cst81, cst90,
-    cstPart10, cstPart90, cstRep41, cstVazio, cstICMSOutraUF, cstICMSSN, cstRep60, cst02, cst15,
-    cst53, cst61, cst01, cst12, cst13, cst14, cst21, cst72, cst73, cst74
+    cst00,
+    cst10,
+    cst20,
+    cst30,
+    cst40,
+    cst41,
+    cst45,
+    cst50,
+    cst51,
+    cst60,
+    cst70,
+    cst80,
+    cst81,
+    cst90,
+    cstPart10,
+    cstPart90,
+    cstRep41,
+    cstVazio,
+    cstICMSOutraUF,
+    cstICMSSN,
+    cstRep60,
+    cst02,
+    cst15,
+    cst53,
+    cst61,
+    cst01,
+    cst12,
+    cst13,
+    cst14,
+    cst21,
+    cst72,
+    cst73,
+    cst74
 };
 
 enum TnfeCSOSNIcms : quint8 {
-    csosnVazio, csosn101, csosn102, csosn103, csosn201, csosn202, csosn203, csosn300, csosn400,
-    csosn500, csosn900
+    csosnVazio,
+    csosn101,
+    csosn102,
+    csosn103,
+    csosn201,
+    csosn202,
+    csosn203,
+    csosn300,
+    csosn400,
+    csosn500,
+    csosn900
 };
 
 enum TnfeCstPis : quint8 {
-    pis01, pis02, pis03, pis04, pis05, pis06, pis07, pis08, pis09, pis49, pis50, pis51, pis52, pis53,
-    pis54, pis55, pis56, pis60, pis61, pis62, pis63, pis64, pis65, pis66, pis67, pis70, pis71, pis72,
-    pis73, pis74, pis75, pis98, pis99
+    pis01,
+    pis02,
+    pis03,
+    pis04,
+    pis05,
+    pis06,
+    pis07,
+    pis08,
+    pis09,
+    pis49,
+    pis50,
+    pis51,
+    pis52,
+    pis53,
+    pis54,
+    pis55,
+    pis56,
+    pis60,
+    pis61,
+    pis62,
+    pis63,
+    pis64,
+    pis65,
+    pis66,
+    pis67,
+    pis70,
+    pis71,
+    pis72,
+    pis73,
+    pis74,
+    pis75,
+    pis98,
+    pis99
 };
 
 enum TnfeCstCofins : quint8 {
-    cof01, cof02, cof03, cof04, cof05, cof06, cof07, cof08, cof09, cof49, cof50, cof51, cof52, cof53,
-    cof54, cof55, cof56, cof60, cof61, cof62, cof63, cof64, cof65, cof66, cof67, cof70, cof71, cof72,
-    cof73, cof74, cof75, cof98, cof99
+    cof01,
+    cof02,
+    cof03,
+    cof04,
+    cof05,
+    cof06,
+    cof07,
+    cof08,
+    cof09,
+    cof49,
+    cof50,
+    cof51,
+    cof52,
+    cof53,
+    cof54,
+    cof55,
+    cof56,
+    cof60,
+    cof61,
+    cof62,
+    cof63,
+    cof64,
+    cof65,
+    cof66,
+    cof67,
+    cof70,
+    cof71,
+    cof72,
+    cof73,
+    cof74,
+    cof75,
+    cof98,
+    cof99
 };
 
 enum TnfeTpEvento : quint8 {
-    teNaoMapeado, teCCe, teCancelamento, teManifDestConfirmacao, teManifDestCiencia,
-    teManifDestDesconhecimento, teManifDestOperNaoRealizada, teEncerramento, teEPEC,
-    teInclusaoCondutor, teMultiModal, teRegistroPassagem, teRegistroPassagemBRId, teEPECNFe,
-    teRegistroCTe, teRegistroPassagemNFeCancelado, teRegistroPassagemNFeRFID, teCTeCancelado,
-    teMDFeCancelado, teVistoriaSuframa, tePedProrrog1, tePedProrrog2, teCanPedProrrog1,
-    teCanPedProrrog2, teEventoFiscoPP1, teEventoFiscoPP2, teEventoFiscoCPP1, teEventoFiscoCPP2,
-    teRegistroPassagemNFe, teConfInternalizacao, teCTeAutorizado, teMDFeAutorizado,
-    tePrestDesacordo, teGTV, teMDFeAutorizado2, teNaoEmbarque, teMDFeCancelado2,
-    teMDFeAutorizadoComCTe, teRegPasNfeProMDFe, teRegPasNfeProMDFeCte, teRegPasAutMDFeComCte,
-    teCancelamentoMDFeAutComCTe, teAverbacaoExportacao, teAutCteComplementar,
-    teCancCteComplementar, teCTeSubstituicao, teCTeAnulacao, teLiberacaoEPEC, teLiberacaoPrazoCanc,
-    teAutorizadoRedespacho, teautorizadoRedespIntermed, teAutorizadoSubcontratacao,
-    teautorizadoServMultimodal, teCancSubst, teAlteracaoPoltrona, teComprEntrega,
-    teCancComprEntrega, teInclusaoDFe, teAutorizadoSubstituicao, teAutorizadoAjuste,
-    teLiberacaoPrazoCancelado, tePagamentoOperacao, teExcessoBagagem, teEncerramentoFisco,
-    teComprEntregaNFe, teCancComprEntregaNFe, teAtorInteressadoNFe, teComprEntregaCTe,
-    teCancComprEntregaCTe, teConfirmaServMDFe, teAlteracaoPagtoServMDFe, teCancPrestDesacordo,
-    teInsucessoEntregaCTe, teCancInsucessoEntregaCTe, teInsucessoEntregaNFe,
-    teCancInsucessoEntregaNFe, teConcFinanceira, teCancConcFinanceira, teRegistroPassagemMDFe
+    teNaoMapeado,
+    teCCe,
+    teCancelamento,
+    teManifDestConfirmacao,
+    teManifDestCiencia,
+    teManifDestDesconhecimento,
+    teManifDestOperNaoRealizada,
+    teEncerramento,
+    teEPEC,
+    teInclusaoCondutor,
+    teMultiModal,
+    teRegistroPassagem,
+    teRegistroPassagemBRId,
+    teEPECNFe,
+    teRegistroCTe,
+    teRegistroPassagemNFeCancelado,
+    teRegistroPassagemNFeRFID,
+    teCTeCancelado,
+    teMDFeCancelado,
+    teVistoriaSuframa,
+    tePedProrrog1,
+    tePedProrrog2,
+    teCanPedProrrog1,
+    teCanPedProrrog2,
+    teEventoFiscoPP1,
+    teEventoFiscoPP2,
+    teEventoFiscoCPP1,
+    teEventoFiscoCPP2,
+    teRegistroPassagemNFe,
+    teConfInternalizacao,
+    teCTeAutorizado,
+    teMDFeAutorizado,
+    tePrestDesacordo,
+    teGTV,
+    teMDFeAutorizado2,
+    teNaoEmbarque,
+    teMDFeCancelado2,
+    teMDFeAutorizadoComCTe,
+    teRegPasNfeProMDFe,
+    teRegPasNfeProMDFeCte,
+    teRegPasAutMDFeComCte,
+    teCancelamentoMDFeAutComCTe,
+    teAverbacaoExportacao,
+    teAutCteComplementar,
+    teCancCteComplementar,
+    teCTeSubstituicao,
+    teCTeAnulacao,
+    teLiberacaoEPEC,
+    teLiberacaoPrazoCanc,
+    teAutorizadoRedespacho,
+    teautorizadoRedespIntermed,
+    teAutorizadoSubcontratacao,
+    teautorizadoServMultimodal,
+    teCancSubst,
+    teAlteracaoPoltrona,
+    teComprEntrega,
+    teCancComprEntrega,
+    teInclusaoDFe,
+    teAutorizadoSubstituicao,
+    teAutorizadoAjuste,
+    teLiberacaoPrazoCancelado,
+    tePagamentoOperacao,
+    teExcessoBagagem,
+    teEncerramentoFisco,
+    teComprEntregaNFe,
+    teCancComprEntregaNFe,
+    teAtorInteressadoNFe,
+    teComprEntregaCTe,
+    teCancComprEntregaCTe,
+    teConfirmaServMDFe,
+    teAlteracaoPagtoServMDFe,
+    teCancPrestDesacordo,
+    teInsucessoEntregaCTe,
+    teCancInsucessoEntregaCTe,
+    teInsucessoEntregaNFe,
+    teCancInsucessoEntregaNFe,
+    teConcFinanceira,
+    teCancConcFinanceira,
+    teRegistroPassagemMDFe
 };
 
 enum TnfeRegTribISSQN : quint8 {
-    RTISSMicroempresaMunicipal, RTISSEstimativa, RTISSSociedadeProfissionais, RTISSCooperativa,
-    RTISSMEI, RTISSMEEPP, RTISSNenhum
+    RTISSMicroempresaMunicipal,
+    RTISSEstimativa,
+    RTISSSociedadeProfissionais,
+    RTISSCooperativa,
+    RTISSMEI,
+    RTISSMEEPP,
+    RTISSNenhum
 };
 
-enum TnfeindIEDest : quint8 { inContribuinte, inIsento, inNaoContribuinte };
-enum TnfeindIncentivo : quint8 { iiSim, iiNao };
-enum TpcteModal : quint8 { mdRodoviario, mdAereo, mdAquaviario, mdFerroviario, mdDutoviario, mdMultimodal };
-enum TSituacaoDFe : quint8 { snAutorizado, snDenegado, snCancelado, snEncerrado };
-enum TtpIntegra : quint8 { tiNaoInformado, tiPagIntegrado, tiPagNaoIntegrado };
-enum TIndicadorEx : quint8 { tieNenhum, tieSim, tieNao };
-enum TnfeTipoNFe : quint8 { tnEntrada, tnSaida };
+enum TnfeindIEDest : quint8 { inContribuinte,
+                              inIsento,
+                              inNaoContribuinte };
+enum TnfeindIncentivo : quint8 { iiSim,
+                                 iiNao };
+enum TpcteModal : quint8 { mdRodoviario,
+                           mdAereo,
+                           mdAquaviario,
+                           mdFerroviario,
+                           mdDutoviario,
+                           mdMultimodal };
+enum TSituacaoDFe : quint8 { snAutorizado,
+                             snDenegado,
+                             snCancelado,
+                             snEncerrado };
+enum TtpIntegra : quint8 { tiNaoInformado,
+                           tiPagIntegrado,
+                           tiPagNaoIntegrado };
+enum TIndicadorEx : quint8 { tieNenhum,
+                             tieSim,
+                             tieNao };
+enum TnfeTipoNFe : quint8 { tnEntrada,
+                            tnSaida };
 
 enum TSchemaDFe : quint8 {
-    schresNFe, schresEvento, schprocNFe, schprocEventoNFe, schresCTe, schprocCTe, schprocCTeOS,
-    schprocEventoCTe, schresMDFe, schprocMDFe, schprocEventoMDFe, schresBPe, schprocBPe,
-    schprocEventoBPe, schprocGTVe, schprocCTeSimp
+    schresNFe,
+    schresEvento,
+    schprocNFe,
+    schprocEventoNFe,
+    schresCTe,
+    schprocCTe,
+    schprocCTeOS,
+    schprocEventoCTe,
+    schresMDFe,
+    schprocMDFe,
+    schprocEventoMDFe,
+    schresBPe,
+    schprocBPe,
+    schprocEventoBPe,
+    schprocGTVe,
+    schprocCTeSimp
 };
 
 // ---------------------------------------------------------------------------
 // Enumerations of the NF-e and NFC-e layout
 
-enum TnfeIndicadorPagamento : quint8 { ipVista, ipPrazo, ipOutras, ipNenhum };
+enum TnfeIndicadorPagamento : quint8 { ipVista,
+                                       ipPrazo,
+                                       ipOutras,
+                                       ipNenhum };
 enum TnfeDeterminacaoBaseIcms : quint8 {
-    dbiMargemValorAgregado, dbiPauta, dbiPrecoTabelado, dbiValorOperacao, dbiNenhum
+    dbiMargemValorAgregado,
+    dbiPauta,
+    dbiPrecoTabelado,
+    dbiValorOperacao,
+    dbiNenhum
 };
 // The empty code reads as OrdinalNenhum.
 enum TnfeDeterminacaoBaseIcmsST : quint8 {
-    dbisPrecoTabelado, dbisListaNegativa, dbisListaPositiva, dbisListaNeutra,
-    dbisMargemValorAgregado, dbisPauta, dbisValordaOperacao
+    dbisPrecoTabelado,
+    dbisListaNegativa,
+    dbisListaPositiva,
+    dbisListaNeutra,
+    dbisMargemValorAgregado,
+    dbisPauta,
+    dbisValordaOperacao
 };
 // The empty code reads as OrdinalNenhum.
 enum TnfeMotivoDesoneracaoICMS : quint8 {
-    mdiTaxi, mdiDeficienteFisico, mdiProdutorAgropecuario, mdiFrotistaLocadora,
-    mdiDiplomaticoConsular, mdiAmazoniaLivreComercio, mdiSuframa, mdiVendaOrgaosPublicos, mdiOutros,
-    mdiDeficienteCondutor, mdiDeficienteNaoCondutor, mdiOrgaoFomento, mdiOlimpiadaRio2016,
+    mdiTaxi,
+    mdiDeficienteFisico,
+    mdiProdutorAgropecuario,
+    mdiFrotistaLocadora,
+    mdiDiplomaticoConsular,
+    mdiAmazoniaLivreComercio,
+    mdiSuframa,
+    mdiVendaOrgaosPublicos,
+    mdiOutros,
+    mdiDeficienteCondutor,
+    mdiDeficienteNaoCondutor,
+    mdiOrgaoFomento,
+    mdiOlimpiadaRio2016,
     mdiSolicitadoFisco
 };
 enum TnfeCstIpi : quint8 {
-    ipi00, ipi49, ipi50, ipi99, ipi01, ipi02, ipi03, ipi04, ipi05, ipi51, ipi52, ipi53, ipi54, ipi55
+    ipi00,
+    ipi49,
+    ipi50,
+    ipi99,
+    ipi01,
+    ipi02,
+    ipi03,
+    ipi04,
+    ipi05,
+    ipi51,
+    ipi52,
+    ipi53,
+    ipi54,
+    ipi55
 };
 enum TnfeIndicadorProcesso : quint8 {
-    ipSEFAZ, ipJusticaFederal, ipJusticaEstadual, ipSecexRFB, ipCONFAZ, ipOutros
+    ipSEFAZ,
+    ipJusticaFederal,
+    ipJusticaEstadual,
+    ipSecexRFB,
+    ipCONFAZ,
+    ipOutros
 };
-enum TnfeCRT : quint8 { crtSimplesNacional, crtSimplesExcessoReceita, crtRegimeNormal, crtMEI };
-enum TnfeIndicadorTotal : quint8 { itSomaTotalNFe, itNaoSomaTotalNFe };
-enum TnfeECFModRef : quint8 { ECFModRefVazio, ECFModRef2B, ECFModRef2C, ECFModRef2D };
+enum TnfeCRT : quint8 { crtSimplesNacional,
+                        crtSimplesExcessoReceita,
+                        crtRegimeNormal,
+                        crtMEI };
+enum TnfeIndicadorTotal : quint8 { itSomaTotalNFe,
+                                   itNaoSomaTotalNFe };
+enum TnfeECFModRef : quint8 { ECFModRefVazio,
+                              ECFModRef2B,
+                              ECFModRef2C,
+                              ECFModRef2D };
 enum TnfeISSQNcSitTrib : quint8 {
-    ISSQNcSitTribVazio, ISSQNcSitTribNORMAL, ISSQNcSitTribRETIDA, ISSQNcSitTribSUBSTITUTA,
+    ISSQNcSitTribVazio,
+    ISSQNcSitTribNORMAL,
+    ISSQNcSitTribRETIDA,
+    ISSQNcSitTribSUBSTITUTA,
     ISSQNcSitTribISENTA
 };
-enum TnfeDestinoOperacao : quint8 { doInterna, doInterestadual, doExterior };
-enum TnfeConsumidorFinal : quint8 { cfNao, cfConsumidorFinal };
+enum TnfeDestinoOperacao : quint8 { doInterna,
+                                    doInterestadual,
+                                    doExterior };
+enum TnfeConsumidorFinal : quint8 { cfNao,
+                                    cfConsumidorFinal };
 enum TnfePresencaComprador : quint8 {
-    pcNao, pcPresencial, pcInternet, pcTeleatendimento, pcEntregaDomicilio,
-    pcPresencialForaEstabelecimento, pcOutros
+    pcNao,
+    pcPresencial,
+    pcInternet,
+    pcTeleatendimento,
+    pcEntregaDomicilio,
+    pcPresencialForaEstabelecimento,
+    pcOutros
 };
 enum TnfeFormaPagamento : quint8 {
-    fpDinheiro, fpCheque, fpCartaoCredito, fpCartaoDebito, fpCreditoLoja, fpValeAlimentacao,
-    fpValeRefeicao, fpValePresente, fpValeCombustivel, fpDuplicataMercantil, fpBoletoBancario,
-    fpDepositoBancario, fpPagamentoInstantaneo, fpTransfBancario, fpProgramaFidelidade,
-    fpSemPagamento, fpRegimeEspecial, fpOutro, fpPagamentoInstantaneoEstatico,
-    fpCreditoEmLojaPorDevolucao, fpFalhaHardware
+    fpDinheiro,
+    fpCheque,
+    fpCartaoCredito,
+    fpCartaoDebito,
+    fpCreditoLoja,
+    fpValeAlimentacao,
+    fpValeRefeicao,
+    fpValePresente,
+    fpValeCombustivel,
+    fpDuplicataMercantil,
+    fpBoletoBancario,
+    fpDepositoBancario,
+    fpPagamentoInstantaneo,
+    fpTransfBancario,
+    fpProgramaFidelidade,
+    fpSemPagamento,
+    fpRegimeEspecial,
+    fpOutro,
+    fpPagamentoInstantaneoEstatico,
+    fpCreditoEmLojaPorDevolucao,
+    fpFalhaHardware
 };
 // The empty code reads as OrdinalNenhum (no card brand).
 enum TnfeBandeiraCartao : quint8 {
-    bcVisa, bcMasterCard, bcAmericanExpress, bcSorocred, bcDinersClub, bcElo, bcHipercard, bcAura,
-    bcCabal, bcAlelo, bcBanesCard, bcCalCard, bcCredz, bcDiscover, bcGoodCard, bcGreenCard, bcHiper,
-    bcJcB, bcMais, bcMaxVan, bcPolicard, bcRedeCompras, bcSodexo, bcValeCard, bcVerocheque, bcVR,
-    bcTicket, bcOutros
+    bcVisa,
+    bcMasterCard,
+    bcAmericanExpress,
+    bcSorocred,
+    bcDinersClub,
+    bcElo,
+    bcHipercard,
+    bcAura,
+    bcCabal,
+    bcAlelo,
+    bcBanesCard,
+    bcCalCard,
+    bcCredz,
+    bcDiscover,
+    bcGoodCard,
+    bcGreenCard,
+    bcHiper,
+    bcJcB,
+    bcMais,
+    bcMaxVan,
+    bcPolicard,
+    bcRedeCompras,
+    bcSodexo,
+    bcValeCard,
+    bcVerocheque,
+    bcVR,
+    bcTicket,
+    bcOutros
 };
 enum TnfeTipoViaTransp : quint8 {
-    tvMaritima, tvFluvial, tvLacustre, tvAerea, tvPostal, tvFerroviaria, tvRodoviaria, tvConduto,
-    tvMeiosProprios, tvEntradaSaidaFicta, tvCourier, tvEmMaos, tvPorReboque
+    tvMaritima,
+    tvFluvial,
+    tvLacustre,
+    tvAerea,
+    tvPostal,
+    tvFerroviaria,
+    tvRodoviaria,
+    tvConduto,
+    tvMeiosProprios,
+    tvEntradaSaidaFicta,
+    tvCourier,
+    tvEmMaos,
+    tvPorReboque
 };
-enum TnfeTipoIntermedio : quint8 { tiContaPropria, tiContaOrdem, tiEncomenda };
-enum TnfeindISSRet : quint8 { iirSim, iirNao };
+enum TnfeTipoIntermedio : quint8 { tiContaPropria,
+                                   tiContaOrdem,
+                                   tiEncomenda };
+enum TnfeindISSRet : quint8 { iirSim,
+                              iirNao };
 enum TnfeindISS : quint8 {
-    iiExigivel, iiNaoIncidencia, iiIsencao, iiExportacao, iiImunidade, iiExigSuspDecisaoJudicial,
+    iiExigivel,
+    iiNaoIncidencia,
+    iiIsencao,
+    iiExportacao,
+    iiImunidade,
+    iiExigSuspDecisaoJudicial,
     iiExigSuspProcessoAdm
 };
 enum TnfeTipoAutor : quint8 {
-    taEmpresaEmitente, taEmpresaDestinataria, taEmpresa, taFisco, taRFB, taOutros
+    taEmpresaEmitente,
+    taEmpresaDestinataria,
+    taEmpresa,
+    taFisco,
+    taRFB,
+    taOutros
 };
-enum TnfeIndOperacao : quint8 { ioConsultaCSC, ioNovoCSC, ioRevogaCSC };
-enum TIndSomaPISST : quint8 { ispNenhum, ispPISSTNaoCompoe, ispPISSTCompoe };
-enum TIndSomaCOFINSST : quint8 { iscNenhum, iscCOFINSSTNaoCompoe, iscCOFINSSTCompoe };
-enum TnfeVersaoDF : quint8 { ve200, ve300, ve310, ve400 };
-enum TnfeFinalidadeNFe : quint8 { fnNormal, fnComplementar, fnAjuste, fnDevolucao, fnCredito, fnDebito };
-enum TnfeModeloDF : quint8 { moNFe, moNFCe };
-enum TnfeVersaoQrCode : quint8 { veqr000, veqr100, veqr200, veqr300 };
-enum TnfeTipoOperacao : quint8 { toVendaConcessionaria, toFaturamentoDireto, toVendaDireta, toOutros };
-enum TnfeCondicaoVeiculo : quint8 { cvAcabado, cvInacabado, cvSemiAcabado };
-enum TnfeTipoArma : quint8 { taUsoPermitido, taUsoRestrito };
-enum TnfeIndEscala : quint8 { ieRelevante, ieNaoRelevante, ieNenhum };
+enum TnfeIndOperacao : quint8 { ioConsultaCSC,
+                                ioNovoCSC,
+                                ioRevogaCSC };
+enum TIndSomaPISST : quint8 { ispNenhum,
+                              ispPISSTNaoCompoe,
+                              ispPISSTCompoe };
+enum TIndSomaCOFINSST : quint8 { iscNenhum,
+                                 iscCOFINSSTNaoCompoe,
+                                 iscCOFINSSTCompoe };
+enum TnfeVersaoDF : quint8 { ve200,
+                             ve300,
+                             ve310,
+                             ve400 };
+enum TnfeFinalidadeNFe : quint8 { fnNormal,
+                                  fnComplementar,
+                                  fnAjuste,
+                                  fnDevolucao,
+                                  fnCredito,
+                                  fnDebito };
+enum TnfeModeloDF : quint8 { moNFe,
+                             moNFCe };
+enum TnfeVersaoQrCode : quint8 { veqr000,
+                                 veqr100,
+                                 veqr200,
+                                 veqr300 };
+enum TnfeTipoOperacao : quint8 { toVendaConcessionaria,
+                                 toFaturamentoDireto,
+                                 toVendaDireta,
+                                 toOutros };
+enum TnfeCondicaoVeiculo : quint8 { cvAcabado,
+                                    cvInacabado,
+                                    cvSemiAcabado };
+enum TnfeTipoArma : quint8 { taUsoPermitido,
+                             taUsoRestrito };
+enum TnfeIndEscala : quint8 { ieRelevante,
+                              ieNaoRelevante,
+                              ieNenhum };
 enum TnfeModalidadeFrete : quint8 {
-    mfContaEmitente, mfContaDestinatario, mfContaTerceiros, mfProprioRemetente,
-    mfProprioDestinatario, mfSemFrete
+    mfContaEmitente,
+    mfContaDestinatario,
+    mfContaTerceiros,
+    mfProprioRemetente,
+    mfProprioDestinatario,
+    mfSemFrete
 };
-enum TAutorizacao : quint8 { taNaoPermite, taPermite, taNaoInformar };
-enum TindIntermed : quint8 { iiSemOperacao, iiOperacaoSemIntermediador, iiOperacaoComIntermediador };
+enum TAutorizacao : quint8 { taNaoPermite,
+                             taPermite,
+                             taNaoInformar };
+enum TindIntermed : quint8 { iiSemOperacao,
+                             iiOperacaoSemIntermediador,
+                             iiOperacaoComIntermediador };
 enum TtpAto : quint8 {
-    taNenhum, taTermoAcordo, taRegimeEspecial, taAutorizacaoEspecifica, taAjusteSNIEF, taConvenioICMS
+    taNenhum,
+    taTermoAcordo,
+    taRegimeEspecial,
+    taAutorizacaoEspecifica,
+    taAjusteSNIEF,
+    taConvenioICMS
 };
-enum TindImport : quint8 { iiNacional, iiImportado };
-enum TmotRedAdRem : quint8 { motTranspColetivo, motOutros };
-enum TtpMotivo : quint8 { tmNaoEncontrado, tmRecusa, tmInexistente, tmOutro };
-enum TtpGuia : quint8 { tpgNenhum, tpgGTA, tpgTTA, tpgDTA, tpgATV, tpgPTV, tpgGTV, tpgGuiaFlorestal };
+enum TindImport : quint8 { iiNacional,
+                           iiImportado };
+enum TmotRedAdRem : quint8 { motTranspColetivo,
+                             motOutros };
+enum TtpMotivo : quint8 { tmNaoEncontrado,
+                          tmRecusa,
+                          tmInexistente,
+                          tmOutro };
+enum TtpGuia : quint8 { tpgNenhum,
+                        tpgGTA,
+                        tpgTTA,
+                        tpgDTA,
+                        tpgATV,
+                        tpgPTV,
+                        tpgGTV,
+                        tpgGuiaFlorestal };
 enum TtpNFDebito : quint8 {
-    tdNenhum, tdTransferenciaCreditoCooperativa, tdAnulacao, tdDebitosNaoProcessadas, tdMultaJuros,
+    tdNenhum,
+    tdTransferenciaCreditoCooperativa,
+    tdAnulacao,
+    tdDebitosNaoProcessadas,
+    tdMultaJuros,
     tdTransferenciaCreditoSucessao
 };
-enum TtpNFCredito : quint8 { tcNenhum, tc01 };
-enum TtpEnteGov : quint8 { tcgUniao, tcgEstados, tcgDistritoFederal, tcgMunicipios };
+enum TtpNFCredito : quint8 { tcNenhum,
+                             tc01 };
+enum TtpEnteGov : quint8 { tcgUniao,
+                           tcgEstados,
+                           tcgDistritoFederal,
+                           tcgMunicipios };
 enum TLayOut : quint8 {
-    LayNfeRecepcao, LayNfeRetRecepcao, LayNfeCancelamento, LayNfeInutilizacao, LayNfeConsulta,
-    LayNfeStatusServico, LayNfeCadastro, LayNFeCCe, LayNFeEvento, LayNFeEventoAN,
-    LayNFeConsNFeDest, LayNFeDownloadNFe, LayNfeAutorizacao, LayNfeRetAutorizacao,
-    LayAdministrarCSCNFCe, LayDistDFeInt, LayNFCeEPEC, LayNFeURLQRCode, LayURLConsultaNFe,
+    LayNfeRecepcao,
+    LayNfeRetRecepcao,
+    LayNfeCancelamento,
+    LayNfeInutilizacao,
+    LayNfeConsulta,
+    LayNfeStatusServico,
+    LayNfeCadastro,
+    LayNFeCCe,
+    LayNFeEvento,
+    LayNFeEventoAN,
+    LayNFeConsNFeDest,
+    LayNFeDownloadNFe,
+    LayNfeAutorizacao,
+    LayNfeRetAutorizacao,
+    LayAdministrarCSCNFCe,
+    LayDistDFeInt,
+    LayNFCeEPEC,
+    LayNFeURLQRCode,
+    LayURLConsultaNFe,
     LayURLConsultaNFCe
 };
 enum TSchemaNFe : quint8 {
-    schErro, schNfe, schcancNFe, schInutNFe, schEnvCCe, schEnvEventoCancNFe, schEnvConfRecebto,
-    schEnvEPEC, schconsReciNFe, schconsSitNFe, schconsStatServ, schconsCad, schenvEvento,
-    schconsNFeDest, schdownloadNFe, schretEnviNFe, schadmCscNFCe, schdistDFeInt, scheventoEPEC,
-    schCancSubst, schPedProrrog1, schPedProrrog2, schCanPedProrrog1, schCanPedProrrog2,
-    schManifDestConfirmacao, schManifDestCiencia, schManifDestDesconhecimento,
-    schManifDestOperNaoRealizada, schCompEntrega, schCancCompEntrega, schAtorInteressadoNFe,
-    schInsucessoEntregaNFe, schCancInsucessoEntregaNFe, schConcFinanceira, schCancConcFinanceira
+    schErro,
+    schNfe,
+    schcancNFe,
+    schInutNFe,
+    schEnvCCe,
+    schEnvEventoCancNFe,
+    schEnvConfRecebto,
+    schEnvEPEC,
+    schconsReciNFe,
+    schconsSitNFe,
+    schconsStatServ,
+    schconsCad,
+    schenvEvento,
+    schconsNFeDest,
+    schdownloadNFe,
+    schretEnviNFe,
+    schadmCscNFCe,
+    schdistDFeInt,
+    scheventoEPEC,
+    schCancSubst,
+    schPedProrrog1,
+    schPedProrrog2,
+    schCanPedProrrog1,
+    schCanPedProrrog2,
+    schManifDestConfirmacao,
+    schManifDestCiencia,
+    schManifDestDesconhecimento,
+    schManifDestOperNaoRealizada,
+    schCompEntrega,
+    schCancCompEntrega,
+    schAtorInteressadoNFe,
+    schInsucessoEntregaNFe,
+    schCancInsucessoEntregaNFe,
+    schConcFinanceira,
+    schCancConcFinanceira
 };
-enum TForcarGeracaoTag : quint8 { fgtNunca, fgtSomenteProducao, fgtSomenteHomologacao, fgtSempre };
+enum TForcarGeracaoTag : quint8 { fgtNunca,
+                                  fgtSomenteProducao,
+                                  fgtSomenteHomologacao,
+                                  fgtSempre };
 
 // ---------------------------------------------------------------------------
 // The engine

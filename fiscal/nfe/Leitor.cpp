@@ -17,7 +17,10 @@ namespace {
 constexpr int kNiveis = 11;
 
 // Blanks and control characters, as the files put them around values.
-bool ehBranco(QChar c) { return c.unicode() <= 0x20; }
+bool ehBranco(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
 
 QStringView aparar(QStringView s)
 {
@@ -188,11 +191,7 @@ const QHash<QString, QChar> &entidadesNomeadas()
             char16_t maiuscula;
         };
         static constexpr Letra letras[] = {
-            {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Atilde", 0xC3}, {"Auml", 0xC4},
-            {"Ccedil", 0xC7}, {"Egrave", 0xC8}, {"Eacute", 0xC9}, {"Ecirc", 0xCA}, {"Euml", 0xCB},
-            {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE}, {"Iuml", 0xCF}, {"Ograve", 0xD2},
-            {"Oacute", 0xD3}, {"Ocirc", 0xD4}, {"Otilde", 0xD5}, {"Ouml", 0xD6}, {"Ugrave", 0xD9},
-            {"Uacute", 0xDA}, {"Ucirc", 0xDB}, {"Uuml", 0xDC}};
+            {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Atilde", 0xC3}, {"Auml", 0xC4}, {"Ccedil", 0xC7}, {"Egrave", 0xC8}, {"Eacute", 0xC9}, {"Ecirc", 0xCA}, {"Euml", 0xCB}, {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE}, {"Iuml", 0xCF}, {"Ograve", 0xD2}, {"Oacute", 0xD3}, {"Ocirc", 0xD4}, {"Otilde", 0xD5}, {"Ouml", 0xD6}, {"Ugrave", 0xD9}, {"Uacute", 0xDA}, {"Ucirc", 0xDB}, {"Uuml", 0xDC}};
         for (const Letra &l : letras) {
             const QString nome = QString::fromLatin1(l.nome);
             h.insert(QLatin1Char('&') + nome + QLatin1Char(';'), QChar(l.maiuscula));
@@ -242,7 +241,10 @@ QString decodificar(const QString &s)
     return r;
 }
 
-int posicao(qsizetype idx) { return static_cast<int>(idx) + 1; } // 0 when not found
+int posicao(qsizetype idx)
+{
+    return static_cast<int>(idx) + 1;
+} // 0 when not found
 
 } // namespace
 
@@ -446,7 +448,10 @@ double ImpliedDecimalToFloat(const QString &s, int decimais)
     return v;
 }
 
-QString DecodificarEntidades(const QString &s) { return decodificar(s); }
+QString DecodificarEntidades(const QString &s)
+{
+    return decodificar(s);
+}
 
 QString DecodificarAtributo(const QString &s)
 {
@@ -772,7 +777,10 @@ int TLeitor::PosLast(const QString &SubStr, const QString &S)
     return posicao(S.lastIndexOf(SubStr));
 }
 
-void TLeitor::GroupStore() { FGroup.append(Grupo); }
+void TLeitor::GroupStore()
+{
+    FGroup.append(Grupo);
+}
 
 void TLeitor::GroupRestore(bool ARemoveLast)
 {

@@ -29,9 +29,14 @@ TDataHora QDateTimeToDataHora(const QDateTime &dt);
 class TValorCampo
 {
 public:
-    enum Tipo : quint8 { Texto, Inteiro, Inteiro64, Flutuante, DataHora };
+    enum Tipo : quint8 { Texto,
+                         Inteiro,
+                         Inteiro64,
+                         Flutuante,
+                         DataHora };
 
-    TValorCampo() : m_tipo(Inteiro) {}
+    TValorCampo()
+        : m_tipo(Inteiro) { }
     static TValorCampo texto(const QString &s);
     static TValorCampo inteiro(qint32 v);
     static TValorCampo inteiro64(qint64 v);

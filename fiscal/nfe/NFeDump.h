@@ -9,4 +9,4 @@
 
 #include <QStringList>
 
-QStringList DumpNFe(const TNFe& NFe);
+QStringList DumpNFe(const TNFe &NFe);

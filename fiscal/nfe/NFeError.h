@@ -8,7 +8,8 @@
 class ENFeError : public std::runtime_error
 {
 public:
-    explicit ENFeError(const QString &msg) : std::runtime_error(msg.toStdString()) {}
+    explicit ENFeError(const QString &msg)
+        : std::runtime_error(msg.toStdString()) { }
     QString message() const { return QString::fromUtf8(what()); }
 };
 

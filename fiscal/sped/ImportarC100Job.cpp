@@ -11,7 +11,10 @@
 
 namespace {
 
-enum class Tipo { Inteiro, Texto, Data, Valor };
+enum class Tipo { Inteiro,
+                  Texto,
+                  Data,
+                  Valor };
 
 struct Campo
 {
@@ -22,15 +25,33 @@ struct Campo
 
 // The C100 fields in layout order: field k of the record is item k + 2 of its line.
 const Campo kCampos[] = {
-    {"IND_OPER", Tipo::Inteiro, 0},   {"IND_EMIT", Tipo::Inteiro, 0},     {"COD_PART", Tipo::Texto, 60},
-    {"COD_MOD", Tipo::Texto, 2},      {"COD_SIT", Tipo::Texto, 2},        {"SER", Tipo::Texto, 3},
-    {"NUM_DOC", Tipo::Texto, 9},      {"CHV_NFE", Tipo::Texto, 44},       {"DT_DOC", Tipo::Data, 0},
-    {"DT_E_S", Tipo::Data, 0},        {"VL_DOC", Tipo::Valor, 0},         {"IND_PGTO", Tipo::Inteiro, 0},
-    {"VL_DESC", Tipo::Valor, 0},      {"VL_ABAT_NT", Tipo::Valor, 0},     {"VL_MERC", Tipo::Valor, 0},
-    {"IND_FRT", Tipo::Inteiro, 0},    {"VL_FRT", Tipo::Valor, 0},         {"VL_SEG", Tipo::Valor, 0},
-    {"VL_OUT_DA", Tipo::Valor, 0},    {"VL_BC_ICMS", Tipo::Valor, 0},     {"VL_ICMS", Tipo::Valor, 0},
-    {"VL_BC_ICMS_ST", Tipo::Valor, 0}, {"VL_ICMS_ST", Tipo::Valor, 0},    {"VL_IPI", Tipo::Valor, 0},
-    {"VL_PIS", Tipo::Valor, 0},       {"VL_COFINS", Tipo::Valor, 0},      {"VL_PIS_ST", Tipo::Valor, 0},
+    {"IND_OPER", Tipo::Inteiro, 0},
+    {"IND_EMIT", Tipo::Inteiro, 0},
+    {"COD_PART", Tipo::Texto, 60},
+    {"COD_MOD", Tipo::Texto, 2},
+    {"COD_SIT", Tipo::Texto, 2},
+    {"SER", Tipo::Texto, 3},
+    {"NUM_DOC", Tipo::Texto, 9},
+    {"CHV_NFE", Tipo::Texto, 44},
+    {"DT_DOC", Tipo::Data, 0},
+    {"DT_E_S", Tipo::Data, 0},
+    {"VL_DOC", Tipo::Valor, 0},
+    {"IND_PGTO", Tipo::Inteiro, 0},
+    {"VL_DESC", Tipo::Valor, 0},
+    {"VL_ABAT_NT", Tipo::Valor, 0},
+    {"VL_MERC", Tipo::Valor, 0},
+    {"IND_FRT", Tipo::Inteiro, 0},
+    {"VL_FRT", Tipo::Valor, 0},
+    {"VL_SEG", Tipo::Valor, 0},
+    {"VL_OUT_DA", Tipo::Valor, 0},
+    {"VL_BC_ICMS", Tipo::Valor, 0},
+    {"VL_ICMS", Tipo::Valor, 0},
+    {"VL_BC_ICMS_ST", Tipo::Valor, 0},
+    {"VL_ICMS_ST", Tipo::Valor, 0},
+    {"VL_IPI", Tipo::Valor, 0},
+    {"VL_PIS", Tipo::Valor, 0},
+    {"VL_COFINS", Tipo::Valor, 0},
+    {"VL_PIS_ST", Tipo::Valor, 0},
     {"VL_COFINS_ST", Tipo::Valor, 0},
 };
 constexpr qsizetype kNumCampos = sizeof(kCampos) / sizeof(kCampos[0]);

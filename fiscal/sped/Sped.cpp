@@ -14,9 +14,38 @@ namespace {
 // Bytes 0x80..0x9F of Windows-1252; the rest of the code page is Latin-1. The five
 // bytes the code page leaves undefined keep their own code.
 constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC,
+    0x0081,
+    0x201A,
+    0x0192,
+    0x201E,
+    0x2026,
+    0x2020,
+    0x2021,
+    0x02C6,
+    0x2030,
+    0x0160,
+    0x2039,
+    0x0152,
+    0x008D,
+    0x017D,
+    0x008F,
+    0x0090,
+    0x2018,
+    0x2019,
+    0x201C,
+    0x201D,
+    0x2022,
+    0x2013,
+    0x2014,
+    0x02DC,
+    0x2122,
+    0x0161,
+    0x203A,
+    0x0153,
+    0x009D,
+    0x017E,
+    0x0178,
 };
 
 // The first "\n" or "\r" at or after p, or end.
@@ -43,10 +72,16 @@ bool isBlankLine(QByteArrayView line)
     return true;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Blanks and control characters (codes 1 to 32) around an item are not part of it.
-bool isPadding(char c) { return c >= 1 && c <= 32; }
+bool isPadding(char c)
+{
+    return c >= 1 && c <= 32;
+}
 
 QByteArrayView trimmed(QByteArrayView v)
 {
@@ -77,7 +112,8 @@ QString fromWindows1252(QByteArrayView bytes)
     return out;
 }
 
-SpedText::SpedText(const QString &path) : m_path(path)
+SpedText::SpedText(const QString &path)
+    : m_path(path)
 {
     QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists() || info.isDir())
@@ -128,7 +164,8 @@ QString SpedText::decode(QByteArrayView bytes) const
     return m_utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
 }
 
-SpedReader::SpedReader(const SpedText &text) : m_text(text) {}
+SpedReader::SpedReader(const SpedText &text)
+    : m_text(text) { }
 
 bool SpedReader::next()
 {
@@ -213,7 +250,10 @@ QByteArrayView SpedReader::itemBytes(qsizetype k) const
     return trimmed(m_line.sliced(from, to - from));
 }
 
-QString SpedReader::item(qsizetype k) const { return m_text.decode(itemBytes(k)); }
+QString SpedReader::item(qsizetype k) const
+{
+    return m_text.decode(itemBytes(k));
+}
 
 void SpedReader::requireFields(qsizetype lastItem) const
 {

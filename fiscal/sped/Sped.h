@@ -31,7 +31,8 @@ class QFile;
 class SpedError : public std::runtime_error
 {
 public:
-    explicit SpedError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    explicit SpedError(const QString &text)
+        : std::runtime_error(text.toStdString()), m_text(text) { }
     QString text() const { return m_text; }
 
 private:

@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmImportarC100::TfrmImportarC100(QWidget *parent) : ToolWindow(parent)
+TfrmImportarC100::TfrmImportarC100(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmImportarC100"));
     setWindowTitle(QStringLiteral("frmImportarC100"));

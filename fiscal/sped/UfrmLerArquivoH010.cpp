@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmLerArquivoH010::TfrmLerArquivoH010(QWidget *parent) : ToolWindow(parent)
+TfrmLerArquivoH010::TfrmLerArquivoH010(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmLerArquivoH010"));
     setWindowTitle(QStringLiteral("frmLerArquivoH010"));

@@ -40,7 +40,10 @@ QStringList arquivosDaPasta(const QString &pasta, const QString &mascara)
         .entryList({mascara}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-bool modelo55(const QString &nome) { return nome.mid(20, 2) == QLatin1String("55"); }
+bool modelo55(const QString &nome)
+{
+    return nome.mid(20, 2) == QLatin1String("55");
+}
 
 void criarPasta(const QString &caminho)
 {
@@ -73,7 +76,8 @@ QStringList lerLinhas(const QString &caminho)
 class Movedor
 {
 public:
-    explicit Movedor(ResultadoValidacao &r) : m_r(r) {}
+    explicit Movedor(ResultadoValidacao &r)
+        : m_r(r) { }
     bool mover(const QString &origem, const QString &destino)
     {
         if (!QFileInfo(origem).isFile()) return false;
@@ -117,11 +121,18 @@ bool ehChaveNFe(const QString &texto)
     return std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-ValidadorC100::ValidadorC100(const QString &pastaResultados) : m_base(QDir::fromNativeSeparators(pastaResultados)) {}
+ValidadorC100::ValidadorC100(const QString &pastaResultados)
+    : m_base(QDir::fromNativeSeparators(pastaResultados)) { }
 
-QString ValidadorC100::pastaProcessados() const { return m_base + QLatin1Char('/') + kProcessados; }
+QString ValidadorC100::pastaProcessados() const
+{
+    return m_base + QLatin1Char('/') + kProcessados;
+}
 
-QString ValidadorC100::arquivoReferenciados() const { return m_base + QStringLiteral("/Referenciados.txt"); }
+QString ValidadorC100::arquivoReferenciados() const
+{
+    return m_base + QStringLiteral("/Referenciados.txt");
+}
 
 void ValidadorC100::adicionarXml(const LinhaXml &linha)
 {

@@ -32,10 +32,10 @@ bool ehChaveNFe(const QString &texto);
 
 struct ResultadoValidacao
 {
-    QString mensagem;        // what the run has to say ("Não foi lido nenhum Arquivo XML!", ...)
-    QStringList naoMovidos;  // "<file> -> <folder>: <reason>"
-    QStringList semNota;     // model-55 files from which no note was read
-    bool processou = false;  // both folders were there: files were sorted, the key list written
+    QString mensagem;       // what the run has to say ("Não foi lido nenhum Arquivo XML!", ...)
+    QStringList naoMovidos; // "<file> -> <folder>: <reason>"
+    QStringList semNota;    // model-55 files from which no note was read
+    bool processou = false; // both folders were there: files were sorted, the key list written
 };
 
 // What the window keeps between runs: the key rows only grow while it is open, so a

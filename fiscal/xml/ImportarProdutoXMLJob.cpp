@@ -70,39 +70,39 @@ ResumoXml importarSaidaXml(const QSqlDatabase &db, TNotasFiscais &notas, const Q
     const int inserir = pg.preparar(sqlInserirSaidaXml());
     percorrerNotas(pg, notas, arquivos, progressoArquivos, progressoItens, resumo,
                    [&](const ArquivoXml &, NotaFiscal &nota) {
-        const TNFe &n = nota.NFe();
-        const QString chave = chaveSaidaXml(n);
-        Params cabecalho;
-        cabecalho.insert(QStringLiteral("CHAVE_NFE"), textoParam(chave));
-        pg.enviar(apagar, cabecalho);
+                       const TNFe &n = nota.NFe();
+                       const QString chave = chaveSaidaXml(n);
+                       Params cabecalho;
+                       cabecalho.insert(QStringLiteral("CHAVE_NFE"), textoParam(chave));
+                       pg.enviar(apagar, cabecalho);
 
-        cabecalho.insert(QStringLiteral("MODELO"), QString::number(n.Ide.modelo));
-        cabecalho.insert(QStringLiteral("CNPJ_DESTINATARIO"), textoParam(n.Dest.CNPJCPF));
-        cabecalho.insert(QStringLiteral("RAZAO_DESTINATARIO"), textoParam(n.Dest.xNome));
-        cabecalho.insert(QStringLiteral("NUMERO"), QString::number(n.Ide.nNF));
-        cabecalho.insert(QStringLiteral("SERIE"), QString::number(n.Ide.serie));
-        cabecalho.insert(QStringLiteral("DATA"), dataParam(n.Ide.dEmi));
-        cabecalho.insert(QStringLiteral("VALOR_NFE"), valorParam(n.Total.ICMSTot.vNF));
-        for (int i = 0; i < n.Det.Count(); ++i) {
-            const TDetCollectionItem &item = n.Det.Items(i);
-            Params p = cabecalho;
-            p.insert(QStringLiteral("NOME_PRODUTO"), textoParam(item.Prod.xProd.left(50).toUpper()));
-            p.insert(QStringLiteral("CODIGO"), textoParam(StrZero(item.Prod.cProd.left(13), 13)));
-            p.insert(QStringLiteral("CST"), textoParam(cstDoItem(item)));
-            p.insert(QStringLiteral("NCM"), textoParam(item.Prod.NCM));
-            p.insert(QStringLiteral("TOTAL"), valorParam(item.Prod.vProd));
-            p.insert(QStringLiteral("DESCONTO"), valorParam(item.Prod.vDesc));
-            p.insert(QStringLiteral("ACRESCIMO"), valorParam(item.Prod.vOutro));
-            p.insert(QStringLiteral("BASE_CALC_ICMS"), valorParam(item.Imposto.ICMS.vBC));
-            p.insert(QStringLiteral("VALOR_ICMS"), valorParam(item.Imposto.ICMS.vICMS));
-            p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), textoParam(CstPisToCode(item.Imposto.PIS.CST)));
-            p.insert(QStringLiteral("BASE_CALC_PIS"), valorParam(item.Imposto.PIS.vBC));
-            p.insert(QStringLiteral("BASE_CALC_COFINS"), valorParam(item.Imposto.COFINS.vBC));
-            p.insert(QStringLiteral("VALOR_PIS"), valorParam(item.Imposto.PIS.vPIS));
-            p.insert(QStringLiteral("VALOR_COFINS"), valorParam(item.Imposto.COFINS.vCOFINS));
-            pg.enviar(inserir, p);
-            progressoItens.setPosition(i + 1);
-        }
-    });
+                       cabecalho.insert(QStringLiteral("MODELO"), QString::number(n.Ide.modelo));
+                       cabecalho.insert(QStringLiteral("CNPJ_DESTINATARIO"), textoParam(n.Dest.CNPJCPF));
+                       cabecalho.insert(QStringLiteral("RAZAO_DESTINATARIO"), textoParam(n.Dest.xNome));
+                       cabecalho.insert(QStringLiteral("NUMERO"), QString::number(n.Ide.nNF));
+                       cabecalho.insert(QStringLiteral("SERIE"), QString::number(n.Ide.serie));
+                       cabecalho.insert(QStringLiteral("DATA"), dataParam(n.Ide.dEmi));
+                       cabecalho.insert(QStringLiteral("VALOR_NFE"), valorParam(n.Total.ICMSTot.vNF));
+                       for (int i = 0; i < n.Det.Count(); ++i) {
+                           const TDetCollectionItem &item = n.Det.Items(i);
+                           Params p = cabecalho;
+                           p.insert(QStringLiteral("NOME_PRODUTO"), textoParam(item.Prod.xProd.left(50).toUpper()));
+                           p.insert(QStringLiteral("CODIGO"), textoParam(StrZero(item.Prod.cProd.left(13), 13)));
+                           p.insert(QStringLiteral("CST"), textoParam(cstDoItem(item)));
+                           p.insert(QStringLiteral("NCM"), textoParam(item.Prod.NCM));
+                           p.insert(QStringLiteral("TOTAL"), valorParam(item.Prod.vProd));
+                           p.insert(QStringLiteral("DESCONTO"), valorParam(item.Prod.vDesc));
+                           p.insert(QStringLiteral("ACRESCIMO"), valorParam(item.Prod.vOutro));
+                           p.insert(QStringLiteral("BASE_CALC_ICMS"), valorParam(item.Imposto.ICMS.vBC));
+                           p.insert(QStringLiteral("VALOR_ICMS"), valorParam(item.Imposto.ICMS.vICMS));
+                           p.insert(QStringLiteral("CSTPISCOFINSSAIDA"), textoParam(CstPisToCode(item.Imposto.PIS.CST)));
+                           p.insert(QStringLiteral("BASE_CALC_PIS"), valorParam(item.Imposto.PIS.vBC));
+                           p.insert(QStringLiteral("BASE_CALC_COFINS"), valorParam(item.Imposto.COFINS.vBC));
+                           p.insert(QStringLiteral("VALOR_PIS"), valorParam(item.Imposto.PIS.vPIS));
+                           p.insert(QStringLiteral("VALOR_COFINS"), valorParam(item.Imposto.COFINS.vCOFINS));
+                           pg.enviar(inserir, p);
+                           progressoItens.setPosition(i + 1);
+                       }
+                   });
     return resumo;
 }

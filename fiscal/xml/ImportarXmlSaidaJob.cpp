@@ -146,138 +146,140 @@ ResumoXml importarXmlSaida(const QSqlDatabase &db, TNotasFiscais &notas, const Q
         return true;
     };
 
-    percorrerNotas(pg, notas, arquivos, progressoArquivos, progressoItens, resumo,
-                   [&](const ArquivoXml &, NotaFiscal &nota) {
-        const TNFe &n = nota.NFe();
-        const qint64 idPessoa = pessoas.registrar(n);
+    percorrerNotas(
+        pg, notas, arquivos, progressoArquivos, progressoItens, resumo,
+        [&](const ArquivoXml &, NotaFiscal &nota) {
+            const TNFe &n = nota.NFe();
+            const qint64 idPessoa = pessoas.registrar(n);
 
-        // Products: the missing ones are inserted in the note's first round, with the header.
-        QList<qint64> idsProdutos;
-        QHash<QString, int> novos; // code -> place of its insert in the round
-        for (int i = 0; i < n.Det.Count(); ++i) {
-            const TDetCollectionItem &item = n.Det.Items(i);
-            const QString codigo = StrZero(item.Prod.cProd, 13);
-            if (!produtos.contains(codigo) && !novos.contains(codigo))
-                novos.insert(codigo, enviarProduto(pg, inserirProduto_, n, item, codigo, StrZero(item.Prod.cEAN, 13)));
-        }
-        auto resolverProdutos = [&](const QList<QVariant> &resultado) {
-            for (auto it = novos.constBegin(); it != novos.constEnd(); ++it) {
-                const QVariant id = resultado.value(it.value());
-                if (!id.isValid()) throw DbError(QStringLiteral("INSERT INTO PRODUTOS não devolveu o ID"));
-                produtos.insert(it.key(), {id.toLongLong(), dataDe(n.Ide.dEmi)});
+            // Products: the missing ones are inserted in the note's first round, with the header.
+            QList<qint64> idsProdutos;
+            QHash<QString, int> novos; // code -> place of its insert in the round
+            for (int i = 0; i < n.Det.Count(); ++i) {
+                const TDetCollectionItem &item = n.Det.Items(i);
+                const QString codigo = StrZero(item.Prod.cProd, 13);
+                if (!produtos.contains(codigo) && !novos.contains(codigo))
+                    novos.insert(codigo, enviarProduto(pg, inserirProduto_, n, item, codigo, StrZero(item.Prod.cEAN, 13)));
             }
-        };
+            auto resolverProdutos = [&](const QList<QVariant> &resultado) {
+                for (auto it = novos.constBegin(); it != novos.constEnd(); ++it) {
+                    const QVariant id = resultado.value(it.value());
+                    if (!id.isValid()) throw DbError(QStringLiteral("INSERT INTO PRODUTOS não devolveu o ID"));
+                    produtos.insert(it.key(), {id.toLongLong(), dataDe(n.Ide.dEmi)});
+                }
+            };
 
-        const QString chave = chaveDoId(n);
-        if (!chave.trimmed().isEmpty() && vendas.contains(chave)) {
-            // Imported before: only the missing registrations are written.
-            if (!novos.isEmpty()) resolverProdutos(pg.sincronizar());
-            return;
-        }
-
-        const QVariant data = dataParam(n.Ide.dEmi);
-        const QVariant hora = horaParam(n.Ide.dEmi);
-        const QString vazio(QLatin1String(""));
-        Params h;
-        h.insert(QStringLiteral("NUMERO"), n.Ide.nNF);
-        h.insert(QStringLiteral("SERIE"), QString::number(n.Ide.serie));
-        h.insert(QStringLiteral("TOTAL"), valorParam(n.Total.ICMSTot.vNF));
-        h.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
-        h.insert(QStringLiteral("DATA"), data);
-        h.insert(QStringLiteral("HORA"), hora);
-        h.insert(QStringLiteral("ID_PESSOA"), idPessoa);
-        h.insert(QStringLiteral("ID_MESA"), 0);
-        h.insert(QStringLiteral("ID_DELIVERY"), 0);
-        h.insert(QStringLiteral("TROCO"), 0);
-        h.insert(QStringLiteral("DESCONTO"), valorParam(n.Total.ICMSTot.vDesc));
-        h.insert(QStringLiteral("ACRESCIMO"), valorParam(n.Total.ICMSTot.vOutro));
-        h.insert(QStringLiteral("ID_USUARIO"), 0);
-        h.insert(QStringLiteral("FINALIZADA"), QStringLiteral("S"));
-        h.insert(QStringLiteral("TERMINAL"), QStringLiteral("IMPORTACAO"));
-        h.insert(QStringLiteral("USUARIO"), QStringLiteral("IMPORTACAO"));
-        h.insert(QStringLiteral("PENDENTE_RETORNO"), QStringLiteral("N"));
-        h.insert(QStringLiteral("TIPO_SAIDA"), n.Ide.modelo == 65 ? QStringLiteral("NFCE") : QStringLiteral("NFE"));
-        h.insert(QStringLiteral("ID_VENDEDOR"), 0);
-        h.insert(QStringLiteral("NUMERO_DIARIO"), 0);
-        h.insert(QStringLiteral("VD"), QStringLiteral("N"));
-        h.insert(QStringLiteral("VERSAO_SISTEMA"), textoParam(n.Ide.verProc));
-        h.insert(QStringLiteral("AUT_XML_1"), textoParam(autXml));
-        h.insert(QStringLiteral("CNPJ_EMITENTE"), textoParam(n.Emit.CNPJCPF));
-        h.insert(QStringLiteral("IE_EMITENTE"), textoParam(n.Emit.IE));
-        h.insert(QStringLiteral("RAZAO_EMITENTE"), textoParam(n.Emit.xNome));
-        h.insert(QStringLiteral("FANTASIA_EMITENTE"), textoParam(n.Emit.xFant));
-        h.insert(QStringLiteral("FONE_EMITENTE"), vazio);
-        h.insert(QStringLiteral("CEP_EMITENTE"), QString::number(n.Emit.EnderEmit.CEP));
-        h.insert(QStringLiteral("LOGRADOURO_EMITENTE"), textoParam(n.Emit.EnderEmit.xLgr));
-        h.insert(QStringLiteral("NUMERO_EMITENTE"), textoParam(n.Emit.EnderEmit.nro));
-        h.insert(QStringLiteral("COMPLEMENTO_EMITENTE"), vazio);
-        h.insert(QStringLiteral("BAIRRO_EMITENTE"), textoParam(n.Emit.EnderEmit.xBairro));
-        h.insert(QStringLiteral("COD_CIDADE_EMITENTE"), QString::number(n.Emit.EnderEmit.cMun));
-        h.insert(QStringLiteral("CIDADE_EMITENTE"), textoParam(n.Emit.EnderEmit.xMun));
-        h.insert(QStringLiteral("UF_EMITENTE"), textoParam(n.Emit.EnderEmit.UF));
-        h.insert(QStringLiteral("CRT_EMITENTE"), CRTToCode(n.Emit.CRT).toInt());
-        h.insert(QStringLiteral("CHAVE_NFE"), textoParam(chave));
-        h.insert(QStringLiteral("PROTOCOLO"), textoParam(n.procNFe.nProt));
-        h.insert(QStringLiteral("RECIBO"), QStringLiteral("SINCRONO"));
-        const int posSaida = pg.enviar(inserirSaida, h);
-        const QList<QVariant> primeiraRodada = pg.sincronizar();
-        resolverProdutos(primeiraRodada);
-        const QVariant idLido = primeiraRodada.value(posSaida);
-        if (!idLido.isValid()) throw DbError(QStringLiteral("INSERT INTO SAIDA não devolveu o ID"));
-        const qint64 idSaida = idLido.toLongLong();
-        for (int i = 0; i < n.Det.Count(); ++i) idsProdutos << produtos.value(StrZero(n.Det.Items(i).Prod.cProd, 13)).id;
-
-        // The note's items go in one statement, their values in the columns' order.
-        QVariantList valores;
-        for (int i = 0; i < n.Det.Count(); ++i) {
-            const TDetCollectionItem &item = n.Det.Items(i);
-            valores << idSaida << idsProdutos.at(i) << StrZero(item.Prod.cProd.left(13), 13)
-                    << textoParam(item.Prod.xProd.left(50).toUpper()) << textoParam(item.Prod.NCM)
-                    << textoParam(item.Prod.CFOP) << textoParam(item.Prod.uCom) << valorParam(item.Prod.qCom)
-                    << item.Prod.vUnCom << valorParam(item.Prod.vProd) << textoParam(cstDoItem(item))
-                    << textoParam(csosnDoItem(n, item)) << valorParam(item.Imposto.ICMS.pICMS)
-                    << valorParam(item.Imposto.PIS.vAliqProd) << valorParam(item.Imposto.COFINS.vAliqProd)
-                    << textoParam(CstPisToCode(item.Imposto.PIS.CST)) << valorParam(item.Prod.vDesc)
-                    << valorParam(item.Prod.vOutro);
-            progressoItens.setPosition(i + 1);
-        }
-        auto itens = inserirItens.constFind(n.Det.Count());
-        if (itens == inserirItens.constEnd())
-            itens = inserirItens.insert(n.Det.Count(), pg.preparar(sqlInserirSaidaProduto(n.Det.Count())));
-        pg.enviarValores(itens.value(), valores);
-
-        if (n.pag.Count() > 0) progressoItens.setMaximum(n.pag.Count());
-        for (int i = 0; i < n.pag.Count(); ++i) {
-            const TpagCollectionItem &pag = n.pag.Items(i);
-            const QString codigo = FormaPagamentoToCode(pag.tPag);
-            bool ok = false;
-            const int tipo = codigo.trimmed().toInt(&ok);
-            if (!ok) throw std::runtime_error(QStringLiteral("\"%1\" não é um tipo de pagamento numérico").arg(codigo).toStdString());
-            const auto forma = formas.constFind(tipo);
-            if (forma != formas.constEnd()) {
-                Params p;
-                p.insert(QStringLiteral("TIPO"), forma->tipo);
-                p.insert(QStringLiteral("VALOR"), valorParam(pag.vPag));
-                p.insert(QStringLiteral("ID_MESA"), 0);
-                p.insert(QStringLiteral("ID_DELIVERY"), 0);
-                p.insert(QStringLiteral("ID_SAIDA"), idSaida);
-                p.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
-                p.insert(QStringLiteral("DATA"), data);
-                p.insert(QStringLiteral("HORA"), hora);
-                p.insert(QStringLiteral("TIPO_NOME"), textoParam(forma->nome));
-                p.insert(QStringLiteral("ID_USUARIO"), 0);
-                p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), forma->id);
-                pg.enviar(inserirPagamento, p);
+            const QString chave = chaveDoId(n);
+            if (!chave.trimmed().isEmpty() && vendas.contains(chave)) {
+                // Imported before: only the missing registrations are written.
+                if (!novos.isEmpty()) resolverProdutos(pg.sincronizar());
+                return;
             }
-            progressoItens.setPosition(i + 1);
-        }
 
-        Params fim;
-        fim.insert(QStringLiteral("TROCO"), valorParam(Currency() - n.pag.vTroco));
-        fim.insert(QStringLiteral("XML_ARQ"), textoParam(nota.XMLOriginal()));
-        fim.insert(QStringLiteral("ID"), idSaida);
-        pg.enviar(completar, fim);
-        if (!chave.trimmed().isEmpty()) vendas.insert(chave);
-    }, antes);
+            const QVariant data = dataParam(n.Ide.dEmi);
+            const QVariant hora = horaParam(n.Ide.dEmi);
+            const QString vazio(QLatin1String(""));
+            Params h;
+            h.insert(QStringLiteral("NUMERO"), n.Ide.nNF);
+            h.insert(QStringLiteral("SERIE"), QString::number(n.Ide.serie));
+            h.insert(QStringLiteral("TOTAL"), valorParam(n.Total.ICMSTot.vNF));
+            h.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
+            h.insert(QStringLiteral("DATA"), data);
+            h.insert(QStringLiteral("HORA"), hora);
+            h.insert(QStringLiteral("ID_PESSOA"), idPessoa);
+            h.insert(QStringLiteral("ID_MESA"), 0);
+            h.insert(QStringLiteral("ID_DELIVERY"), 0);
+            h.insert(QStringLiteral("TROCO"), 0);
+            h.insert(QStringLiteral("DESCONTO"), valorParam(n.Total.ICMSTot.vDesc));
+            h.insert(QStringLiteral("ACRESCIMO"), valorParam(n.Total.ICMSTot.vOutro));
+            h.insert(QStringLiteral("ID_USUARIO"), 0);
+            h.insert(QStringLiteral("FINALIZADA"), QStringLiteral("S"));
+            h.insert(QStringLiteral("TERMINAL"), QStringLiteral("IMPORTACAO"));
+            h.insert(QStringLiteral("USUARIO"), QStringLiteral("IMPORTACAO"));
+            h.insert(QStringLiteral("PENDENTE_RETORNO"), QStringLiteral("N"));
+            h.insert(QStringLiteral("TIPO_SAIDA"), n.Ide.modelo == 65 ? QStringLiteral("NFCE") : QStringLiteral("NFE"));
+            h.insert(QStringLiteral("ID_VENDEDOR"), 0);
+            h.insert(QStringLiteral("NUMERO_DIARIO"), 0);
+            h.insert(QStringLiteral("VD"), QStringLiteral("N"));
+            h.insert(QStringLiteral("VERSAO_SISTEMA"), textoParam(n.Ide.verProc));
+            h.insert(QStringLiteral("AUT_XML_1"), textoParam(autXml));
+            h.insert(QStringLiteral("CNPJ_EMITENTE"), textoParam(n.Emit.CNPJCPF));
+            h.insert(QStringLiteral("IE_EMITENTE"), textoParam(n.Emit.IE));
+            h.insert(QStringLiteral("RAZAO_EMITENTE"), textoParam(n.Emit.xNome));
+            h.insert(QStringLiteral("FANTASIA_EMITENTE"), textoParam(n.Emit.xFant));
+            h.insert(QStringLiteral("FONE_EMITENTE"), vazio);
+            h.insert(QStringLiteral("CEP_EMITENTE"), QString::number(n.Emit.EnderEmit.CEP));
+            h.insert(QStringLiteral("LOGRADOURO_EMITENTE"), textoParam(n.Emit.EnderEmit.xLgr));
+            h.insert(QStringLiteral("NUMERO_EMITENTE"), textoParam(n.Emit.EnderEmit.nro));
+            h.insert(QStringLiteral("COMPLEMENTO_EMITENTE"), vazio);
+            h.insert(QStringLiteral("BAIRRO_EMITENTE"), textoParam(n.Emit.EnderEmit.xBairro));
+            h.insert(QStringLiteral("COD_CIDADE_EMITENTE"), QString::number(n.Emit.EnderEmit.cMun));
+            h.insert(QStringLiteral("CIDADE_EMITENTE"), textoParam(n.Emit.EnderEmit.xMun));
+            h.insert(QStringLiteral("UF_EMITENTE"), textoParam(n.Emit.EnderEmit.UF));
+            h.insert(QStringLiteral("CRT_EMITENTE"), CRTToCode(n.Emit.CRT).toInt());
+            h.insert(QStringLiteral("CHAVE_NFE"), textoParam(chave));
+            h.insert(QStringLiteral("PROTOCOLO"), textoParam(n.procNFe.nProt));
+            h.insert(QStringLiteral("RECIBO"), QStringLiteral("SINCRONO"));
+            const int posSaida = pg.enviar(inserirSaida, h);
+            const QList<QVariant> primeiraRodada = pg.sincronizar();
+            resolverProdutos(primeiraRodada);
+            const QVariant idLido = primeiraRodada.value(posSaida);
+            if (!idLido.isValid()) throw DbError(QStringLiteral("INSERT INTO SAIDA não devolveu o ID"));
+            const qint64 idSaida = idLido.toLongLong();
+            for (int i = 0; i < n.Det.Count(); ++i) idsProdutos << produtos.value(StrZero(n.Det.Items(i).Prod.cProd, 13)).id;
+
+            // The note's items go in one statement, their values in the columns' order.
+            QVariantList valores;
+            for (int i = 0; i < n.Det.Count(); ++i) {
+                const TDetCollectionItem &item = n.Det.Items(i);
+                valores << idSaida << idsProdutos.at(i) << StrZero(item.Prod.cProd.left(13), 13)
+                        << textoParam(item.Prod.xProd.left(50).toUpper()) << textoParam(item.Prod.NCM)
+                        << textoParam(item.Prod.CFOP) << textoParam(item.Prod.uCom) << valorParam(item.Prod.qCom)
+                        << item.Prod.vUnCom << valorParam(item.Prod.vProd) << textoParam(cstDoItem(item))
+                        << textoParam(csosnDoItem(n, item)) << valorParam(item.Imposto.ICMS.pICMS)
+                        << valorParam(item.Imposto.PIS.vAliqProd) << valorParam(item.Imposto.COFINS.vAliqProd)
+                        << textoParam(CstPisToCode(item.Imposto.PIS.CST)) << valorParam(item.Prod.vDesc)
+                        << valorParam(item.Prod.vOutro);
+                progressoItens.setPosition(i + 1);
+            }
+            auto itens = inserirItens.constFind(n.Det.Count());
+            if (itens == inserirItens.constEnd())
+                itens = inserirItens.insert(n.Det.Count(), pg.preparar(sqlInserirSaidaProduto(n.Det.Count())));
+            pg.enviarValores(itens.value(), valores);
+
+            if (n.pag.Count() > 0) progressoItens.setMaximum(n.pag.Count());
+            for (int i = 0; i < n.pag.Count(); ++i) {
+                const TpagCollectionItem &pag = n.pag.Items(i);
+                const QString codigo = FormaPagamentoToCode(pag.tPag);
+                bool ok = false;
+                const int tipo = codigo.trimmed().toInt(&ok);
+                if (!ok) throw std::runtime_error(QStringLiteral("\"%1\" não é um tipo de pagamento numérico").arg(codigo).toStdString());
+                const auto forma = formas.constFind(tipo);
+                if (forma != formas.constEnd()) {
+                    Params p;
+                    p.insert(QStringLiteral("TIPO"), forma->tipo);
+                    p.insert(QStringLiteral("VALOR"), valorParam(pag.vPag));
+                    p.insert(QStringLiteral("ID_MESA"), 0);
+                    p.insert(QStringLiteral("ID_DELIVERY"), 0);
+                    p.insert(QStringLiteral("ID_SAIDA"), idSaida);
+                    p.insert(QStringLiteral("CANCELADO"), QStringLiteral("N"));
+                    p.insert(QStringLiteral("DATA"), data);
+                    p.insert(QStringLiteral("HORA"), hora);
+                    p.insert(QStringLiteral("TIPO_NOME"), textoParam(forma->nome));
+                    p.insert(QStringLiteral("ID_USUARIO"), 0);
+                    p.insert(QStringLiteral("ID_FORMA_PAGAMENTO"), forma->id);
+                    pg.enviar(inserirPagamento, p);
+                }
+                progressoItens.setPosition(i + 1);
+            }
+
+            Params fim;
+            fim.insert(QStringLiteral("TROCO"), valorParam(Currency() - n.pag.vTroco));
+            fim.insert(QStringLiteral("XML_ARQ"), textoParam(nota.XMLOriginal()));
+            fim.insert(QStringLiteral("ID"), idSaida);
+            pg.enviar(completar, fim);
+            if (!chave.trimmed().isEmpty()) vendas.insert(chave);
+        },
+        antes);
     return resumo;
 }

@@ -141,11 +141,20 @@ QVariant horaParam(TDateTime valor)
     return d.toString(Qt::ISODate) + QLatin1Char(' ') + h.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString textoParam(const QString &valor) { return valor.isNull() ? QString(QLatin1String("")) : valor; }
+QString textoParam(const QString &valor)
+{
+    return valor.isNull() ? QString(QLatin1String("")) : valor;
+}
 
-QVariant valorParam(Currency valor) { return valor.toString(); }
+QVariant valorParam(Currency valor)
+{
+    return valor.toString();
+}
 
-QString chaveDoId(const TNFe &nfe) { return nfe.infNFe.ID.mid(3, 44); }
+QString chaveDoId(const TNFe &nfe)
+{
+    return nfe.infNFe.ID.mid(3, 44);
+}
 
 QString cstDoItem(const TDetCollectionItem &item)
 {
@@ -222,7 +231,8 @@ Params parametrosPessoa(const TNFe &nfe)
 
 } // namespace
 
-DestinatariosPorDocumento::DestinatariosPorDocumento(const QSqlDatabase &db, PipelineNota &pg) : m_pg(pg)
+DestinatariosPorDocumento::DestinatariosPorDocumento(const QSqlDatabase &db, PipelineNota &pg)
+    : m_pg(pg)
 {
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, CNPJ FROM PESSOA WHERE CNPJ <> '' ORDER BY ID"));
     while (q.next()) {

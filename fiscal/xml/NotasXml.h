@@ -41,9 +41,9 @@ QList<ArquivoXml> listarArquivosXml(const QString &pasta);
 // What a run has to tell at its end.
 struct ResumoXml
 {
-    int notas = 0;             // notes written (or found already written)
-    QStringList semNota;       // files from which no note was read
-    QStringList falhas;        // other files the run went past, each with its reason
+    int notas = 0;       // notes written (or found already written)
+    QStringList semNota; // files from which no note was read
+    QStringList falhas;  // other files the run went past, each with its reason
 };
 
 // The message shown at the end of a run; empty when there is nothing to tell.

@@ -40,7 +40,8 @@ void lerAteSync(PGconn *conn)
 
 } // namespace
 
-PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote) : m_notasPorLote(qMax(1, notasPorLote))
+PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote)
+    : m_notasPorLote(qMax(1, notasPorLote))
 {
     if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QPSQL"))
         throw DbError(QStringLiteral("A conexão não é uma conexão PostgreSQL aberta"));
@@ -60,7 +61,10 @@ PipelineNota::~PipelineNota()
     for (const Preparado &p : m_preparados) PQclear(PQexec(m_conn, ("DEALLOCATE " + p.nome).constData()));
 }
 
-void PipelineNota::execDireto(const char *sql) { PQclear(PQexec(m_conn, sql)); }
+void PipelineNota::execDireto(const char *sql)
+{
+    PQclear(PQexec(m_conn, sql));
+}
 
 int PipelineNota::preparar(const QString &sql)
 {

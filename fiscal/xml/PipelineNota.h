@@ -85,7 +85,7 @@ private:
         int statement = -1; // -1: a plain command (BEGIN, SAVEPOINT, ...); -2: a sync point
         QByteArray comando;
         std::vector<PgParam> valores;
-        int indice = -1;    // place among the executions of the round
+        int indice = -1;     // place among the executions of the round
         bool naNota = false; // between a note's SAVEPOINT and its RELEASE
         QString rotulo;
     };
@@ -102,7 +102,7 @@ private:
     std::vector<Pendente> m_fila;
     std::vector<Pendente> m_enviados; // sent, results not read yet (values dropped)
     int m_execucoes = 0;
-    bool m_lote = false;        // a batch transaction is open (its BEGIN queued or sent)
+    bool m_lote = false; // a batch transaction is open (its BEGIN queued or sent)
     int m_notasNoLote = 0;
     bool m_notaAberta = false;  // between begin() and commit()
     bool m_notaNaFila = false;  // the open note's SAVEPOINT is still queued

@@ -20,7 +20,8 @@ namespace {
 class ContadorProgress : public WidgetProgress
 {
 public:
-    ContadorProgress(QLabel *status, QProgressBar *bar) : WidgetProgress(nullptr, bar), m_status(status) {}
+    ContadorProgress(QLabel *status, QProgressBar *bar)
+        : WidgetProgress(nullptr, bar), m_status(status) { }
     void setMaximum(qint64 max) override
     {
         m_max = max;
@@ -40,7 +41,8 @@ private:
 
 } // namespace
 
-TfrmBuscaXML::TfrmBuscaXML(QWidget *parent) : ToolWindow(parent)
+TfrmBuscaXML::TfrmBuscaXML(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmBuscaXML"));
     setWindowTitle(QStringLiteral("Busca XML"));

@@ -14,7 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-XmlImportWindow::XmlImportWindow(const XmlImportLayout &l, QWidget *parent) : ToolWindow(parent)
+XmlImportWindow::XmlImportWindow(const XmlImportLayout &l, QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(l.objectName);
     setWindowTitle(l.caption);

@@ -17,9 +17,9 @@ struct ResumoXml;
 
 struct XmlImportLayout
 {
-    QString objectName;   // "frmImportarProdutoXmlNfce", ...
-    QString caption;      // the window's caption
-    QString itemCaption;  // the label over pb2
+    QString objectName;    // "frmImportarProdutoXmlNfce", ...
+    QString caption;       // the window's caption
+    QString itemCaption;   // the label over pb2
     QString fileLabelName; // objectName of the label over pb1 (empty: none)
 };
 

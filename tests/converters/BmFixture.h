@@ -32,8 +32,8 @@ struct BmSaida
     double descontoAcrescimo = 0;
     QString tipo = QStringLiteral("CF");
     QVariant serie = QStringLiteral("1");
-    QVariant chave;          // chavenfe
-    QVariant hora;           // a QTime
+    QVariant chave; // chavenfe
+    QVariant hora;  // a QTime
 };
 void bmSaida(QSqlDatabase db, const BmSaida &s);
 void bmItem(QSqlDatabase db, int id, int idSaida, QVariant idProduto, double quant, double preco, double valorBase = 0,

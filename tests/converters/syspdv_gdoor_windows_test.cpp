@@ -16,7 +16,6 @@
 
 namespace {
 
-
 class ConverterWindows : public ::testing::Test
 {
 protected:

@@ -54,7 +54,8 @@ inline QString errorOf(const std::function<void()> &f)
 class BrazilianLocale
 {
 public:
-    BrazilianLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
+    BrazilianLocale()
+        : m_previous(std::setlocale(LC_ALL, nullptr))
     {
         std::setlocale(LC_ALL, "pt_BR.UTF-8");
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

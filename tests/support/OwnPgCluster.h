@@ -23,7 +23,8 @@ class OwnPgCluster
 {
 public:
     // state: a folder name of its own inside this process's temporary folder.
-    explicit OwnPgCluster(const QString &state = QStringLiteral("own-pg")) : m_state(tempDir() + QLatin1Char('/') + state)
+    explicit OwnPgCluster(const QString &state = QStringLiteral("own-pg"))
+        : m_state(tempDir() + QLatin1Char('/') + state)
     {
         QDir().mkpath(m_state);
         m_ok = run(QStringLiteral("start"));

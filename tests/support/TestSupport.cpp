@@ -29,7 +29,10 @@ const QString kFbPassword = QStringLiteral("pivotlane");
 
 std::atomic<int> g_counter{0};
 
-[[noreturn]] void fail(const QString &text) { throw std::runtime_error(text.toStdString()); }
+[[noreturn]] void fail(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
 
 QString nextConnectionName(const QString &kind)
 {
@@ -81,7 +84,7 @@ void runQuery(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 struct Column
 {
     QString name;
-    QString type;   // as written: int, num, varchar(50), ...
+    QString type; // as written: int, num, varchar(50), ...
     QString defaultValue;
     bool key = false;
     bool pgOnly = false;
@@ -115,7 +118,10 @@ struct Schema
     }
 };
 
-QString schemaPath() { return QStringLiteral(WB_SOURCE_DIR "/tests/support/product_schema.txt"); }
+QString schemaPath()
+{
+    return QStringLiteral(WB_SOURCE_DIR "/tests/support/product_schema.txt");
+}
 
 Schema parseSchema(const QString &path = schemaPath())
 {
@@ -183,7 +189,8 @@ const Schema &schema()
     return s;
 }
 
-enum class Engine { Postgres, Firebird };
+enum class Engine { Postgres,
+                    Firebird };
 
 Engine engineOf(const QString &driverName)
 {
@@ -230,7 +237,10 @@ QString columnName(const QString &name, Engine e)
     return reserved.contains(name) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
 }
 
-QString tableName(const QString &name, Engine e) { return e == Engine::Postgres ? name.toLower() : name; }
+QString tableName(const QString &name, Engine e)
+{
+    return e == Engine::Postgres ? name.toLower() : name;
+}
 
 } // namespace
 
@@ -256,7 +266,8 @@ int testStatePort(const QString &file, const QString &engine, const QString &fix
     const QByteArray state = qgetenv("WB_TEST_STATE");
     if (state.isEmpty())
         fail(QStringLiteral("WB_TEST_STATE is not set: run the database tests through ctest, which starts "
-                            "the %1 (fixture %2)").arg(engine, fixture));
+                            "the %1 (fixture %2)")
+                 .arg(engine, fixture));
     return portIn(QString::fromLocal8Bit(state), file, engine, fixture);
 }
 } // namespace
@@ -289,7 +300,9 @@ QSqlDatabase pg(const QString &dbName)
     db.setPassword(kPgPassword);
     if (!db.open())
         fail(QStringLiteral("cannot open PostgreSQL database %1 on 127.0.0.1:%2: %3")
-                 .arg(dbName).arg(port).arg(db.lastError().text()));
+                 .arg(dbName)
+                 .arg(port)
+                 .arg(db.lastError().text()));
     return db;
 }
 
@@ -391,7 +404,10 @@ QSqlDatabase openFirebird(const QString &path, const QString &host, int port, co
 }
 } // namespace
 
-QSqlDatabase firebird(const QString &path, const QString &charset) { return openFirebird(path, QString(), 0, charset); }
+QSqlDatabase firebird(const QString &path, const QString &charset)
+{
+    return openFirebird(path, QString(), 0, charset);
+}
 
 // ---- Firebird through a server -------------------------------------------------------------
 
@@ -432,7 +448,8 @@ void fbServerScript(const QString &command, const QString &state)
 }
 } // namespace
 
-OwnFirebirdServer::OwnFirebirdServer() : m_state(tempDir() + QStringLiteral("/own-fb-%1").arg(++g_counter))
+OwnFirebirdServer::OwnFirebirdServer()
+    : m_state(tempDir() + QStringLiteral("/own-fb-%1").arg(++g_counter))
 {
     QDir().mkpath(m_state);
     fbServerScript(QStringLiteral("start"), m_state);
@@ -447,9 +464,15 @@ OwnFirebirdServer::~OwnFirebirdServer()
     }
 }
 
-void OwnFirebirdServer::kill() { fbServerScript(QStringLiteral("kill"), m_state); }
+void OwnFirebirdServer::kill()
+{
+    fbServerScript(QStringLiteral("kill"), m_state);
+}
 
-void OwnFirebirdServer::resume() { fbServerScript(QStringLiteral("resume"), m_state); }
+void OwnFirebirdServer::resume()
+{
+    fbServerScript(QStringLiteral("resume"), m_state);
+}
 
 ConnectionSettings firebirdSettings(const QString &path)
 {
@@ -509,7 +532,10 @@ QList<QVariantList> rows(QSqlDatabase db, const QString &sql, const QVariantList
 
 // ---- Product schema -------------------------------------------------------------------------
 
-QString pgSequenceName(const QString &table) { return table.toLower() + QStringLiteral("_id_seq"); }
+QString pgSequenceName(const QString &table)
+{
+    return table.toLower() + QStringLiteral("_id_seq");
+}
 
 QString firebirdGeneratorName(const QString &table)
 {
@@ -657,8 +683,14 @@ QString withSchema(const QString &nameOrPath, QSqlDatabase (*open)(const QString
     return nameOrPath;
 }
 
-QSqlDatabase openPg(const QString &name) { return pg(name); }
-QSqlDatabase openFirebird(const QString &path) { return firebird(path); }
+QSqlDatabase openPg(const QString &name)
+{
+    return pg(name);
+}
+QSqlDatabase openFirebird(const QString &path)
+{
+    return firebird(path);
+}
 } // namespace
 
 QString newProductDbPg(const ProductSchemaOptions &options)

@@ -39,9 +39,9 @@ inline void writeWorkbook(const QString &path, const QList<SheetData> &sheets)
         js.append(QJsonObject{{QStringLiteral("name"), s.name}, {QStringLiteral("rows"), rows}});
     }
     const QJsonObject contents{{QStringLiteral("path"), path},
-                           {QStringLiteral("format"), path.endsWith(QLatin1String(".xls")) ? QStringLiteral("xls")
-                                                                                              : QStringLiteral("xlsx")},
-                           {QStringLiteral("sheets"), js}};
+                               {QStringLiteral("format"), path.endsWith(QLatin1String(".xls")) ? QStringLiteral("xls")
+                                                                                               : QStringLiteral("xlsx")},
+                               {QStringLiteral("sheets"), js}};
     QProcess p;
     // The system's interpreter, where the Debian packages xlwt and openpyxl live.
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WB_SOURCE_DIR "/tests/support/make_workbook.py")});

@@ -11,7 +11,8 @@ namespace ts {
 class ZoneGuard
 {
 public:
-    explicit ZoneGuard(const char *zone = "America/Sao_Paulo") : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
+    explicit ZoneGuard(const char *zone = "America/Sao_Paulo")
+        : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
         tzset();

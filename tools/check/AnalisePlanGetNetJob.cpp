@@ -11,8 +11,10 @@ namespace AnalisePlanGetNet {
 
 namespace {
 
-
-QString chave(const QString &documento, const QDate &d) { return documento + QLatin1Char('|') + d.toString(Qt::ISODate); }
+QString chave(const QString &documento, const QDate &d)
+{
+    return documento + QLatin1Char('|') + d.toString(Qt::ISODate);
+}
 
 // The (document, due date) pairs of the open receivables of the given documents, read in
 // a few statements instead of one per sheet row.
@@ -30,8 +32,8 @@ QSet<QString> recebiveis(const QSqlDatabase &db, const QStringList &documentos)
             params.insert(n, lote.at(k));
         }
         QSqlQuery q = execSql(db, QStringLiteral("SELECT P.CPF_CNPJ, CR.DT_VENCIMENTO FROM PESSOA P, CONTAS_RECEBER CR "
-                                    "WHERE P.ID=CR.ID_PESSOA AND P.CANCELADO='N' AND CR.CANCELADA='N' "
-                                    "AND P.CPF_CNPJ IN (")
+                                                 "WHERE P.ID=CR.ID_PESSOA AND P.CANCELADO='N' AND CR.CANCELADA='N' "
+                                                 "AND P.CPF_CNPJ IN (")
                                       + nomes.join(QLatin1Char(',')) + QStringLiteral(")"),
                               params);
         while (q.next()) {

@@ -17,7 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent) : ToolWindow(parent)
+TfrmAnalisePlanGetNet::TfrmAnalisePlanGetNet(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmAnalisePlanGetNet"));
     setWindowTitle(QStringLiteral("frmAnalisePlanGetNet"));
@@ -63,7 +64,10 @@ void TfrmAnalisePlanGetNet::btn1Click()
     chooseFile(this, m_edtDir, QStringLiteral("Excel (*.xlsx *.xls);;*.*"));
 }
 
-void TfrmAnalisePlanGetNet::btn3Click() { m_conexao->conectar(); }
+void TfrmAnalisePlanGetNet::btn3Click()
+{
+    m_conexao->conectar();
+}
 
 void TfrmAnalisePlanGetNet::btn2Click()
 {

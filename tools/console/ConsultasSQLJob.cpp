@@ -27,7 +27,10 @@ ConsultaStore::ConsultaStore(const QString &folder)
 {
 }
 
-ConsultaStore::~ConsultaStore() { closeConnection(m_connection); }
+ConsultaStore::~ConsultaStore()
+{
+    closeConnection(m_connection);
+}
 
 QString ConsultaStore::defaultFolder()
 {

@@ -56,7 +56,10 @@ void setPlaceholderLook(QWidget *field, bool placeholder)
     field->setPalette(p);
 }
 
-bool showsPlaceholderLook(const QWidget *field) { return field->font().italic(); }
+bool showsPlaceholderLook(const QWidget *field)
+{
+    return field->font().italic();
+}
 
 void enter(QWidget *field, bool matches)
 {
@@ -185,9 +188,15 @@ TfrmConsultasSQL::~TfrmConsultasSQL()
     }
 }
 
-QString TfrmConsultasSQL::storePath() const { return m_store->path(); }
+QString TfrmConsultasSQL::storePath() const
+{
+    return m_store->path();
+}
 
-void TfrmConsultasSQL::popup(QWidget *widget, const QPoint &pos) { m_pm1->popup(widget->mapToGlobal(pos)); }
+void TfrmConsultasSQL::popup(QWidget *widget, const QPoint &pos)
+{
+    m_pm1->popup(widget->mapToGlobal(pos));
+}
 
 void TfrmConsultasSQL::showEvent(QShowEvent *event)
 {
@@ -290,14 +299,41 @@ bool TfrmConsultasSQL::eventFilter(QObject *watched, QEvent *event)
     return ToolWindow::eventFilter(watched, event);
 }
 
-void TfrmConsultasSQL::edtHost1Enter(QWidget *f) { enter(f, fieldText(f) == Placeholder::Host); }
-void TfrmConsultasSQL::edtHost1Exit(QWidget *f) { leave(f, Placeholder::Host); }
-void TfrmConsultasSQL::edtHost1Change(QWidget *f) { change(f, Placeholder::Host); }
-void TfrmConsultasSQL::edtBanco1Enter(QWidget *f) { enter(f, fieldText(f) == Placeholder::Banco); }
-void TfrmConsultasSQL::edtBanco1Exit(QWidget *f) { leave(f, Placeholder::Banco); }
-void TfrmConsultasSQL::edtBanco1Change(QWidget *f) { change(f, Placeholder::Banco); }
+void TfrmConsultasSQL::edtHost1Enter(QWidget *f)
+{
+    enter(f, fieldText(f) == Placeholder::Host);
+}
+void TfrmConsultasSQL::edtHost1Exit(QWidget *f)
+{
+    leave(f, Placeholder::Host);
+}
+void TfrmConsultasSQL::edtHost1Change(QWidget *f)
+{
+    change(f, Placeholder::Host);
+}
+void TfrmConsultasSQL::edtBanco1Enter(QWidget *f)
+{
+    enter(f, fieldText(f) == Placeholder::Banco);
+}
+void TfrmConsultasSQL::edtBanco1Exit(QWidget *f)
+{
+    leave(f, Placeholder::Banco);
+}
+void TfrmConsultasSQL::edtBanco1Change(QWidget *f)
+{
+    change(f, Placeholder::Banco);
+}
 // The placeholder may come back from the store with line breaks around it; a query the
 // user typed is never emptied.
-void TfrmConsultasSQL::edtSQL1Enter(QWidget *f) { enter(f, fieldText(f).trimmed() == Placeholder::SQL); }
-void TfrmConsultasSQL::edtSQL1Exit(QWidget *f) { leave(f, Placeholder::SQL); }
-void TfrmConsultasSQL::edtSQL1Change(QWidget *f) { change(f, Placeholder::SQL); }
+void TfrmConsultasSQL::edtSQL1Enter(QWidget *f)
+{
+    enter(f, fieldText(f).trimmed() == Placeholder::SQL);
+}
+void TfrmConsultasSQL::edtSQL1Exit(QWidget *f)
+{
+    leave(f, Placeholder::SQL);
+}
+void TfrmConsultasSQL::edtSQL1Change(QWidget *f)
+{
+    change(f, Placeholder::SQL);
+}

@@ -71,11 +71,23 @@ const QList<TypedColumn> &produtoColumns()
     return c;
 }
 
-QString field(const QSqlRecord &r, const char *name) { return textField(r, QLatin1String(name)); }
-qint64 idOf(const QSqlRecord &r, const char *name = "ID") { return intField(r, QLatin1String(name)); }
-bool isNull(const QSqlRecord &r, const char *name) { return fieldValue(r, QLatin1String(name)).isNull(); }
+QString field(const QSqlRecord &r, const char *name)
+{
+    return textField(r, QLatin1String(name));
+}
+qint64 idOf(const QSqlRecord &r, const char *name = "ID")
+{
+    return intField(r, QLatin1String(name));
+}
+bool isNull(const QSqlRecord &r, const char *name)
+{
+    return fieldValue(r, QLatin1String(name)).isNull();
+}
 
-QString petKey(qint64 pessoa, const QString &nome) { return QString::number(pessoa) + QLatin1Char('\x1f') + nome; }
+QString petKey(qint64 pessoa, const QString &nome)
+{
+    return QString::number(pessoa) + QLatin1Char('\x1f') + nome;
+}
 
 // Rows grouped by the id one of their columns holds (NULL: 0), in the order read.
 QHash<qint64, QList<QSqlRecord>> byParent(const QList<QSqlRecord> &rows, const char *column)
@@ -214,7 +226,10 @@ void deleteOrders(const QSqlDatabase &destino)
     });
 }
 
-QString returning(const QString &insert) { return insert + QStringLiteral(" RETURNING ID"); }
+QString returning(const QString &insert)
+{
+    return insert + QStringLiteral(" RETURNING ID");
+}
 
 // The inserts, prepared once.
 struct Inserts

@@ -93,7 +93,10 @@ QString endResults(PGconn *conn)
     return err;
 }
 
-void drain(PGconn *conn) { endResults(conn); }
+void drain(PGconn *conn)
+{
+    endResults(conn);
+}
 
 // Ends a command's results, throwing the first error among them.
 void finish(PGconn *conn)
@@ -102,7 +105,10 @@ void finish(PGconn *conn)
     if (!err.isEmpty()) throw DbError(err);
 }
 
-QByteArray quoted(const QString &name) { return quoteIdentifier(name).toUtf8(); }
+QByteArray quoted(const QString &name)
+{
+    return quoteIdentifier(name).toUtf8();
+}
 
 // The first row of a query with text parameters, each value as text (a null QByteArray
 // for NULL); empty when there is no row. Throws DbError with the server's text.
@@ -131,15 +137,14 @@ QList<QByteArray> firstRow(PGconn *conn, const QByteArray &sql, const QList<QByt
 // yet and hands out n next. RESTART is undone with the transaction it runs in.
 void advanceIdSequence(PGconn *dst, const QString &table, const QString &idColumn)
 {
-    const QList<QByteArray> seq =
-        firstRow(dst, "SELECT COALESCE(pg_get_serial_sequence($1, $2), CAST(to_regclass($3) AS text))",
-                 {quoted(table), idColumn.toUtf8(), quoted(table + QStringLiteral("_id_seq"))});
+    const QList<QByteArray> seq = firstRow(dst, "SELECT COALESCE(pg_get_serial_sequence($1, $2), CAST(to_regclass($3) AS text))",
+                                           {quoted(table), idColumn.toUtf8(), quoted(table + QStringLiteral("_id_seq"))});
     if (seq.isEmpty() || seq.first().isNull()) return;
     // The sequence's name as the server wrote it, quoted where it needs to be.
     const QByteArray &sequence = seq.first();
-    const QList<QByteArray> state =
-        firstRow(dst, "SELECT MAX(" + quoted(idColumn) + "), (SELECT CASE WHEN is_called THEN last_value + 1 "
-                      "ELSE last_value END FROM " + sequence + ") FROM " + quoted(table));
+    const QList<QByteArray> state = firstRow(dst, "SELECT MAX(" + quoted(idColumn) + "), (SELECT CASE WHEN is_called THEN last_value + 1 "
+                                                                                     "ELSE last_value END FROM "
+                                                      + sequence + ") FROM " + quoted(table));
     bool ok = false;
     const qint64 top = state.value(0).toLongLong(&ok);
     if (!ok || top < state.value(1).toLongLong()) return;
@@ -155,15 +160,15 @@ QString idColumnOf(const QStringList &columns)
 }
 
 // Sessions agree on how values are written as text, so COPY's text is read back exactly.
-const char *const kTextSettings =
-    "SET LOCAL DateStyle = 'ISO, YMD'; SET LOCAL IntervalStyle = 'postgres'; SET LOCAL TimeZone = 'UTC'; "
-    "SET LOCAL extra_float_digits = 3; SET LOCAL bytea_output = 'hex'";
+const char *const kTextSettings = "SET LOCAL DateStyle = 'ISO, YMD'; SET LOCAL IntervalStyle = 'postgres'; SET LOCAL TimeZone = 'UTC'; "
+                                  "SET LOCAL extra_float_digits = 3; SET LOCAL bytea_output = 'hex'";
 
 // Leaves a libpq transaction opened on a Qt connection, whatever happens.
 class Transaction
 {
 public:
-    Transaction(PGconn *conn, const char *begin) : m_conn(conn)
+    Transaction(PGconn *conn, const char *begin)
+        : m_conn(conn)
     {
         command(conn, begin);
         m_open = true;
@@ -302,10 +307,10 @@ TableCopyResult importarNorvadeckParaNorvadeck(const QSqlDatabase &origem, const
     QHash<QString, QStringList> references;
     {
         QSqlQuery q = execSql(origem, QStringLiteral(
-            "SELECT c.relname, r.relname FROM pg_constraint k "
-            "JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "JOIN pg_class r ON r.oid = k.confrelid JOIN pg_namespace rn ON rn.oid = r.relnamespace "
-            "WHERE k.contype = 'f' AND n.nspname = 'public' AND rn.nspname = 'public'"));
+                                          "SELECT c.relname, r.relname FROM pg_constraint k "
+                                          "JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "JOIN pg_class r ON r.oid = k.confrelid JOIN pg_namespace rn ON rn.oid = r.relnamespace "
+                                          "WHERE k.contype = 'f' AND n.nspname = 'public' AND rn.nspname = 'public'"));
         forEachRecord(q, [&](const QSqlRecord &r) {
             const QString t = r.value(0).toString(), ref = r.value(1).toString();
             if (!references[t].contains(ref)) references[t] << ref;

@@ -60,7 +60,10 @@ QString selectSql(const QSqlDatabase &db, const QString &table, const QList<Type
         .arg(wallClockSelectList(db, table, namesOf(columns)), table);
 }
 
-qint64 intOf(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
+qint64 intOf(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
 
 } // namespace
 
@@ -68,8 +71,8 @@ SaidaNorvadeckResult importaSaidaNorvadeck(const QSqlDatabase &origem, const QSq
 {
     QSqlDatabase alvo = destino; // transactions need a handle of its own
     const QList<TableColumns> layout = {{QStringLiteral("SAIDA"), {QStringLiteral("ID"), QStringLiteral("CANCELADO")}},
-                                     {QStringLiteral("SAIDA_PRODUTO"), namesOf(itemColumns())},
-                                     {QStringLiteral("TP_FINALIZACAO"), namesOf(paymentColumns())}};
+                                        {QStringLiteral("SAIDA_PRODUTO"), namesOf(itemColumns())},
+                                        {QStringLiteral("TP_FINALIZACAO"), namesOf(paymentColumns())}};
     requireCopyLayout(origem, layout, destino, layout);
     const QList<TypedColumn> itemCols = boundByTarget(itemColumns(), destino, QStringLiteral("SAIDA_PRODUTO"), origem);
     const QList<TypedColumn> paymentCols = boundByTarget(paymentColumns(), destino, QStringLiteral("TP_FINALIZACAO"), origem);

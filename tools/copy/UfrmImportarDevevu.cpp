@@ -8,14 +8,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-TfrmImportarDevevu::TfrmImportarDevevu(QWidget *parent) : ToolWindow(parent)
+TfrmImportarDevevu::TfrmImportarDevevu(QWidget *parent)
+    : ToolWindow(parent)
 {
     ConnectionGroupOptions origem = copyGroupOptions(QStringLiteral("Norvadeck - Origem"), QStringLiteral("Origem"),
                                                      QStringLiteral("conOrigem"), QStringLiteral("lbl5"));
     origem.fileButton = ConnectionGroupOptions::FileButton::Inert;
     grpOrigem = copyGroup(this, origem, QStringLiteral("btn2"));
-    grpDestino = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck - Destino"), QStringLiteral("Destino"),
-                                                  QStringLiteral("conDestino"), QStringLiteral("lbl10")),
+    grpDestino = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck - Destino"), QStringLiteral("Destino"), QStringLiteral("conDestino"), QStringLiteral("lbl10")),
                            QStringLiteral("btn4"));
     pb1 = new QProgressBar(this);
     pb1->setObjectName(QStringLiteral("pb1"));
@@ -26,9 +26,15 @@ TfrmImportarDevevu::TfrmImportarDevevu(QWidget *parent) : ToolWindow(parent)
                      pb1, Button1);
 }
 
-void TfrmImportarDevevu::btn2Click() { grpOrigem->conectar(); }
+void TfrmImportarDevevu::btn2Click()
+{
+    grpOrigem->conectar();
+}
 
-void TfrmImportarDevevu::btn4Click() { grpDestino->conectar(); }
+void TfrmImportarDevevu::btn4Click()
+{
+    grpDestino->conectar();
+}
 
 void TfrmImportarDevevu::Button1Click()
 {

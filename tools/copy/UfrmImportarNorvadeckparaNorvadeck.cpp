@@ -8,13 +8,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-TfrmImportarNorvadeckParaNorvadeck::TfrmImportarNorvadeckParaNorvadeck(QWidget *parent) : ToolWindow(parent)
+TfrmImportarNorvadeckParaNorvadeck::TfrmImportarNorvadeckParaNorvadeck(QWidget *parent)
+    : ToolWindow(parent)
 {
-    grpOrigem = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck - Origem"), QStringLiteral("Origem"),
-                                                 QStringLiteral("conOrigem"), QStringLiteral("lblOrigemConectado")),
+    grpOrigem = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck - Origem"), QStringLiteral("Origem"), QStringLiteral("conOrigem"), QStringLiteral("lblOrigemConectado")),
                           QStringLiteral("btnOrigem"));
-    grpDestino = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck - Destino"), QStringLiteral("Destino"),
-                                                  QStringLiteral("conDestino"), QStringLiteral("lblDestinoConectado")),
+    grpDestino = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck - Destino"), QStringLiteral("Destino"), QStringLiteral("conDestino"), QStringLiteral("lblDestinoConectado")),
                            QStringLiteral("btnDestino"));
     pb1 = new QProgressBar(this);
     pb1->setObjectName(QStringLiteral("pb1"));
@@ -25,9 +24,15 @@ TfrmImportarNorvadeckParaNorvadeck::TfrmImportarNorvadeckParaNorvadeck(QWidget *
                      QStringLiteral("frmImportarNorvadeckParaNorvadeck"), grpOrigem, grpDestino, pb1, btnExecute);
 }
 
-void TfrmImportarNorvadeckParaNorvadeck::btnOrigemClick() { grpOrigem->conectar(); }
+void TfrmImportarNorvadeckParaNorvadeck::btnOrigemClick()
+{
+    grpOrigem->conectar();
+}
 
-void TfrmImportarNorvadeckParaNorvadeck::btnDestinoClick() { grpDestino->conectar(); }
+void TfrmImportarNorvadeckParaNorvadeck::btnDestinoClick()
+{
+    grpDestino->conectar();
+}
 
 void TfrmImportarNorvadeckParaNorvadeck::btnExecuteClick()
 {

@@ -10,14 +10,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-TfrmImportaSaidaNorvadeck::TfrmImportaSaidaNorvadeck(QWidget *parent) : ToolWindow(parent)
+TfrmImportaSaidaNorvadeck::TfrmImportaSaidaNorvadeck(QWidget *parent)
+    : ToolWindow(parent)
 {
-    grpOrigem = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck Origem"), QStringLiteral("NorvadeckOrigem"),
-                                                 QStringLiteral("conNorvadeckOrigem"), QStringLiteral("lbl10")),
+    grpOrigem = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck Origem"), QStringLiteral("NorvadeckOrigem"), QStringLiteral("conNorvadeckOrigem"), QStringLiteral("lbl10")),
                           QStringLiteral("btn4"));
     grpOrigem->edtUsuario()->setObjectName(QStringLiteral("edtUsuarioNorvadeckOritem"));
-    grpDestino = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck Destino"), QStringLiteral("NorvadeckDestino"),
-                                                  QStringLiteral("conNorvadeckDestino"), QStringLiteral("lbl1")),
+    grpDestino = copyGroup(this, copyGroupOptions(QStringLiteral("Norvadeck Destino"), QStringLiteral("NorvadeckDestino"), QStringLiteral("conNorvadeckDestino"), QStringLiteral("lbl1")),
                            QStringLiteral("Button1"));
     pb1 = new QProgressBar(this);
     pb1->setObjectName(QStringLiteral("pb1"));
@@ -28,9 +27,15 @@ TfrmImportaSaidaNorvadeck::TfrmImportaSaidaNorvadeck(QWidget *parent) : ToolWind
                      grpOrigem, grpDestino, pb1, btnExecutar);
 }
 
-void TfrmImportaSaidaNorvadeck::btn4Click() { grpOrigem->conectar(); }
+void TfrmImportaSaidaNorvadeck::btn4Click()
+{
+    grpOrigem->conectar();
+}
 
-void TfrmImportaSaidaNorvadeck::Button1Click() { grpDestino->conectar(); }
+void TfrmImportaSaidaNorvadeck::Button1Click()
+{
+    grpDestino->conectar();
+}
 
 void TfrmImportaSaidaNorvadeck::btnExecutarClick()
 {

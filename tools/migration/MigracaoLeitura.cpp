@@ -8,7 +8,8 @@
 
 namespace Migracao {
 
-ChunkTable::ChunkTable(const QString &table) : m_cols(columnsOf(table)), m_rowSql(targetSql(table))
+ChunkTable::ChunkTable(const QString &table)
+    : m_cols(columnsOf(table)), m_rowSql(targetSql(table))
 {
     QStringList names;
     for (const Column &c : m_cols) names << c.name;

@@ -37,9 +37,9 @@ struct SourceChunk
     std::vector<qsizetype> ends[3]; // where each row's line ends (after its newline)
     QList<bool> floating[3];        // per column: the source holds a floating-point number
     std::vector<std::pair<int, size_t>> order;
-    std::vector<qint64> ids;        // products: each row's id
-    std::vector<Params> renames;    // product names to fold in the source
-    qint64 sourceRows = 0;          // rows of the pass's own source statement
+    std::vector<qint64> ids;     // products: each row's id
+    std::vector<Params> renames; // product names to fold in the source
+    qint64 sourceRows = 0;       // rows of the pass's own source statement
 
     size_t rows(int t) const { return ends[t].size(); }
     void endRow(int t) { ends[t].push_back(copy[t].size()); }
@@ -93,7 +93,13 @@ private:
     // How a column goes from the engine's buffer to COPY text. Each way writes what the
     // conversion by kind (convert) would: NULL text is empty, a NULL number 0, a NULL
     // date \N, fixed-point values their exact decimals. Anything else takes the value.
-    enum class Plan { Text, Integer, Decimal, Date, Time, DateTime, Value };
+    enum class Plan { Text,
+                      Integer,
+                      Decimal,
+                      Date,
+                      Time,
+                      DateTime,
+                      Value };
 
     Plan planOf(int i, Kind kind) const;
 
@@ -146,7 +152,8 @@ public:
     // out.push(), leaving when it returns false.
     using Fill = std::function<void(const QSqlDatabase &db, Feed &out)>;
 
-    ChunkProducer(const QSqlDatabase &like, Fill fill) : m_reader(like, QStringLiteral("conFBLeitura"), 3)
+    ChunkProducer(const QSqlDatabase &like, Fill fill)
+        : m_reader(like, QStringLiteral("conFBLeitura"), 3)
     {
         m_reader.start(std::move(fill), true);
     }

@@ -246,7 +246,10 @@ const char *const kIdAboveZero = "ID > 0";
 
 } // namespace
 
-CopiedColumns columnsOf(const QString &table) { return allSets().value(table.toUpper()); }
+CopiedColumns columnsOf(const QString &table)
+{
+    return allSets().value(table.toUpper());
+}
 
 const QList<TablePass> &fullRun()
 {
@@ -353,7 +356,10 @@ QString generatorOf(const QString &table)
     return QStringLiteral("gen_") + table.toLower() + QStringLiteral("_id");
 }
 
-QString sequenceOf(const QString &table) { return table.toLower() + QStringLiteral("_id_seq"); }
+QString sequenceOf(const QString &table)
+{
+    return table.toLower() + QStringLiteral("_id_seq");
+}
 
 QString selectList(const QString &table, const QSet<QString> &decimals)
 {

@@ -43,14 +43,14 @@ enum class PassKind {
 
 struct TablePass
 {
-    QString label;           // shown as "Inserindo Tabela <label>..."
-    QString table;           // source and target table
-    QStringList clearing;    // target statements run first, in order
+    QString label;        // shown as "Inserindo Tabela <label>..."
+    QString table;        // source and target table
+    QStringList clearing; // target statements run first, in order
     bool clearBeforeLabel = false;
-    QString where;           // the source statement's condition ("" = whole table)
-    QString monthFilter;     // line added when the month window is on ("" = none)
-    QString orderBy;         // last line of the source statement ("" = none)
-    bool restart = true;     // sequence restarted from the generator
+    QString where;       // the source statement's condition ("" = whole table)
+    QString monthFilter; // line added when the month window is on ("" = none)
+    QString orderBy;     // last line of the source statement ("" = none)
+    bool restart = true; // sequence restarted from the generator
     PassKind kind = PassKind::Rows;
 };
 

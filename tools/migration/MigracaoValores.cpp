@@ -112,7 +112,10 @@ QVariant asDateTime(const QVariant &v)
 
 } // namespace
 
-bool isNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 bool fetch(QSqlQuery &q)
 {

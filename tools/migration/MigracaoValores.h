@@ -32,7 +32,8 @@ QVariant decodeField(const QByteArray &text, Kind kind, bool floating);
 class Binder
 {
 public:
-    explicit Binder(const QString &table) : m_cols(columnsOf(table)) {}
+    explicit Binder(const QString &table)
+        : m_cols(columnsOf(table)) { }
 
     Params bind(const QSqlRecord &rec)
     {

@@ -32,7 +32,8 @@ ConnectionGroupOptions groupOptions(const QString &title, const QString &role, D
 
 } // namespace
 
-TfrmMigrarDadosFBparaPG::TfrmMigrarDadosFBparaPG(QWidget *parent) : ToolWindow(parent)
+TfrmMigrarDadosFBparaPG::TfrmMigrarDadosFBparaPG(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmMigrarDadosFBparaPG"));
     setWindowTitle(QStringLiteral("Migrar Dados"));
@@ -107,4 +108,7 @@ void TfrmMigrarDadosFBparaPG::btn3Click()
     });
 }
 
-void TfrmMigrarDadosFBparaPG::btn5Click() { close(); }
+void TfrmMigrarDadosFBparaPG::btn5Click()
+{
+    close();
+}

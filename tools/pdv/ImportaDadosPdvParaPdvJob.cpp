@@ -111,8 +111,7 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
     PdvTransferResult result;
     const QList<TypedColumn> saidaCols = boundByTarget(saidaColumns(), destino, QStringLiteral("SAIDA"), origem);
     const QList<TypedColumn> itemCols = boundByTarget(saidaProdutoColumns(), destino, QStringLiteral("SAIDA_PRODUTO"), origem);
-    const QList<TypedColumn> paymentCols =
-        boundByTarget(tpFinalizacaoColumns(), destino, QStringLiteral("TP_FINALIZACAO"), origem);
+    const QList<TypedColumn> paymentCols = boundByTarget(tpFinalizacaoColumns(), destino, QStringLiteral("TP_FINALIZACAO"), origem);
 
     PassEngine engine(origem, destino, progress.main);
     result.groups = copyNewerRows(engine, QStringLiteral("GRUPO"), QStringLiteral("ID_GRUPO"), QStringLiteral("Grupo"),

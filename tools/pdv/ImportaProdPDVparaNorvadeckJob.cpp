@@ -4,9 +4,8 @@
 
 namespace {
 
-const char *const kFormaPagamentoTexts =
-    "NOME ELIMINADO VISIVEL_VENDA VISIVEL_FINANCEIRO VISIVEL_NFE VISIVEL_TAB_1 VISIVEL_TAB_2 VISIVEL_TAB_3 "
-    "VISIVEL_TAB_4 VISIVEL_TAB_5 VISIVEL_TAB_6 PERMITE_ALTERAR_DATA LANCA_QTD_PARC_VALOR_PARC TEF CNPJ_CREDENCIADORA";
+const char *const kFormaPagamentoTexts = "NOME ELIMINADO VISIVEL_VENDA VISIVEL_FINANCEIRO VISIVEL_NFE VISIVEL_TAB_1 VISIVEL_TAB_2 VISIVEL_TAB_3 "
+                                         "VISIVEL_TAB_4 VISIVEL_TAB_5 VISIVEL_TAB_6 PERMITE_ALTERAR_DATA LANCA_QTD_PARC_VALOR_PARC TEF CNPJ_CREDENCIADORA";
 
 } // namespace
 
@@ -20,7 +19,8 @@ PdvImportResult importaProdutosPdv(const QSqlDatabase &norvadeck, const QSqlData
                   {{QStringLiteral("GRUPO"), {QStringLiteral("ID_GRUPO"), QStringLiteral("DESCRICAO"), QStringLiteral("CANCELADO")}},
                    {QStringLiteral("PRODUTOS"),
                     QStringLiteral("ID_PRODUTO CODIGO NOME PRECO_COMPRA PRECO_VENDA ELIMINADO PRODBALANCA UNIDADE "
-                                   "IMPRIME_COZINHA ID_GRUPO").split(QLatin1Char(' '))},
+                                   "IMPRIME_COZINHA ID_GRUPO")
+                        .split(QLatin1Char(' '))},
                    {QStringLiteral("USUARIO"), QStringLiteral("ID_USUARIO NOME SENHA CANCELADO ADMINISTRADOR").split(QLatin1Char(' '))},
                    {QStringLiteral("USUARIO_PERMISSOES"), {QStringLiteral("ID_USUARIO"), QStringLiteral("PERMISSAO")}},
                    {QStringLiteral("FORMA_PAGAMENTO"), formaPagamentoColumns},

@@ -30,7 +30,8 @@ ConnectionGroup *group(QWidget *parent, const QString &title, const QString &rol
 
 } // namespace
 
-TfrmImportProdPdvNorvadeck::TfrmImportProdPdvNorvadeck(QWidget *parent) : ToolWindow(parent)
+TfrmImportProdPdvNorvadeck::TfrmImportProdPdvNorvadeck(QWidget *parent)
+    : ToolWindow(parent)
 {
     grpDestino = group(this, QStringLiteral("Norvadeck"), QStringLiteral("NorvadeckDestino"), Defaults::Role::ProductDb,
                        QStringLiteral("btn1"), QStringLiteral("lbl1"));
@@ -53,9 +54,15 @@ TfrmImportProdPdvNorvadeck::TfrmImportProdPdvNorvadeck(QWidget *parent) : ToolWi
     fixWindow(this, QSize(509, 279), FixedTitleBar::CustomizedClose);
 }
 
-void TfrmImportProdPdvNorvadeck::btn1Click() { grpDestino->conectar(); }
+void TfrmImportProdPdvNorvadeck::btn1Click()
+{
+    grpDestino->conectar();
+}
 
-void TfrmImportProdPdvNorvadeck::btn4Click() { grpOrigem->conectar(); }
+void TfrmImportProdPdvNorvadeck::btn4Click()
+{
+    grpOrigem->conectar();
+}
 
 void TfrmImportProdPdvNorvadeck::btnExecutarClick()
 {

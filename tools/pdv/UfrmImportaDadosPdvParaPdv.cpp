@@ -32,7 +32,8 @@ ConnectionGroup *pdvGroup(QWidget *parent, const QString &title, const QString &
 
 } // namespace
 
-TfrmImportaDadosPdvParaPdv::TfrmImportaDadosPdvParaPdv(QWidget *parent) : ToolWindow(parent)
+TfrmImportaDadosPdvParaPdv::TfrmImportaDadosPdvParaPdv(QWidget *parent)
+    : ToolWindow(parent)
 {
     grpOrigem = pdvGroup(this, QStringLiteral("Banco de Origem"), QStringLiteral("Origem"));
     grpDestino = pdvGroup(this, QStringLiteral("Banco de Destino"), QStringLiteral("Destino"));
@@ -63,9 +64,15 @@ TfrmImportaDadosPdvParaPdv::TfrmImportaDadosPdvParaPdv(QWidget *parent) : ToolWi
     setupFixedDialog(this, QStringLiteral("frmImportaDadosPdvParaPdv"), QStringLiteral("Importa Dados de PDV para PDV"));
 }
 
-void TfrmImportaDadosPdvParaPdv::btnConectarOrigemClick() { grpOrigem->conectar(); }
+void TfrmImportaDadosPdvParaPdv::btnConectarOrigemClick()
+{
+    grpOrigem->conectar();
+}
 
-void TfrmImportaDadosPdvParaPdv::btnConectarDestinoClick() { grpDestino->conectar(); }
+void TfrmImportaDadosPdvParaPdv::btnConectarDestinoClick()
+{
+    grpDestino->conectar();
+}
 
 void TfrmImportaDadosPdvParaPdv::btnIniciarClick()
 {

@@ -34,7 +34,8 @@ ConnectionGroup *group(QWidget *parent, const QString &title, const QString &rol
 
 } // namespace
 
-TfrmImportaProdPDVparaNorvadeck::TfrmImportaProdPDVparaNorvadeck(QWidget *parent) : ToolWindow(parent)
+TfrmImportaProdPDVparaNorvadeck::TfrmImportaProdPDVparaNorvadeck(QWidget *parent)
+    : ToolWindow(parent)
 {
     grpNorvadeck = group(this, QStringLiteral("Banco Norvadeck"), QStringLiteral("Norvadeck"), Defaults::Role::ProductDb,
                          QStringLiteral("btnConectar1"), QStringLiteral("lbl6"));
@@ -62,9 +63,15 @@ TfrmImportaProdPDVparaNorvadeck::TfrmImportaProdPDVparaNorvadeck(QWidget *parent
                      QStringLiteral("Importar Produtos NorvadeckPDV para Norvadeck"));
 }
 
-void TfrmImportaProdPDVparaNorvadeck::btnConectar1Click() { grpNorvadeck->conectar(); }
+void TfrmImportaProdPDVparaNorvadeck::btnConectar1Click()
+{
+    grpNorvadeck->conectar();
+}
 
-void TfrmImportaProdPDVparaNorvadeck::btnConectar2Click() { grpNorvadeckPDV->conectar(); }
+void TfrmImportaProdPDVparaNorvadeck::btnConectar2Click()
+{
+    grpNorvadeckPDV->conectar();
+}
 
 void TfrmImportaProdPDVparaNorvadeck::btn1Click()
 {

@@ -18,10 +18,10 @@ const QString kNotas = QStringLiteral(
     "FROM SAIDA WHERE CANCELADO = 'N' AND TIPO_SAIDA = 'NFE' AND ID_TELEVENDAS > 0 ORDER BY ID_TELEVENDAS, ID");
 
 const QString kPorNfe = QStringLiteral(
-    "UPDATE CONTAS_RECEBER CR SET NUMERO = N.NUMERO_NFE || '-1', NOME = 'NF-E Nº: ' || N.NUMERO_NFE || '-1' "
-    "FROM (%1) N "
-    "WHERE CR.CANCELADA = 'N' AND CR.RECEBIDA = 'N' AND CR.ID_TELEVENDAS > 0 AND CR.ID_TELEVENDAS = N.ID_TELEVENDAS "
-    "AND (CR.NUMERO IS DISTINCT FROM N.NUMERO_NFE || '-1' OR CR.NOME IS DISTINCT FROM 'NF-E Nº: ' || N.NUMERO_NFE || '-1')")
+                            "UPDATE CONTAS_RECEBER CR SET NUMERO = N.NUMERO_NFE || '-1', NOME = 'NF-E Nº: ' || N.NUMERO_NFE || '-1' "
+                            "FROM (%1) N "
+                            "WHERE CR.CANCELADA = 'N' AND CR.RECEBIDA = 'N' AND CR.ID_TELEVENDAS > 0 AND CR.ID_TELEVENDAS = N.ID_TELEVENDAS "
+                            "AND (CR.NUMERO IS DISTINCT FROM N.NUMERO_NFE || '-1' OR CR.NOME IS DISTINCT FROM 'NF-E Nº: ' || N.NUMERO_NFE || '-1')")
                             .arg(kNotas);
 
 const QString kPorPedido = QStringLiteral(

@@ -15,9 +15,9 @@
 
 struct ContasReceberTelevendasResult
 {
-    qint64 abertas = 0;     // open receivables of telesales orders
-    qint64 porNfe = 0;      // rewritten with the NF-e's number
-    qint64 porPedido = 0;   // rewritten with the order's number and customer
+    qint64 abertas = 0;   // open receivables of telesales orders
+    qint64 porNfe = 0;    // rewritten with the NF-e's number
+    qint64 porPedido = 0; // rewritten with the order's number and customer
 };
 
 ContasReceberTelevendasResult corrigirContasReceberTelevendas(const QSqlDatabase &db, Progress &progress);

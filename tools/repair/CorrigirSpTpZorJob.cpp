@@ -14,9 +14,9 @@ namespace {
 
 struct Tabela
 {
-    QString nome;      // as the catalogue names it (lower case)
+    QString nome; // as the catalogue names it (lower case)
     QString sequencia;
-    QString tipar;     // the typing statement
+    QString tipar; // the typing statement
 };
 
 Tabela tabela(FilhoVenda filho)
@@ -112,8 +112,7 @@ CorrigirSpTpResult corrigirSpTp(const QSqlDatabase &db, FilhoVenda filho, Progre
             if (!con.transaction()) throw DbError(con.lastError().text());
             try {
                 QSqlQuery q = execSql(con, copiar,
-                                      {{QStringLiteral("SEQUENCIA"), t.sequencia}, {QStringLiteral("DESTINO"), venda},
-                                       {QStringLiteral("ORIGEM"), plain}});
+                                      {{QStringLiteral("SEQUENCIA"), t.sequencia}, {QStringLiteral("DESTINO"), venda}, {QStringLiteral("ORIGEM"), plain}});
                 const qint64 linhas = q.numRowsAffected();
                 q.finish();
                 if (!con.commit()) throw DbError(con.lastError().text());

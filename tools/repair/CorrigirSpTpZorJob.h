@@ -25,11 +25,11 @@ enum class FilhoVenda {
 
 struct CorrigirSpTpResult
 {
-    qint64 tipadas = 0;     // delivery sales typed as plain sales
-    qint64 semFilhos = 0;   // NFC-e sales found without rows
-    qint64 corrigidas = 0;  // of those, repaired
-    qint64 linhas = 0;      // rows copied
-    qint64 ignoradas = 0;   // left alone: no delivery, no single plain sale, or one without rows
+    qint64 tipadas = 0;    // delivery sales typed as plain sales
+    qint64 semFilhos = 0;  // NFC-e sales found without rows
+    qint64 corrigidas = 0; // of those, repaired
+    qint64 linhas = 0;     // rows copied
+    qint64 ignoradas = 0;  // left alone: no delivery, no single plain sale, or one without rows
 };
 
 // The delivery sales typed are those dated from desde on (the first day of 2024).

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmCorrecaoPrecoCompra::TfrmCorrecaoPrecoCompra(QWidget *parent) : ToolWindow(parent)
+TfrmCorrecaoPrecoCompra::TfrmCorrecaoPrecoCompra(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmCorrecaoPrecoCompra"));
     setWindowTitle(QStringLiteral("Correção do Preço de Compra da SAIDA_PRODUTO"));
@@ -48,7 +49,10 @@ TfrmCorrecaoPrecoCompra::TfrmCorrecaoPrecoCompra(QWidget *parent) : ToolWindow(p
     fixRepairWindow(this, QSize(574, 228), true);
 }
 
-void TfrmCorrecaoPrecoCompra::btnConectarPGClick() { conPG->conectar(); }
+void TfrmCorrecaoPrecoCompra::btnConectarPGClick()
+{
+    conPG->conectar();
+}
 
 void TfrmCorrecaoPrecoCompra::btn3Click()
 {

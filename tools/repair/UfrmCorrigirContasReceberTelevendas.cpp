@@ -10,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmCorrigirContasReceberTelevendas::TfrmCorrigirContasReceberTelevendas(QWidget *parent) : ToolWindow(parent)
+TfrmCorrigirContasReceberTelevendas::TfrmCorrigirContasReceberTelevendas(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmCorrigirContasReceberTelevendas"));
     setWindowTitle(QStringLiteral("Corrigir Nome do Contas a Receber da Televendas"));
@@ -43,7 +44,10 @@ TfrmCorrigirContasReceberTelevendas::TfrmCorrigirContasReceberTelevendas(QWidget
     fixRepairWindow(this, QSize(443, 180), true);
 }
 
-void TfrmCorrigirContasReceberTelevendas::btnConectarClick() { con->conectar(); }
+void TfrmCorrigirContasReceberTelevendas::btnConectarClick()
+{
+    con->conectar();
+}
 
 void TfrmCorrigirContasReceberTelevendas::btnExecutarClick()
 {

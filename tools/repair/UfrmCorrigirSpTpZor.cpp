@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmCorrigirSpTpdaZor::TfrmCorrigirSpTpdaZor(QWidget *parent) : ToolWindow(parent)
+TfrmCorrigirSpTpdaZor::TfrmCorrigirSpTpdaZor(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmCorrigirSpTpdaZor"));
     setWindowTitle(QStringLiteral("Corrigir Sp e Tp da Zor"));
@@ -39,7 +40,10 @@ TfrmCorrigirSpTpdaZor::TfrmCorrigirSpTpdaZor(QWidget *parent) : ToolWindow(paren
     fixRepairWindow(this, QSize(505, 182), false);
 }
 
-void TfrmCorrigirSpTpdaZor::btn4Click() { conNorvadeck->conectar(); }
+void TfrmCorrigirSpTpdaZor::btn4Click()
+{
+    conNorvadeck->conectar();
+}
 
 void TfrmCorrigirSpTpdaZor::btn5Click()
 {

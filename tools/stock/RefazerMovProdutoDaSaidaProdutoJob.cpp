@@ -31,7 +31,7 @@ std::vector<Item> lerItens(const QSqlDatabase &db)
 {
     std::vector<Item> itens;
     QSqlQuery q = execSql(db, QStringLiteral("SELECT ID, ID_SAIDA, ID_PRODUTO, QTD, ID_ESTOQUE FROM SAIDA_PRODUTO "
-                                   "WHERE MOVIMENTA_ESTOQUE = 'S' ORDER BY ID"));
+                                             "WHERE MOVIMENTA_ESTOQUE = 'S' ORDER BY ID"));
     q.setNumericalPrecisionPolicy(QSql::HighPrecision); // exact quantities
     while (q.next()) {
         Item it;

@@ -12,9 +12,9 @@
 
 struct RefazerMovSaidaResult
 {
-    int itens = 0;       // sale items read
-    int movimentos = 0;  // exit movements written
-    QStringList erros;   // one line per item or raw material that could not be lowered
+    int itens = 0;      // sale items read
+    int movimentos = 0; // exit movements written
+    QStringList erros;  // one line per item or raw material that could not be lowered
 };
 
 // Throws DbError when the run cannot go on (reading the items, zeroing, deleting).

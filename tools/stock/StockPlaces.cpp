@@ -56,7 +56,8 @@ QString stockColumn(const QSqlDatabase &db, const QString &name, const QStringLi
     return quoteIdentifier(found);
 }
 
-StockPlaces::StockPlaces(const QSqlDatabase &db) : m_db(db), m_columns(produtosCatalogueColumns(db)) {}
+StockPlaces::StockPlaces(const QSqlDatabase &db)
+    : m_db(db), m_columns(produtosCatalogueColumns(db)) { }
 
 StockPlace StockPlaces::place(int id)
 {
@@ -78,7 +79,8 @@ StockPlace StockPlaces::place(int id)
     }
 }
 
-StockMover::StockMover(const QSqlDatabase &db) : m_db(db)
+StockMover::StockMover(const QSqlDatabase &db)
+    : m_db(db)
 {
     m_insert = std::make_unique<PreparedSql>(
         db, QStringLiteral("INSERT INTO MOV_PRODUTO\n"

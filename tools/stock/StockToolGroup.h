@@ -7,12 +7,12 @@
 
 struct StockToolGroupNames
 {
-    QString title;       // "Norvadeck Origem"
-    QString role;        // "NorvadeckOrigem": edtBanco<role>, edtHost<role>, edtSenha<role>
-    QString connection;  // "con1", "conNorvadeck", ...
-    QString userEdit;    // "edtUsuarioNorvadeckOritem"
-    QString button;      // "btn4"
-    QString status;      // "lbl10"
+    QString title;      // "Norvadeck Origem"
+    QString role;       // "NorvadeckOrigem": edtBanco<role>, edtHost<role>, edtSenha<role>
+    QString connection; // "con1", "conNorvadeck", ...
+    QString userEdit;   // "edtUsuarioNorvadeckOritem"
+    QString button;     // "btn4"
+    QString status;     // "lbl10"
 };
 
 ConnectionGroup *stockToolGroup(const StockToolGroupNames &names, QWidget *parent);

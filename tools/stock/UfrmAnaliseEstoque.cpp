@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmAnaliseEstoque::TfrmAnaliseEstoque(QWidget *parent) : ToolWindow(parent)
+TfrmAnaliseEstoque::TfrmAnaliseEstoque(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmAnaliseEstoque"));
     setWindowTitle(QStringLiteral("Análise Estoque"));

@@ -16,7 +16,8 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent) : ToolWindow(parent)
+TfrmRefazerMovProduto::TfrmRefazerMovProduto(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmRefazerMovProduto"));
     setWindowTitle(QStringLiteral("Refazer Mov Produto"));

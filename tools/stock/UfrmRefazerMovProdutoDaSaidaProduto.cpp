@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-TfrmRefazerMovProdutoDaSaidaProduto::TfrmRefazerMovProdutoDaSaidaProduto(QWidget *parent) : ToolWindow(parent)
+TfrmRefazerMovProdutoDaSaidaProduto::TfrmRefazerMovProdutoDaSaidaProduto(QWidget *parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmRefazerMovProdutoDaSaidaProduto"));
     setWindowTitle(QStringLiteral("Refazer Mov Produto da Saída Produto"));

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 class BmSales : public ::testing::Test
 {
 protected:
@@ -69,55 +68,55 @@ TEST_F(BmSales, ImportsSalesWithItemsPaymentsChangeAndShadows)
     fx::BmSaida a{2, QDate(2024, 3, 1), 101, 50.0, -5.5, QStringLiteral("NFE"), QStringLiteral("1"), chave(QStringLiteral("00012345")), QTime(14, 30, 5)};
     fx::bmSaida(src, a);
     fx::bmItem(src, 11, 2, 10, 2, 3.5, 200, 18);
-    fx::bmItem(src, 12, 2, 999, 1, 7.0);      // a product the source does not have
+    fx::bmItem(src, 12, 2, 999, 1, 7.0); // a product the source does not have
     fx::bmItem(src, 13, 2, QVariant(), 1, 1.0);
     fx::bmPagamento(src, 2, 1, 50.0);
     fx::bmPagamento(src, 2, -1, 5.0);
-    fx::bmPagamento(src, 2, 77, 1.0);          // a form the target does not have
+    fx::bmPagamento(src, 2, 77, 1.0); // a form the target does not have
 
     fx::BmSaida b{3, QDate(2024, 3, 2), 102, 20.0, 3.0, QStringLiteral("NCE"), QStringLiteral(""), QStringLiteral("   ")};
-    fx::bmSaida(src, b);                       // no items, blank series
+    fx::bmSaida(src, b); // no items, blank series
     fx::bmPagamento(src, 3, 2, 20.0);
     fx::BmSaida c{4, QDate(2025, 1, 1), 103, 1.0, 0.0, QStringLiteral("nfe"), QStringLiteral("AB")};
-    fx::bmSaida(src, c);                       // non-numeric series
+    fx::bmSaida(src, c); // non-numeric series
 
     Bm::converter(src, tgt, opcoes, noProgress());
 
     const auto vendas = ts::rows(chk, QStringLiteral(
-        "SELECT NUMERO, NUMERO_DIARIO, NUMERO_NFE, DATA, DESCONTO, ACRESCIMO, TIPO_SAIDA, ID_PDV, TROCO, TROCO_DISGEST, "
-        "SERIE, SERIE_DISGEST, DESCONTO_DISGEST, ACRESCIMO_DISGEST, DATA_DISGEST, TOTAL_DISGEST, HORA, HORA_DISGEST, "
-        "ID_PESSOA, ID_USUARIO, VERSAO_SISTEMA, FINALIZADA, ID_ESTOQUE, VOLUME, CPF_CLIENTE_DISGEST, NOME_CLIENTE "
-        "FROM SAIDA ORDER BY NUMERO"));
+                                          "SELECT NUMERO, NUMERO_DIARIO, NUMERO_NFE, DATA, DESCONTO, ACRESCIMO, TIPO_SAIDA, ID_PDV, TROCO, TROCO_DISGEST, "
+                                          "SERIE, SERIE_DISGEST, DESCONTO_DISGEST, ACRESCIMO_DISGEST, DATA_DISGEST, TOTAL_DISGEST, HORA, HORA_DISGEST, "
+                                          "ID_PESSOA, ID_USUARIO, VERSAO_SISTEMA, FINALIZADA, ID_ESTOQUE, VOLUME, CPF_CLIENTE_DISGEST, NOME_CLIENTE "
+                                          "FROM SAIDA ORDER BY NUMERO"));
     ASSERT_EQ(vendas.size(), 3);
     const QDateTime hora(QDate(2024, 3, 1), QTime(14, 30, 5));
     EXPECT_EQ(fx::text(vendas[0]), fx::text(QVariantList{101, 101, QStringLiteral("101"), QDate(2024, 3, 1), -5.5, 0.0, QStringLiteral("NFE"), 12345, 5.0, 5.0, QStringLiteral("1"),
-                                       1, -5.5, 0.0, QDate(2024, 3, 1), 50.0, hora, hora, 7, 2, QStringLiteral("IMPORT"), QStringLiteral("S"), 1, 0.0,
-                                       QStringLiteral("12345678909"), QStringLiteral("")}));
+                                                         1, -5.5, 0.0, QDate(2024, 3, 1), 50.0, hora, hora, 7, 2, QStringLiteral("IMPORT"), QStringLiteral("S"), 1, 0.0,
+                                                         QStringLiteral("12345678909"), QStringLiteral("")}));
     EXPECT_EQ(fx::text(vendas[1]), fx::text(QVariantList{102, 102, QStringLiteral("102"), QDate(2024, 3, 2), 0.0, 3.0, QStringLiteral("VNDA"), 0, 0.0, 0.0, QStringLiteral(""),
-                                       QVariant(), 0.0, 3.0, QDate(2024, 3, 2), 20.0, QVariant(), QVariant(), 7, 2,
-                                       QStringLiteral("IMPORT"), QStringLiteral("S"), 1, 0.0, QStringLiteral("12345678909"), QStringLiteral("")}));
-    EXPECT_TRUE(vendas[2][6].isNull());      // "nfe" is no known type
+                                                         QVariant(), 0.0, 3.0, QDate(2024, 3, 2), 20.0, QVariant(), QVariant(), 7, 2,
+                                                         QStringLiteral("IMPORT"), QStringLiteral("S"), 1, 0.0, QStringLiteral("12345678909"), QStringLiteral("")}));
+    EXPECT_TRUE(vendas[2][6].isNull()); // "nfe" is no known type
     EXPECT_EQ(vendas[2][10], QStringLiteral("AB"));
     EXPECT_TRUE(vendas[2][11].isNull());
 
     const qint64 idA = ts::scalar(chk, QStringLiteral("SELECT ID FROM SAIDA WHERE NUMERO = 101")).toLongLong();
-    const auto itens = ts::rows(chk, QStringLiteral(
-        "SELECT ID_PRODUTO, QTD, PRECO, TOTAL, TOTAL_TAB_6, CODIGO, NOME_PRODUTO, UNIDADE, CEST, NCM, PRECO_COMPRA, "
-        "BASE_CALC_ICMS, ALIQ_ICMS, VALOR_ICMS, VALOR_ICMS_DISGEST, QTD_DISGEST, NOME_PRODUTO_DISGEST, CFOP_DISGEST, "
-        "ID_VENDEDOR, ID_ATENDENTE, VALOR_DESCONTO, EXCLUIDO, MOVIMENTA_ESTOQUE FROM SAIDA_PRODUTO WHERE ID_SAIDA = ? ORDER BY ID"),
-        {idA});
+    const auto itens = ts::rows(chk, QStringLiteral("SELECT ID_PRODUTO, QTD, PRECO, TOTAL, TOTAL_TAB_6, CODIGO, NOME_PRODUTO, UNIDADE, CEST, NCM, PRECO_COMPRA, "
+                                                    "BASE_CALC_ICMS, ALIQ_ICMS, VALOR_ICMS, VALOR_ICMS_DISGEST, QTD_DISGEST, NOME_PRODUTO_DISGEST, CFOP_DISGEST, "
+                                                    "ID_VENDEDOR, ID_ATENDENTE, VALOR_DESCONTO, EXCLUIDO, MOVIMENTA_ESTOQUE FROM SAIDA_PRODUTO WHERE ID_SAIDA = ? ORDER BY ID"),
+                                {idA});
     ASSERT_EQ(itens.size(), 3);
     EXPECT_EQ(fx::text(itens[0]), fx::text(QVariantList{10, 2.0, 3.5, 7.0, 7.0, QStringLiteral("789"), QStringLiteral("PÃO DE QUEIJO"), QStringLiteral("PCT"), QStringLiteral("1700100"),
-                                      QStringLiteral("19059090"), 3.25, 200.0, 18.0, 36.0, 36.0, 2.0, QStringLiteral("PÃO DE QUEIJO"), QStringLiteral("5102"), 3, 3,
-                                      0.5, QStringLiteral("N"), QStringLiteral("S")}));
+                                                        QStringLiteral("19059090"), 3.25, 200.0, 18.0, 36.0, 36.0, 2.0, QStringLiteral("PÃO DE QUEIJO"), QStringLiteral("5102"), 3, 3,
+                                                        0.5, QStringLiteral("N"), QStringLiteral("S")}));
     EXPECT_EQ(fx::text(itens[1]), fx::text(QVariantList{999, 1.0, 7.0, 7.0, 7.0, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), 0.0, 0.0, 0.0, 0.0, 0.0,
-                                      1.0, QStringLiteral(""), QStringLiteral("5102"), 3, 3, 0.5, QStringLiteral("N"), QStringLiteral("S")}));
+                                                        1.0, QStringLiteral(""), QStringLiteral("5102"), 3, 3, 0.5, QStringLiteral("N"), QStringLiteral("S")}));
     EXPECT_EQ(itens[2][0], 0);
 
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT S.NUMERO, T.TIPO, T.TIPO_NOME, T.VALOR, T.ID_FORMA_PAGAMENTO, T.CONTA_CRIADA, T.ID_CONTA_CORRENTE "
-                              "FROM TP_FINALIZACAO T JOIN SAIDA S ON S.ID = T.ID_SAIDA ORDER BY T.ID"))), fx::text(QList<QVariantList>{{101, 1, QStringLiteral("DINHEIRO"), 50.0, 1, QStringLiteral("S"), 1},
-                                   {101, 0, QStringLiteral(""), 1.0, 77, QStringLiteral("S"), 1},
-                                   {102, 2, QStringLiteral("CARTÃO"), 20.0, 2, QStringLiteral("S"), 1}}));
+                                                    "FROM TP_FINALIZACAO T JOIN SAIDA S ON S.ID = T.ID_SAIDA ORDER BY T.ID"))),
+              fx::text(QList<QVariantList>{{101, 1, QStringLiteral("DINHEIRO"), 50.0, 1, QStringLiteral("S"), 1},
+                                           {101, 0, QStringLiteral(""), 1.0, 77, QStringLiteral("S"), 1},
+                                           {102, 2, QStringLiteral("CARTÃO"), 20.0, 2, QStringLiteral("S"), 1}}));
     EXPECT_EQ(ts::scalar(chk, QStringLiteral("SELECT COUNT(*) FROM SAIDA_PRODUTO WHERE ID_SAIDA <> ?"), {idA}).toInt(), 0);
 
     // Sales are appended: a second run adds them again under new ids.

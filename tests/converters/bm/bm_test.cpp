@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class BmRun : public ::testing::Test
 {
 protected:
@@ -54,10 +53,29 @@ protected:
 
 TEST(BmRules, PaymentKindsFollowTheTable)
 {
-    const struct { int bm; QVariant tipo; const char *tef; } cases[] = {
-        {0, 1, "N"}, {1, 6, "N"}, {2, 2, "N"}, {3, 2, "S"}, {4, 5, "N"}, {5, 2, "S"}, {6, 5, "N"}, {7, 5, "N"},
-        {8, 5, "N"}, {9, 4, "N"}, {10, 3, "N"}, {11, 9, "N"}, {12, 7, "N"}, {13, 3, "N"}, {14, 5, "N"},
-        {15, QVariant(), "N"}, {-1, QVariant(), "N"},
+    const struct
+    {
+        int bm;
+        QVariant tipo;
+        const char *tef;
+    } cases[] = {
+        {0, 1, "N"},
+        {1, 6, "N"},
+        {2, 2, "N"},
+        {3, 2, "S"},
+        {4, 5, "N"},
+        {5, 2, "S"},
+        {6, 5, "N"},
+        {7, 5, "N"},
+        {8, 5, "N"},
+        {9, 4, "N"},
+        {10, 3, "N"},
+        {11, 9, "N"},
+        {12, 7, "N"},
+        {13, 3, "N"},
+        {14, 5, "N"},
+        {15, QVariant(), "N"},
+        {-1, QVariant(), "N"},
     };
     for (const auto &c : cases) {
         const Bm::TipoPagamento t = Bm::tipoPagamento(c.bm);
@@ -97,23 +115,25 @@ TEST_F(BmRun, ConvertsTheReferenceDataWithSourceIds)
     Bm::converter(src, tgt, opcoes, noProgress());
 
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT NATUREZA, OBJETIVO, TIPO, CFOP, CANCELADO, ID_CONTA_CONTABIL, CSOSN, UTILIZA_PRECO, "
-                              "ATUALIZA_PRECO_COMPRA FROM CFOP"))), fx::text(QList<QVariantList>{{QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("SAIDA"), QStringLiteral("VENDA"), QStringLiteral("5102"), QStringLiteral("N"), 0, QStringLiteral(""), QStringLiteral("VENDA"), QStringLiteral("S")}}));
+                                                    "ATUALIZA_PRECO_COMPRA FROM CFOP"))),
+              fx::text(QList<QVariantList>{{QStringLiteral("VENDA DE MERCADORIA"), QStringLiteral("SAIDA"), QStringLiteral("VENDA"), QStringLiteral("5102"), QStringLiteral("N"), 0, QStringLiteral(""), QStringLiteral("VENDA"), QStringLiteral("S")}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, NOME, COMISSAO, CANCELADO, SENHA FROM ATENDENTE ORDER BY ID"))), fx::text(QList<QVariantList>{{0, QStringLiteral("BALCAO"), QVariant(), QVariant(), QVariant()},
-                                   {7, QStringLiteral("JOÃO"), 2.5, QStringLiteral("S"), QStringLiteral("")},
-                                   {8, QStringLiteral("ANA"), 1.0, QStringLiteral("s"), QStringLiteral("")},
-                                   {12, QStringLiteral("SEM FLAG"), 0.0, QStringLiteral(" "), QStringLiteral("")}}));
+                                                                                                                                                              {7, QStringLiteral("JOÃO"), 2.5, QStringLiteral("S"), QStringLiteral("")},
+                                                                                                                                                              {8, QStringLiteral("ANA"), 1.0, QStringLiteral("s"), QStringLiteral("")},
+                                                                                                                                                              {12, QStringLiteral("SEM FLAG"), 0.0, QStringLiteral(" "), QStringLiteral("")}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, CODIGO, STATUS, SENHA FROM VENDEDOR ORDER BY ID"))), fx::text(QList<QVariantList>{{0, QVariant(), QVariant(), QVariant()},
-                                   {7, QStringLiteral("7"), QStringLiteral("C"), QStringLiteral("")},
-                                   {8, QStringLiteral("8"), QStringLiteral("A"), QStringLiteral("")},
-                                   {12, QStringLiteral("12"), QStringLiteral("A"), QStringLiteral("")}}));
+                                                                                                                                                  {7, QStringLiteral("7"), QStringLiteral("C"), QStringLiteral("")},
+                                                                                                                                                  {8, QStringLiteral("8"), QStringLiteral("A"), QStringLiteral("")},
+                                                                                                                                                  {12, QStringLiteral("12"), QStringLiteral("A"), QStringLiteral("")}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, NOME, SENHA, ADMINISTRADOR, ID_PERFIL, ID_VENDEDOR FROM USUARIO ORDER BY ID"))), fx::text(QList<QVariantList>{{3, QStringLiteral("CAIXA"), QStringLiteral(""), QStringLiteral("N"), 0, 7}, {4, QStringLiteral("GERÊNCIA"), QStringLiteral(""), QStringLiteral("N"), 0, 0}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, TIPO, TEF, DESCONTO, DESCONTO_FIXO, CNPJ_CREDENCIADORA, VISIVEL_TAB_6, DIA_SEMANA "
-                              "FROM FORMA_PAGAMENTO ORDER BY ID"))), fx::text(QList<QVariantList>{{1, 1, QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
-                                   {2, 2, QStringLiteral("S"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
-                                   {3, 2, QStringLiteral("S"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
-                                   {4, QVariant(), QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
-                                   {5, QVariant(), QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
-                                   {6, 7, QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2}}));
+                                                    "FROM FORMA_PAGAMENTO ORDER BY ID"))),
+              fx::text(QList<QVariantList>{{1, 1, QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
+                                           {2, 2, QStringLiteral("S"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
+                                           {3, 2, QStringLiteral("S"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
+                                           {4, QVariant(), QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
+                                           {5, QVariant(), QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2},
+                                           {6, 7, QStringLiteral("N"), 2.5, 0.0, QStringLiteral("01234567000189"), QStringLiteral("S"), 2}}));
     EXPECT_EQ(ts::count(chk, QStringLiteral("FORMA_PAGAMENTO_DETALHE")), 0);
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO FROM SECAO ORDER BY ID"))), fx::text(QList<QVariantList>{{0, QStringLiteral("GERAL")}, {5, QStringLiteral("AÇOUGUE")}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO"))), fx::text(QList<QVariantList>{{2, QStringLiteral("CARNES"), QStringLiteral("N"), 5, 0}}));
@@ -155,7 +175,8 @@ TEST_F(BmRun, ConvertsPeopleAndProductsWithLinksStockAndTheNoMovementFlag)
     Bm::converter(src, tgt, opcoes, noProgress());
 
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, NOME, TIPO_PESSOA, DT_NASCIMENTO, OBS, CONTATO, CONTATO_COB, COD_MUNICIPIO_COB, "
-                              "C, F, SALDO, LIMITE_CREDITO, ID_FORMA_PAGAMENTO, CEL1_COB FROM PESSOA ORDER BY ID"))), fx::text(QList<QVariantList>{
+                                                    "C, F, SALDO, LIMITE_CREDITO, ID_FORMA_PAGAMENTO, CEL1_COB FROM PESSOA ORDER BY ID"))),
+              fx::text(QList<QVariantList>{
                   {1, QStringLiteral("AÇOUGUE SÃO JOSÉ"), 1, QDate(1980, 5, 17), QStringLiteral("O").repeated(50), QStringLiteral("C").repeated(50),
                    QStringLiteral("C").repeated(60), QStringLiteral("3550308"), QStringLiteral("S"), QStringLiteral("N"), 12.5, 300.0, 1, QStringLiteral("1133334444")},
                   {2, QStringLiteral("EMPRESA"), 2, QVariant(), QStringLiteral("O").repeated(50), QStringLiteral("C").repeated(50), QStringLiteral("C").repeated(60),
@@ -165,8 +186,9 @@ TEST_F(BmRun, ConvertsPeopleAndProductsWithLinksStockAndTheNoMovementFlag)
     EXPECT_EQ(ts::scalar(chk, QStringLiteral("SELECT nextval('pessoa_id_seq')")).toInt(), 4);
 
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, CODIGO, NOME, UNIDADE, LOJA, ESTOQUE, REFERENCIA_PADRAO, SEM_MOVIMENTO, CST, CSOSN, "
-                              "CFOP_NFCE, CFOP_SAIDA_INTERNA, CSTPISCOFINSENTRADA, PCTTRIBUTOS, CUSTO_MEDIO_NOVO, PRECO_VENDA2, "
-                              "PRECO_VENDA1, VENCIMENTO, ESTOQUE_MINIMO FROM PRODUTOS ORDER BY ID"))), fx::text(QList<QVariantList>{
+                                                    "CFOP_NFCE, CFOP_SAIDA_INTERNA, CSTPISCOFINSENTRADA, PCTTRIBUTOS, CUSTO_MEDIO_NOVO, PRECO_VENDA2, "
+                                                    "PRECO_VENDA1, VENCIMENTO, ESTOQUE_MINIMO FROM PRODUTOS ORDER BY ID"))),
+              fx::text(QList<QVariantList>{
                   {1, QStringLiteral("123"), QStringLiteral("PAO FRANCES"), QStringLiteral("UN"), 6.0, 0.0, QStringLiteral("REF-1"), QStringLiteral("N"), QStringLiteral("060"), QStringLiteral("500"), QStringLiteral("5405"),
                    QStringLiteral("5405"), QStringLiteral("70"), 17.0, 4.25, 8.8, 0.0, 30, 5},
                   {2, QStringLiteral("0000000000002"), QStringLiteral("CAFE"), QStringLiteral("UN"), 0.0, 0.0, QStringLiteral("   "), QStringLiteral("S"), QStringLiteral("060"), QStringLiteral("500"), QStringLiteral("5405"),

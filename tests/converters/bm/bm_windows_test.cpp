@@ -21,7 +21,6 @@
 
 namespace {
 
-
 class BmWindows : public ::testing::Test
 {
 protected:

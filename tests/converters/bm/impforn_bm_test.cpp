@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class ImpFornBmRun : public ::testing::Test
 {
 protected:
@@ -21,21 +20,21 @@ protected:
         tgt = ts::pg(name);
         chk = fx::checker(name);
         ts::execAll(tgt, {
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, ELIMINADO) VALUES (1, '123', 'A', 'N'), (2, '0000000000456', 'B', 'N'), "
-              "(3, '789', 'C', 'S'), (4, '321', 'D', 'N'), (5, '', 'SEM CODIGO', 'N')"),
-            QStringLiteral("INSERT INTO PESSOA (ID, CNPJ, NOME, CANCELADO) VALUES (10, '11222333000181', 'FORNECEDOR', 'N'), "
-              "(11, '99888777000166', 'CANCELADO', 'S'), (12, '', 'SEM DOCUMENTO', 'N')"),
-            QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (10, 4, 'JA-EXISTE')"),
-        });
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, ELIMINADO) VALUES (1, '123', 'A', 'N'), (2, '0000000000456', 'B', 'N'), "
+                                            "(3, '789', 'C', 'S'), (4, '321', 'D', 'N'), (5, '', 'SEM CODIGO', 'N')"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, CNPJ, NOME, CANCELADO) VALUES (10, '11222333000181', 'FORNECEDOR', 'N'), "
+                                            "(11, '99888777000166', 'CANCELADO', 'S'), (12, '', 'SEM DOCUMENTO', 'N')"),
+                             QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (10, 4, 'JA-EXISTE')"),
+                         });
         bmPessoa(1, QStringLiteral("11222333000181"), QStringLiteral("N"));
         bmPessoa(2, QStringLiteral("99888777000166"), QStringLiteral("N"));
         bmPessoa(3, QStringLiteral("11222333000181"), QStringLiteral("S")); // deleted in BM: its registrations are not read
         bmPessoa(4, QStringLiteral(""), QStringLiteral("N"));
         bmProduto(100, QStringLiteral("123"));
-        bmProduto(101, QStringLiteral("456"));   // the product database holds it zero-filled
-        bmProduto(102, QStringLiteral("789"));   // deleted there
+        bmProduto(101, QStringLiteral("456")); // the product database holds it zero-filled
+        bmProduto(102, QStringLiteral("789")); // deleted there
         bmProduto(103, QStringLiteral("321"));
-        bmProduto(104, QStringLiteral("999"));   // not there at all
+        bmProduto(104, QStringLiteral("999")); // not there at all
         bmProduto(105, QStringLiteral(""));
     }
 
@@ -59,8 +58,8 @@ protected:
 TEST_F(ImpFornBmRun, LinksMatchingReferencesOnceAndSkipsTheRest)
 {
     registro(1, 100, QStringLiteral("REF-A"));
-    registro(1, 100, QStringLiteral("REF-A"));     // the same link twice in the source
-    registro(1, 100, QStringLiteral("REF-B"));     // another reference for the same pair
+    registro(1, 100, QStringLiteral("REF-A")); // the same link twice in the source
+    registro(1, 100, QStringLiteral("REF-B")); // another reference for the same pair
     registro(1, 101, QStringLiteral("ZERADO"));
     registro(1, 102, QStringLiteral("ELIMINADO"));
     registro(1, 103, QStringLiteral("JA-EXISTE"));
@@ -71,7 +70,7 @@ TEST_F(ImpFornBmRun, LinksMatchingReferencesOnceAndSkipsTheRest)
 
     EXPECT_EQ(::ImpFornBm::importar(src, tgt, noProgress()), 9);
     const auto vinculos = QStringLiteral("SELECT ID_PESSOA, ID_PRODUTO, REFERENCIA, PRECO_COMPRA, MULTIPLICADOR, DIVISOR FROM PRODUTO_FORNECEDOR "
-                            "ORDER BY ID_PRODUTO, REFERENCIA");
+                                         "ORDER BY ID_PRODUTO, REFERENCIA");
     const QList<QVariantList> esperado = {{10, 1, QStringLiteral("REF-A"), 4.75, 12.0, 2.0},
                                           {10, 1, QStringLiteral("REF-B"), 4.75, 12.0, 2.0},
                                           {10, 4, QStringLiteral("JA-EXISTE"), QVariant(), QVariant(), QVariant()}};

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 const QVariantList kTitulos = {QStringLiteral("GRUPO"), QStringLiteral("Nome"), QStringLiteral("Código"), QStringLiteral("Preço de Venda"), QStringLiteral("Preço de Custo"),
                                QStringLiteral("UN"), QStringLiteral("NCM"), QStringLiteral("CEST"), QStringLiteral("Estoque")};
 
@@ -52,19 +51,19 @@ protected:
 TEST_P(ExcelRun, ReplacesProductsWithTheSheetRows)
 {
     const QString path = sheet(QStringLiteral("produtos"), {
-        kTitulos,
-        {QStringLiteral("Bebidas"), QStringLiteral("Pão de Açúcar & Cia"), 17891000100103.0, 10.5, 7.25, QStringLiteral("UN"), 22021000.0, QStringLiteral("0300700"), 12.5},
-        {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-        {QStringLiteral(" bebidas "), QStringLiteral("café"), QStringLiteral("12345"), QStringLiteral("3,99"), 2.0, QStringLiteral("KG"), QStringLiteral("09012100"), QStringLiteral("  "), QVariant()},
-        {QStringLiteral(" "), QStringLiteral("SEM GRUPO"), QStringLiteral(" 789 "), 1.0, 0.5, QStringLiteral("PACOTE"), QVariant(), QVariant(), 3.0},
-    });
+                                                               kTitulos,
+                                                               {QStringLiteral("Bebidas"), QStringLiteral("Pão de Açúcar & Cia"), 17891000100103.0, 10.5, 7.25, QStringLiteral("UN"), 22021000.0, QStringLiteral("0300700"), 12.5},
+                                                               {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                                                               {QStringLiteral(" bebidas "), QStringLiteral("café"), QStringLiteral("12345"), QStringLiteral("3,99"), 2.0, QStringLiteral("KG"), QStringLiteral("09012100"), QStringLiteral("  "), QVariant()},
+                                                               {QStringLiteral(" "), QStringLiteral("SEM GRUPO"), QStringLiteral(" 789 "), 1.0, 0.5, QStringLiteral("PACOTE"), QVariant(), QVariant(), 3.0},
+                                                           });
 
     ImportadorExcel::importar(path, tgt, noProgress());
 
     const auto rows = ts::rows(chk, QStringLiteral("SELECT P.ID, P.CODIGO, P.NOME, G.DESCRICAO, P.PRECO_VENDA, P.PRECO_VENDA6, P.PRECO_VENDA1, "
-                                      "P.PRECO_COMPRA, P.CUSTO_TOTAL, P.CUSTO_MEDIO, P.UNIDADE, P.NCM, P.CEST, P.CST, P.CFOP_NFCE, "
-                                      "P.CSOSN, P.CSTPISCOFINSSAIDA, P.LOJA, P.TEMPORARIO, P.ESTOQUE, P.ID_GRUPO "
-                                      "FROM PRODUTOS P LEFT JOIN GRUPO G ON G.ID = P.ID_GRUPO ORDER BY P.ID"));
+                                                   "P.PRECO_COMPRA, P.CUSTO_TOTAL, P.CUSTO_MEDIO, P.UNIDADE, P.NCM, P.CEST, P.CST, P.CFOP_NFCE, "
+                                                   "P.CSOSN, P.CSTPISCOFINSSAIDA, P.LOJA, P.TEMPORARIO, P.ESTOQUE, P.ID_GRUPO "
+                                                   "FROM PRODUTOS P LEFT JOIN GRUPO G ON G.ID = P.ID_GRUPO ORDER BY P.ID"));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0][0].toInt(), 0);
     // The earlier product and its bar code are gone; new ids follow the sequence.
@@ -99,7 +98,7 @@ TEST_P(ExcelRun, ReplacesProductsWithTheSheetRows)
 
     const auto &c = rows[3];
     EXPECT_EQ(c[1].toString(), QStringLiteral("0000000000789"));
-    EXPECT_EQ(c[20].toInt(), 0); // a blank group
+    EXPECT_EQ(c[20].toInt(), 0);                           // a blank group
     EXPECT_EQ(c[10].toString(), QStringLiteral("PACOTE")); // not cut to 2
     EXPECT_EQ(ts::count(chk, QStringLiteral("GRUPO")), 2);
 
@@ -122,10 +121,8 @@ TEST_P(ExcelRun, BadSheetsChangeNothing)
     QVariantList semEstoque = kTitulos;
     semEstoque.removeLast();
     const QList<Case> cases = {
-        {"price not a number", {kTitulos, good[1], {QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("2"), QStringLiteral("dez"), 1.0, QStringLiteral("UN"), QStringLiteral(""), QStringLiteral(""), 1.0}},
-         QStringLiteral("Plan1"), "linha 3, coluna \"Preço de Venda\""},
-        {"stock not a number", {kTitulos, {QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("2"), 1.0, 1.0, QStringLiteral("UN"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("muito")}},
-         QStringLiteral("Plan1"), "coluna \"Estoque\""},
+        {"price not a number", {kTitulos, good[1], {QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("2"), QStringLiteral("dez"), 1.0, QStringLiteral("UN"), QStringLiteral(""), QStringLiteral(""), 1.0}}, QStringLiteral("Plan1"), "linha 3, coluna \"Preço de Venda\""},
+        {"stock not a number", {kTitulos, {QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("2"), 1.0, 1.0, QStringLiteral("UN"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("muito")}}, QStringLiteral("Plan1"), "coluna \"Estoque\""},
         {"missing title", {semEstoque, {QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("2"), 1.0, 1.0, QStringLiteral("UN"), QStringLiteral(""), QStringLiteral("")}}, QStringLiteral("Plan1"), "\"Estoque\""},
         {"missing sheet", good, QStringLiteral("Planilha1"), "\"Plan1\""},
         {"titles only", {kTitulos}, QStringLiteral("Plan1"), nullptr},
@@ -165,8 +162,8 @@ TEST_P(ExcelRun, AValueItsColumnCannotHoldChangesNothing)
     struct Case
     {
         const char *what;
-        int column;       // of kTitulos
-        QVariant value;   // put in the sheet's fourth row
+        int column;     // of kTitulos
+        QVariant value; // put in the sheet's fourth row
         const char *expected;
     };
     const QList<Case> cases = {

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 class GdoorRun : public ::testing::Test
 {
 protected:
@@ -39,10 +38,27 @@ protected:
 
 TEST(GdoorRules, CfopNfceFollowsTheTaxCode)
 {
-    const struct { const char *codigo, *cfop; } cases[] = {
-        {"102", "5102"}, {"101", "5102"}, {"103", "5102"}, {"300", "5102"}, {"400", "5102"}, {"900", "5102"},
-        {"500", "5405"}, {"201", "5405"}, {"202", "5405"}, {"203", "5405"},
-        {"60", "5405"}, {"060", "5405"}, {"10", "5405"}, {"00", "5102"}, {"000", "5102"}, {"", "5102"}, {" 500 ", "5405"},
+    const struct
+    {
+        const char *codigo, *cfop;
+    } cases[] = {
+        {"102", "5102"},
+        {"101", "5102"},
+        {"103", "5102"},
+        {"300", "5102"},
+        {"400", "5102"},
+        {"900", "5102"},
+        {"500", "5405"},
+        {"201", "5405"},
+        {"202", "5405"},
+        {"203", "5405"},
+        {"60", "5405"},
+        {"060", "5405"},
+        {"10", "5405"},
+        {"00", "5102"},
+        {"000", "5102"},
+        {"", "5102"},
+        {" 500 ", "5405"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Gdoor::cfopNfce(QLatin1String(c.codigo)), QLatin1String(c.cfop)) << c.codigo;
@@ -73,9 +89,9 @@ TEST_F(GdoorRun, ConvertsProductsWithGroupsStockAndCappedPrices)
     Gdoor::converter(src, tgt, noProgress());
 
     const auto rows = ts::rows(chk, QStringLiteral("SELECT P.ID, P.CODIGO, P.NOME, G.DESCRICAO, P.PRECO_VENDA, P.PRECO_VENDA1, P.PRECO_VENDA6, "
-                                      "P.PRECO_SUGERIDO, P.ELIMINADO, P.CSOSN, P.CFOP_NFCE, P.CST, P.LOJA, P.TEMPORARIO, P.ESTOQUE, "
-                                      "P.FEDERAL, P.PCTTRIBUTOS, P.CEST, P.UNIDADE, P.PRECO_COMPRA, P.CUSTO_MEDIO, P.RENDIMENTO "
-                                      "FROM PRODUTOS P LEFT JOIN GRUPO G ON G.ID = P.ID_GRUPO ORDER BY P.ID"));
+                                                   "P.PRECO_SUGERIDO, P.ELIMINADO, P.CSOSN, P.CFOP_NFCE, P.CST, P.LOJA, P.TEMPORARIO, P.ESTOQUE, "
+                                                   "P.FEDERAL, P.PCTTRIBUTOS, P.CEST, P.UNIDADE, P.PRECO_COMPRA, P.CUSTO_MEDIO, P.RENDIMENTO "
+                                                   "FROM PRODUTOS P LEFT JOIN GRUPO G ON G.ID = P.ID_GRUPO ORDER BY P.ID"));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0].mid(0, 3), (QVariantList{0, QStringLiteral(""), QStringLiteral("NENHUM")})); // row 0 stays
     EXPECT_EQ(rows[1], (QVariantList{10, QStringLiteral("7891000100103"), QStringLiteral("PAO DE ACUCAR E CIA"), QStringLiteral("BEBIDAS"), 0.01, 0.0, 0.01, 0.0,

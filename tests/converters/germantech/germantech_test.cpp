@@ -11,7 +11,6 @@
 
 namespace {
 
-
 class GermantechRun : public ::testing::Test
 {
 protected:
@@ -80,7 +79,7 @@ TEST_F(GermantechRun, ConvertsBrandsPeopleProductsAndTheirSales)
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO ORDER BY ID"))),
               fx::text(QList<QVariantList>{{0, QStringLiteral("SEM MARCA"), QStringLiteral("N"), 0, 0}, {3, QStringLiteral("FRUTAS ÁCIDAS"), QStringLiteral("N"), 0, 0}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, TIPO_PESSOA, DT_NASCIMENTO, BAIRRO, COD_MUNICIPIO, C, T, F, "
-                                       "CIDADE, UF, COD_PAIS, PAIS, FANTASIA FROM PESSOA ORDER BY ID"))),
+                                                    "CIDADE, UF, COD_PAIS, PAIS, FANTASIA FROM PESSOA ORDER BY ID"))),
               fx::text(QList<QVariantList>{
                   {1, QStringLiteral("12345678909"), QStringLiteral("PESSOA 1 AÇÃO"), 1, QDate(2021, 7, 9), QStringLiteral("B").repeated(50), QStringLiteral("3550308"), QStringLiteral("S"),
                    QStringLiteral("N"), QStringLiteral("S"), QStringLiteral(""), QStringLiteral(""), QStringLiteral("1058"), QStringLiteral("BRASIL"), QStringLiteral("FANTASIA")},
@@ -89,8 +88,8 @@ TEST_F(GermantechRun, ConvertsBrandsPeopleProductsAndTheirSales)
                   {3, QStringLiteral(""), QStringLiteral("PESSOA 3 AÇÃO"), 2, QVariant(), QStringLiteral("B").repeated(50), QStringLiteral("3550308"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("S"),
                    QStringLiteral(""), QStringLiteral(""), QStringLiteral("1058"), QStringLiteral("BRASIL"), QStringLiteral("FANTASIA")}}));
     EXPECT_EQ(fx::text(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, CODIGO, NOME, ELIMINADO, ATIVO, PRECO_COMPRA, PRECO_VENDA5, "
-                                       "CUSTO_TOTAL, LOJA, ESTOQUE, UNIDADE, CSTPISCOFINSENTRADA, CUSTO_MEDIO, CFOP_NFCE "
-                                       "FROM PRODUTOS ORDER BY ID"))),
+                                                    "CUSTO_TOTAL, LOJA, ESTOQUE, UNIDADE, CSTPISCOFINSENTRADA, CUSTO_MEDIO, CFOP_NFCE "
+                                                    "FROM PRODUTOS ORDER BY ID"))),
               fx::text(QList<QVariantList>{
                   {1, 3, QStringLiteral("7891001"), QStringLiteral("MACA GALA"), QStringLiteral("N"), QStringLiteral("S"), 4.5, 4.5, 30.0, 2.0, 2.0, QStringLiteral("UN"), QStringLiteral(""), 0.0, QStringLiteral("5102")},
                   {2, 3, QStringLiteral("7891002"), QStringLiteral("MACA GALA"), QStringLiteral("S"), QStringLiteral("S"), 4.5, 4.5, 30.0, 2.0, 2.0, QStringLiteral("UN"), QStringLiteral(""), 0.0, QStringLiteral("5102")},

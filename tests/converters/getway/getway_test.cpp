@@ -26,11 +26,11 @@ namespace {
 using Rows = QList<QVariantList>;
 
 const QString kPessoa = QStringLiteral("CNPJ_CPF varchar(25), RAZAO varchar(60), FANTASIA varchar(60), TELEFONE varchar(20), "
-                          "FONE1 varchar(20), FAX varchar(20), ENDERECO varchar(60), NUMERO varchar(10), "
-                          "COMPLEMENTO varchar(40), CEP varchar(9), BAIRRO varchar(80), CIDADE varchar(80), ESTADO char(2), "
-                          "DTCAD timestamp, IE varchar(20), CODIBGE varchar(7), EMAIL varchar(60), CONTATO varchar(80), "
-                          "END_COB varchar(60), NUM_COB varchar(10), CEP_COB varchar(9), BAIRRO_COB varchar(50), "
-                          "CID_COB varchar(50), COMP_COB varchar(40), EST_COB char(2), PESSOA char(1)");
+                                       "FONE1 varchar(20), FAX varchar(20), ENDERECO varchar(60), NUMERO varchar(10), "
+                                       "COMPLEMENTO varchar(40), CEP varchar(9), BAIRRO varchar(80), CIDADE varchar(80), ESTADO char(2), "
+                                       "DTCAD timestamp, IE varchar(20), CODIBGE varchar(7), EMAIL varchar(60), CONTATO varchar(80), "
+                                       "END_COB varchar(60), NUM_COB varchar(10), CEP_COB varchar(9), BAIRRO_COB varchar(50), "
+                                       "CID_COB varchar(50), COMP_COB varchar(40), EST_COB char(2), PESSOA char(1)");
 
 using fx::insert;
 
@@ -41,26 +41,26 @@ protected:
     {
         src = ts::pg(ts::newPgDatabase(QStringLiteral("getway")));
         ts::execAll(src, {
-            QStringLiteral("CREATE TABLE USUARIOS (CODUSUARIO int, NOME varchar(60))"),
-            QStringLiteral("CREATE TABLE FORMAPG (CODFORMAPG int, DESCRICAO varchar(60))"),
-            QStringLiteral("CREATE TABLE CRECEITA (CODCRECEITA int, DESCRICAO varchar(60))"),
-            QStringLiteral("CREATE TABLE GRUPO (CODGRUPO int, DESCRICAO varchar(60), CODCRECEITA int)"),
-            QStringLiteral("CREATE TABLE FABRICANTE (CODFABRICANTE int, FANTASIA varchar(60))"),
-            QStringLiteral("CREATE TABLE FORNECEDORES (CODFORNEC int, %1, OBS varchar(200), SIMPLES char(1), CONTAB_CONTRIBICMS char(1))")
-                .arg(kPessoa),
-            QStringLiteral("CREATE TABLE CLIENTES (CODCLIE int, %1, OBS1 varchar(200))").arg(kPessoa),
-            QStringLiteral("CREATE TABLE PRODUTOS (CODPROD int, CODGRUPO int, BARRA varchar(20), DESCRICAO varchar(80), "
-              "PRECO_UNIT numeric(15,4), PRECO_CUST numeric(15,4), MARGEM_BRUTA numeric(9,2), ATIVO char(1), "
-              "UNIDADE varchar(6), VALIDADE int, MIN_DEP int, MIN_GOND int, OBS varchar(100), CODNCM varchar(10), "
-              "CODTRIB varchar(4), CODALIQ int, CST_PISSAIDA varchar(2), CST_PISENTRADA varchar(2), "
-              "ALIQUOTA_IBPT numeric(9,2), CODCEST varchar(9), ESTOQUE numeric(15,3), DTINCLUI timestamp)"),
-            QStringLiteral("CREATE TABLE ALIQUOTA_ICMS (CODALIQ int, VALORTRIB numeric(9,2))"),
-            QStringLiteral("CREATE TABLE TABELA_IBPT (CODNCM varchar(10), ESTADO char(2), ALIQ_NACIONAL numeric(9,2), "
-              "ALIQ_ESTADUAL numeric(9,2), ALIQ_MUNICIPAL numeric(9,2))"),
-            QStringLiteral("CREATE TABLE PRODREF (ID int, CODFORNEC int, CODPROD int)"),
-            QStringLiteral("CREATE TABLE PRODREF_CODREF (IDPRODREF int, CODREF varchar(30), QTD_EMB numeric(9,3))"),
-            QStringLiteral("CREATE TABLE ALTERNATIVO (CODPROD int, BARRA varchar(20))"),
-        });
+                             QStringLiteral("CREATE TABLE USUARIOS (CODUSUARIO int, NOME varchar(60))"),
+                             QStringLiteral("CREATE TABLE FORMAPG (CODFORMAPG int, DESCRICAO varchar(60))"),
+                             QStringLiteral("CREATE TABLE CRECEITA (CODCRECEITA int, DESCRICAO varchar(60))"),
+                             QStringLiteral("CREATE TABLE GRUPO (CODGRUPO int, DESCRICAO varchar(60), CODCRECEITA int)"),
+                             QStringLiteral("CREATE TABLE FABRICANTE (CODFABRICANTE int, FANTASIA varchar(60))"),
+                             QStringLiteral("CREATE TABLE FORNECEDORES (CODFORNEC int, %1, OBS varchar(200), SIMPLES char(1), CONTAB_CONTRIBICMS char(1))")
+                                 .arg(kPessoa),
+                             QStringLiteral("CREATE TABLE CLIENTES (CODCLIE int, %1, OBS1 varchar(200))").arg(kPessoa),
+                             QStringLiteral("CREATE TABLE PRODUTOS (CODPROD int, CODGRUPO int, BARRA varchar(20), DESCRICAO varchar(80), "
+                                            "PRECO_UNIT numeric(15,4), PRECO_CUST numeric(15,4), MARGEM_BRUTA numeric(9,2), ATIVO char(1), "
+                                            "UNIDADE varchar(6), VALIDADE int, MIN_DEP int, MIN_GOND int, OBS varchar(100), CODNCM varchar(10), "
+                                            "CODTRIB varchar(4), CODALIQ int, CST_PISSAIDA varchar(2), CST_PISENTRADA varchar(2), "
+                                            "ALIQUOTA_IBPT numeric(9,2), CODCEST varchar(9), ESTOQUE numeric(15,3), DTINCLUI timestamp)"),
+                             QStringLiteral("CREATE TABLE ALIQUOTA_ICMS (CODALIQ int, VALORTRIB numeric(9,2))"),
+                             QStringLiteral("CREATE TABLE TABELA_IBPT (CODNCM varchar(10), ESTADO char(2), ALIQ_NACIONAL numeric(9,2), "
+                                            "ALIQ_ESTADUAL numeric(9,2), ALIQ_MUNICIPAL numeric(9,2))"),
+                             QStringLiteral("CREATE TABLE PRODREF (ID int, CODFORNEC int, CODPROD int)"),
+                             QStringLiteral("CREATE TABLE PRODREF_CODREF (IDPRODREF int, CODREF varchar(30), QTD_EMB numeric(9,3))"),
+                             QStringLiteral("CREATE TABLE ALTERNATIVO (CODPROD int, BARRA varchar(20))"),
+                         });
         // A four-character tax code goes to CSOSN, which this database holds.
         ts::ProductSchemaOptions o;
         o.columnTypes.insert(QStringLiteral("PRODUTOS.CSOSN"), QStringLiteral("varchar(4)"));
@@ -139,19 +139,19 @@ protected:
     void seedTarget()
     {
         ts::execAll(tgt, {
-            QStringLiteral("INSERT INTO SECAO (ID, DESCRICAO, ELIMINADO) VALUES (2, 'JA EXISTE', 'N')"),
-            QStringLiteral("INSERT INTO GRUPO (ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA) VALUES (20, 'JA EXISTE', 'N', 0, 0)"),
-            QStringLiteral("INSERT INTO FABRICANTE (ID, NOME, STATUS) VALUES (3, 'JA EXISTE', 'A')"),
-            QStringLiteral("INSERT INTO FORMA_PAGAMENTO (ID, NOME) VALUES (9, 'VELHA')"),
-            QStringLiteral("INSERT INTO FORMA_PAGAMENTO_DETALHE (ID, ID_FORMA_PAGAMENTO, PRAZO) VALUES (1, 9, 30)"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ, C, F) VALUES (900, 'SEM DOCUMENTO', '', 'N', 'S')"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ, C, F) VALUES (901, 'JA EXISTE', '99988877766', 'N', 'S')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '0000000000500', 'VELHO')"),
-            QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
-            QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
-            // A sequence already ahead of the ids the run writes is not moved back.
-            QStringLiteral("SELECT setval('produtos_id_seq', 1000)"),
-        });
+                             QStringLiteral("INSERT INTO SECAO (ID, DESCRICAO, ELIMINADO) VALUES (2, 'JA EXISTE', 'N')"),
+                             QStringLiteral("INSERT INTO GRUPO (ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA) VALUES (20, 'JA EXISTE', 'N', 0, 0)"),
+                             QStringLiteral("INSERT INTO FABRICANTE (ID, NOME, STATUS) VALUES (3, 'JA EXISTE', 'A')"),
+                             QStringLiteral("INSERT INTO FORMA_PAGAMENTO (ID, NOME) VALUES (9, 'VELHA')"),
+                             QStringLiteral("INSERT INTO FORMA_PAGAMENTO_DETALHE (ID, ID_FORMA_PAGAMENTO, PRAZO) VALUES (1, 9, 30)"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ, C, F) VALUES (900, 'SEM DOCUMENTO', '', 'N', 'S')"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ, C, F) VALUES (901, 'JA EXISTE', '99988877766', 'N', 'S')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '0000000000500', 'VELHO')"),
+                             QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
+                             QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
+                             // A sequence already ahead of the ids the run writes is not moved back.
+                             QStringLiteral("SELECT setval('produtos_id_seq', 1000)"),
+                         });
     }
 
     QSqlDatabase src, tgt, chk;
@@ -172,10 +172,10 @@ TEST_F(GetWayRun, ConvertsEveryEntityColumnByColumn)
     // Payment forms replaced, their instalment details with them.
     EXPECT_EQ(ts::count(tgt, QStringLiteral("FORMA_PAGAMENTO_DETALHE")), 0);
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, NOME, TIPO, ELIMINADO, GERA_CONTAS_RECEBER, DESCONTO, TIPO_DATA_FIXA, DIA_SEMANA, "
-                              "QUINZENA, DIA_FIXO, LANCA_QTD_PARC_VALOR_PARC, VISIVEL_VENDA, VISIVEL_FINANCEIRO, VISIVEL_NFE, "
-                              "VISIVEL_TAB_1, VISIVEL_TAB_6, PERMITE_ALTERAR_DATA, CNPJ_CREDENCIADORA, TEF, TIPO_TRANSACAO, "
-                              "PERMITE_PARCELAMENTO, QTD_PARCELAS, TIPO_PARCELA, TIPO_CREDITO, DESCONTO_FIXO "
-                              "FROM FORMA_PAGAMENTO ORDER BY ID")),
+                                           "QUINZENA, DIA_FIXO, LANCA_QTD_PARC_VALOR_PARC, VISIVEL_VENDA, VISIVEL_FINANCEIRO, VISIVEL_NFE, "
+                                           "VISIVEL_TAB_1, VISIVEL_TAB_6, PERMITE_ALTERAR_DATA, CNPJ_CREDENCIADORA, TEF, TIPO_TRANSACAO, "
+                                           "PERMITE_PARCELAMENTO, QTD_PARCELAS, TIPO_PARCELA, TIPO_CREDITO, DESCONTO_FIXO "
+                                           "FROM FORMA_PAGAMENTO ORDER BY ID")),
               (Rows{{1, QStringLiteral("DINHEIRO"), 1, QStringLiteral("N"), QStringLiteral("N"), 0.0, 1, 2, 1, 1, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"),
                      QStringLiteral("N"), QStringLiteral(""), QStringLiteral("N"), 0, QStringLiteral("N"), 0, 0, 0, 0.0},
                     {3, QStringLiteral("CARTÃO"), 1, QStringLiteral("N"), QStringLiteral("N"), 0.0, 1, 2, 1, 1, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"),
@@ -191,12 +191,12 @@ TEST_F(GetWayRun, ConvertsEveryEntityColumnByColumn)
 
     // Suppliers keep their code as id.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, FANTASIA, CEL1, CEL2, CEL3, LOGRADOURO, NUMERO, COMPLEMENTO, OBS, CEP, "
-                              "BAIRRO, CIDADE, UF, TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), DT_NASCIMENTO IS NULL, "
-                              "INSCRICAO_ESTADUAL, COD_MUNICIPIO, EMAIL, CONTATO, CONTATO_COB, LOGRADOURO_COB, NUMERO_COB, "
-                              "CEP_COB, BAIRRO_COB, CIDADE_COB, COMPLEMENTO_COB, UF_COB, TIPO_PESSOA, C, T, F, "
-                              "OPTANTE_SIMPLES, CONTRIBUINTE IS NULL, COD_PAIS, PAIS, ID_FORMA_PAGAMENTO, CANCELADO, "
-                              "CORRENTISTA, LIMITE_CREDITO, CARTAO_FIDELIDADE "
-                              "FROM PESSOA WHERE ID = 12")),
+                                           "BAIRRO, CIDADE, UF, TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), DT_NASCIMENTO IS NULL, "
+                                           "INSCRICAO_ESTADUAL, COD_MUNICIPIO, EMAIL, CONTATO, CONTATO_COB, LOGRADOURO_COB, NUMERO_COB, "
+                                           "CEP_COB, BAIRRO_COB, CIDADE_COB, COMPLEMENTO_COB, UF_COB, TIPO_PESSOA, C, T, F, "
+                                           "OPTANTE_SIMPLES, CONTRIBUINTE IS NULL, COD_PAIS, PAIS, ID_FORMA_PAGAMENTO, CANCELADO, "
+                                           "CORRENTISTA, LIMITE_CREDITO, CARTAO_FIDELIDADE "
+                                           "FROM PESSOA WHERE ID = 12")),
               (Rows{{12, QStringLiteral("11222333000181"), QStringLiteral("DISTRIBUIDORA SÃO JOÃO"), QStringLiteral("Distribuidora"), QStringLiteral("819988776655"),
                      QStringLiteral("81333"), QStringLiteral(""), QStringLiteral("RUA A"), QStringLiteral("10"), QStringLiteral("LOJA 1"), QStringLiteral("X").repeated(50), QStringLiteral("50000-000"),
                      QStringLiteral("B").repeated(50), QStringLiteral("RECIFE"), QStringLiteral("PE"), QStringLiteral("2020-01-02"), true, QStringLiteral("123"), QStringLiteral("2611606"), QStringLiteral("a@b.c"),
@@ -213,8 +213,8 @@ TEST_F(GetWayRun, ConvertsEveryEntityColumnByColumn)
                     {900, QStringLiteral("SEM DOCUMENTO"), QStringLiteral("N"), QStringLiteral("S")},
                     {901, QStringLiteral("JA EXISTE"), QStringLiteral("S"), QStringLiteral("S")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, OBS, CONTATO, CONTATO_COB, CEL3, TIPO_PESSOA, C, T, F, "
-                              "OPTANTE_SIMPLES, CONTRIBUINTE, COALESCE(TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), '-') "
-                              "FROM PESSOA WHERE ID > 901 ORDER BY ID")),
+                                           "OPTANTE_SIMPLES, CONTRIBUINTE, COALESCE(TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), '-') "
+                                           "FROM PESSOA WHERE ID > 901 ORDER BY ID")),
               (Rows{{902, QStringLiteral(""), QStringLiteral("SEM DOC A"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), 1, QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("-")},
                     {903, QStringLiteral(""), QStringLiteral("SEM DOC B"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), 2, QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("-")},
                     {904, QStringLiteral("55566677788"), QStringLiteral("MARIA"), QStringLiteral("cliente bom"), QStringLiteral("D").repeated(50), QStringLiteral("D").repeated(60),
@@ -224,34 +224,30 @@ TEST_F(GetWayRun, ConvertsEveryEntityColumnByColumn)
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID")),
               (Rows{{100, QStringLiteral("7891000000017")}, {101, QStringLiteral("0000000123456")}, {102, QStringLiteral("7891000000024")}, {103, QStringLiteral("2345678901234")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, NOME, PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, CUSTO_TOTAL, "
-                              "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, MARKUP, ELIMINADO, ATIVO, UNIDADE, PRODBALANCA, "
-                              "VENCIMENTO, ESTOQUE_MINIMO, PONTO_REP, PALAVRA_CHAVE, NCM, CST, CSOSN IS NULL, CFOP_NFCE, "
-                              "ICMSSAIDA, CSTPISCOFINSSAIDA, CSTPISCOFINSENTRADA, PCTTRIBUTOS, FEDERAL, ESTADUAL, MUNICIPAL, "
-                              "CEST, ESTOQUE, TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), RENDIMENTO, DESCRICAO, ID_FORNECEDOR, "
-                              "ID_FABRICANTE, CODIGO_EAN, PRECO_VENDA1, IMPRIME_COZINHA FROM PRODUTOS WHERE ID = 100")),
+                                           "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, MARKUP, ELIMINADO, ATIVO, UNIDADE, PRODBALANCA, "
+                                           "VENCIMENTO, ESTOQUE_MINIMO, PONTO_REP, PALAVRA_CHAVE, NCM, CST, CSOSN IS NULL, CFOP_NFCE, "
+                                           "ICMSSAIDA, CSTPISCOFINSSAIDA, CSTPISCOFINSENTRADA, PCTTRIBUTOS, FEDERAL, ESTADUAL, MUNICIPAL, "
+                                           "CEST, ESTOQUE, TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), RENDIMENTO, DESCRICAO, ID_FORNECEDOR, "
+                                           "ID_FABRICANTE, CODIGO_EAN, PRECO_VENDA1, IMPRIME_COZINHA FROM PRODUTOS WHERE ID = 100")),
               (Rows{{100, 10, QStringLiteral("Refrigerante Guaraná Açaí com um nome longo demais"), 12.3456, 12.3456, 4.5, 4.5, 4.5,
                      4.5, 4.5, 150.25, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("UN"), QStringLiteral("N"), 30, 4, 2, QStringLiteral("GUARANA"), QStringLiteral("22021000"), QStringLiteral("060"),
                      true, QStringLiteral(""), 18.0, QStringLiteral("01"), QStringLiteral("50"), 31.45, 10.5, 17.0, 0.5, QStringLiteral("0300700"), 5.5, QStringLiteral("2021-03-04"), 1.0,
                      QStringLiteral(""), 0, 0, QStringLiteral(""), 0.0, QStringLiteral("N")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ELIMINADO, UNIDADE, PRODBALANCA, CST IS NULL, COALESCE(CSOSN, '-'), ICMSSAIDA, FEDERAL, ESTOQUE, "
-                              "DT_CADASTRO IS NULL, NCM FROM PRODUTOS WHERE ID IN (101, 102) ORDER BY ID")),
+                                           "DT_CADASTRO IS NULL, NCM FROM PRODUTOS WHERE ID IN (101, 102) ORDER BY ID")),
               (Rows{{101, QStringLiteral("S"), QStringLiteral("UN"), QStringLiteral("S"), true, QStringLiteral("0102"), 0.0, 0.0, 0.0, true, QStringLiteral("")},
                     {102, QStringLiteral("S"), QStringLiteral("KG"), QStringLiteral("S"), false, QStringLiteral("-"), 0.0, 0.0, 0.0, true, QStringLiteral("")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_PESSOA, ID_PRODUTO, REFERENCIA, PRECO_COMPRA, MULTIPLICADOR, DIVISOR "
-                              "FROM PRODUTO_FORNECEDOR ORDER BY REFERENCIA")),
+                                           "FROM PRODUTO_FORNECEDOR ORDER BY REFERENCIA")),
               (Rows{{12, 100, QStringLiteral("REF-A"), 0.0, 12.0, 0.0}, {12, 100, QStringLiteral("REF-B"), 0.0, 6.0, 0.0}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_PRODUTO, CODIGO, NOME, MULTIPLICADOR FROM PRODUTO_CODIGO ORDER BY ID_PRODUTO")),
               (Rows{{100, QStringLiteral("7891000000999"), QStringLiteral(""), 1.0}, {101, QStringLiteral("123"), QStringLiteral(""), 1.0}}));
     // The stock goes to stock place 1 only.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_PRODUTO, ID_ESTOQUE, QUANTIDADE FROM PRODUTO_ESTOQUE ORDER BY ID_PRODUTO, ID_ESTOQUE")),
-              (Rows{{100, 1, 5.5}, {100, 2, 0.0}, {101, 1, 0.0}, {101, 2, 0.0}, {102, 1, 0.0}, {102, 2, 0.0},
-                    {103, 1, 0.0}, {103, 2, 0.0}}));
+              (Rows{{100, 1, 5.5}, {100, 2, 0.0}, {101, 1, 0.0}, {101, 2, 0.0}, {102, 1, 0.0}, {102, 2, 0.0}, {103, 1, 0.0}, {103, 2, 0.0}}));
 
     // Sequences past the ids written; one already ahead stays.
-    for (const auto &[seq, next] : QList<std::pair<const char *, int>>{{"usuario_id_seq", 8}, {"forma_pagamento_id_seq", 4},
-                                                                      {"secao_id_seq", 3}, {"grupo_id_seq", 21},
-                                                                      {"fabricante_id_seq", 5}, {"pessoa_id_seq", 905},
-                                                                      {"produtos_id_seq", 1001}})
+    for (const auto &[seq, next] : QList<std::pair<const char *, int>>{{"usuario_id_seq", 8}, {"forma_pagamento_id_seq", 4}, {"secao_id_seq", 3}, {"grupo_id_seq", 21}, {"fabricante_id_seq", 5}, {"pessoa_id_seq", 905}, {"produtos_id_seq", 1001}})
         EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(seq))).toInt(), next) << seq;
 }
 
@@ -294,8 +290,7 @@ TEST_F(GetWayRun, FailingRowEndsTheRunAndKeepsWhatWasWritten)
 TEST(GetWayCodes, BarCodesAndPhones)
 {
     const QList<std::pair<const char *, const char *>> codigos = {
-        {"7891000000017", "7891000000017"}, {"123456", "0000000123456"}, {"17891000000017", "7891000000017"},
-        {"12345678901234567890", "2345678901234"}, {"  789  ", "0000000000789"}, {"", "0000000000000"}};
+        {"7891000000017", "7891000000017"}, {"123456", "0000000123456"}, {"17891000000017", "7891000000017"}, {"12345678901234567890", "2345678901234"}, {"  789  ", "0000000000789"}, {"", "0000000000000"}};
     for (const auto &[barra, codigo] : codigos)
         EXPECT_EQ(GetWay::codigoProduto(QLatin1String(barra)), QLatin1String(codigo)) << barra;
     EXPECT_EQ(GetWay::telefone(QStringLiteral("081999887766")), QStringLiteral("081999887766"));

@@ -18,24 +18,23 @@
 
 namespace {
 
-
 QString newHostFile()
 {
     const QString path = ts::newFirebirdFile(QStringLiteral("host"), QStringLiteral("WIN1252"));
     QSqlDatabase db = ts::firebird(path);
     ts::execAll(db, {
-        QStringLiteral("CREATE TABLE FORNECEDOR (ID_FORNECEDOR INTEGER, CNPJ VARCHAR(18), RAZ_SOCIAL VARCHAR(60), FANTASIA VARCHAR(60), "
-          "FONE VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), OBS VARCHAR(200), CEP VARCHAR(10), "
-          "BAIRRO VARCHAR(80), MUNICIPIO VARCHAR(80), DT_CADASTRO DATE, IE VARCHAR(20), CODIGO_MUNICIPIO VARCHAR(7), "
-          "UF CHAR(2), COMPLEMENTO VARCHAR(40), CONTATO VARCHAR(100))"),
-        QStringLiteral("CREATE TABLE PRODUTOS (ID_PRODUTO INTEGER, CST VARCHAR(3), CSOSN VARCHAR(3), ICMS NUMERIC(5,2), "
-          "PRODUTO VARCHAR(120), GTIN VARCHAR(14), BARRAS VARCHAR(14), VALOR_VENDA NUMERIC(15,2), "
-          "VALOR_COMPRA NUMERIC(15,2), CUSTO NUMERIC(15,4), MARGEM NUMERIC(9,2), UNIDADE_COMECIAL VARCHAR(6), "
-          "VALIDADE VARCHAR(5), MINIMO INTEGER, STATUS CHAR(10), NCM VARCHAR(10), ALIQ_PIS_ENTRADA NUMERIC(5,2), "
-          "ALIQ_PIS_SAIDA NUMERIC(5,2), ALIQ_COFINS_ENTRADA NUMERIC(5,2), ALIQ_COFINS_SAIDA NUMERIC(5,2), "
-          "CST_PISCOFINS_ENTRADA VARCHAR(2), CST_PISCOFINS_SAIDA VARCHAR(2), CEST VARCHAR(9), REFERENCIA VARCHAR(30), "
-          "ESTOQUE NUMERIC(15,3), DT_CADASTRO DATE)"),
-    });
+                        QStringLiteral("CREATE TABLE FORNECEDOR (ID_FORNECEDOR INTEGER, CNPJ VARCHAR(18), RAZ_SOCIAL VARCHAR(60), FANTASIA VARCHAR(60), "
+                                       "FONE VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), OBS VARCHAR(200), CEP VARCHAR(10), "
+                                       "BAIRRO VARCHAR(80), MUNICIPIO VARCHAR(80), DT_CADASTRO DATE, IE VARCHAR(20), CODIGO_MUNICIPIO VARCHAR(7), "
+                                       "UF CHAR(2), COMPLEMENTO VARCHAR(40), CONTATO VARCHAR(100))"),
+                        QStringLiteral("CREATE TABLE PRODUTOS (ID_PRODUTO INTEGER, CST VARCHAR(3), CSOSN VARCHAR(3), ICMS NUMERIC(5,2), "
+                                       "PRODUTO VARCHAR(120), GTIN VARCHAR(14), BARRAS VARCHAR(14), VALOR_VENDA NUMERIC(15,2), "
+                                       "VALOR_COMPRA NUMERIC(15,2), CUSTO NUMERIC(15,4), MARGEM NUMERIC(9,2), UNIDADE_COMECIAL VARCHAR(6), "
+                                       "VALIDADE VARCHAR(5), MINIMO INTEGER, STATUS CHAR(10), NCM VARCHAR(10), ALIQ_PIS_ENTRADA NUMERIC(5,2), "
+                                       "ALIQ_PIS_SAIDA NUMERIC(5,2), ALIQ_COFINS_ENTRADA NUMERIC(5,2), ALIQ_COFINS_SAIDA NUMERIC(5,2), "
+                                       "CST_PISCOFINS_ENTRADA VARCHAR(2), CST_PISCOFINS_SAIDA VARCHAR(2), CEST VARCHAR(9), REFERENCIA VARCHAR(30), "
+                                       "ESTOQUE NUMERIC(15,3), DT_CADASTRO DATE)"),
+                    });
     return path;
 }
 
@@ -83,22 +82,23 @@ protected:
     void seedTarget()
     {
         ts::execAll(tgt, {
-            QStringLiteral("INSERT INTO SAIDA (ID, NUMERO) VALUES (0, 0)"), QStringLiteral("INSERT INTO SAIDA (ID, NUMERO) VALUES (5, 5)"),
-            QStringLiteral("INSERT INTO SAIDA_PRODUTO (ID_SAIDA, ID_PRODUTO) VALUES (0, 1)"),
-            QStringLiteral("INSERT INTO SAIDA_PRODUTO (ID_SAIDA, ID_PRODUTO) VALUES (5, 1)"),
-            QStringLiteral("INSERT INTO TP_FINALIZACAO (ID_SAIDA, VALOR) VALUES (5, 10)"),
-            QStringLiteral("INSERT INTO TELEVENDAS (ID) VALUES (3)"),
-            QStringLiteral("INSERT INTO TELEVENDAS_PRODUTOS (ID_TELEVENDAS, ID_PRODUTO) VALUES (3, 1)"),
-            QStringLiteral("INSERT INTO TELEVENDAS_FORMA_PAGAMENTO (ID_TELEVENDAS, VALOR) VALUES (3, 1)"),
-            QStringLiteral("INSERT INTO TELEVENDAS_ENTREGA (ID_TELEVENDAS, ID_PRODUTO) VALUES (3, 1)"),
-            QStringLiteral("INSERT INTO CARGA_TELEVENDAS (ID_CARGA, ID_TELEVENDAS) VALUES (1, 3)"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ) VALUES (0, 'CONSUMIDOR', '')"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ) VALUES (77, 'ANTIGO', '11222333000144')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '', 'NENHUM')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (1, '1', 'VELHO')"),
-            QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (1, '789')"),
-            QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (77, 1, 'R')"),
-        });
+                             QStringLiteral("INSERT INTO SAIDA (ID, NUMERO) VALUES (0, 0)"),
+                             QStringLiteral("INSERT INTO SAIDA (ID, NUMERO) VALUES (5, 5)"),
+                             QStringLiteral("INSERT INTO SAIDA_PRODUTO (ID_SAIDA, ID_PRODUTO) VALUES (0, 1)"),
+                             QStringLiteral("INSERT INTO SAIDA_PRODUTO (ID_SAIDA, ID_PRODUTO) VALUES (5, 1)"),
+                             QStringLiteral("INSERT INTO TP_FINALIZACAO (ID_SAIDA, VALOR) VALUES (5, 10)"),
+                             QStringLiteral("INSERT INTO TELEVENDAS (ID) VALUES (3)"),
+                             QStringLiteral("INSERT INTO TELEVENDAS_PRODUTOS (ID_TELEVENDAS, ID_PRODUTO) VALUES (3, 1)"),
+                             QStringLiteral("INSERT INTO TELEVENDAS_FORMA_PAGAMENTO (ID_TELEVENDAS, VALOR) VALUES (3, 1)"),
+                             QStringLiteral("INSERT INTO TELEVENDAS_ENTREGA (ID_TELEVENDAS, ID_PRODUTO) VALUES (3, 1)"),
+                             QStringLiteral("INSERT INTO CARGA_TELEVENDAS (ID_CARGA, ID_TELEVENDAS) VALUES (1, 3)"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ) VALUES (0, 'CONSUMIDOR', '')"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME, CNPJ) VALUES (77, 'ANTIGO', '11222333000144')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '', 'NENHUM')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (1, '1', 'VELHO')"),
+                             QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (1, '789')"),
+                             QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (77, 1, 'R')"),
+                         });
     }
 
     QSqlDatabase src, tgt, chk;
@@ -108,9 +108,22 @@ protected:
 
 TEST(HostRules, CfopSetPhonesAndShelfLife)
 {
-    const struct { const char *cst; bool st; } cases[] = {
-        {"060", true}, {"010", true}, {"260", true}, {"000", false}, {"020", false}, {"60", false}, {"10", false},
-        {"", false}, {"0", false}, {"x60", true}, {"070", false},
+    const struct
+    {
+        const char *cst;
+        bool st;
+    } cases[] = {
+        {"060", true},
+        {"010", true},
+        {"260", true},
+        {"000", false},
+        {"020", false},
+        {"60", false},
+        {"10", false},
+        {"", false},
+        {"0", false},
+        {"x60", true},
+        {"070", false},
     };
     for (const auto &c : cases) EXPECT_EQ(Host::substituicaoTributaria(QLatin1String(c.cst)), c.st) << c.cst;
 
@@ -175,8 +188,8 @@ TEST_F(HostRun, ReplacesPersonsAndProductsRowForRow)
                                    {23, QStringLiteral("SEM DOC 1"), 2, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("N")},
                                    {24, QStringLiteral("SEM DOC 2"), 2, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("N")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT CNPJ, FANTASIA, CEL1, CEL2, CEL3, LOGRADOURO, OBS, CEP, BAIRRO, CIDADE, DT_CADASTRO, "
-                              "INSCRICAO_ESTADUAL, COD_MUNICIPIO, UF, COMPLEMENTO, CONTATO, CONTATO_COB, COD_PAIS, PAIS, "
-                              "ID_FORMA_PAGAMENTO FROM PESSOA WHERE ID = 20")),
+                                           "INSCRICAO_ESTADUAL, COD_MUNICIPIO, UF, COMPLEMENTO, CONTATO, CONTATO_COB, COD_PAIS, PAIS, "
+                                           "ID_FORMA_PAGAMENTO FROM PESSOA WHERE ID = 20")),
               (QList<QVariantList>{{QStringLiteral("11222333000144"), QStringLiteral("ÁGUIA"), QStringLiteral("08001234567"), QStringLiteral("11)91234-567"), QStringLiteral(""), QStringLiteral("AV. B"),
                                     QStringLiteral("X").repeated(50), QStringLiteral("04000-000"), QStringLiteral("Y").repeated(50), QStringLiteral("Z").repeated(50),
                                     QDate(2021, 12, 31), QStringLiteral("123"), QStringLiteral("3550308"), QStringLiteral("SP"), QStringLiteral("SALA 2"), QStringLiteral("W").repeated(50),
@@ -186,10 +199,10 @@ TEST_F(HostRun, ReplacesPersonsAndProductsRowForRow)
               (QList<QVariantList>{{3}}));
 
     const auto produtos = ts::rows(chk, QStringLiteral(
-        "SELECT ID, CODIGO, CODIGO_EAN, NOME, CST, CSOSN, ICMSSAIDA, CFOP_SAIDA_INTERNA, CFOP_ENTRADA_INTERNA, "
-        "CFOP_SAIDA_EXTERNA, CFOP_ENTRADA_EXTERNA, CFOP_DEVOLUCAO_INTERNA, CFOP_DEVOLUCAO_EXTERNA, "
-        "CFOP_DEVOLUCAO_SAIDA_INTERNA, CFOP_DEVOLUCAO_SAIDA_EXTERNA, CFOP_NFCE, VENCIMENTO, ATIVO, "
-        "CSTPISCOFINSENTRADA, CSTPISCOFINSSAIDA FROM PRODUTOS ORDER BY ID"));
+                                            "SELECT ID, CODIGO, CODIGO_EAN, NOME, CST, CSOSN, ICMSSAIDA, CFOP_SAIDA_INTERNA, CFOP_ENTRADA_INTERNA, "
+                                            "CFOP_SAIDA_EXTERNA, CFOP_ENTRADA_EXTERNA, CFOP_DEVOLUCAO_INTERNA, CFOP_DEVOLUCAO_EXTERNA, "
+                                            "CFOP_DEVOLUCAO_SAIDA_INTERNA, CFOP_DEVOLUCAO_SAIDA_EXTERNA, CFOP_NFCE, VENCIMENTO, ATIVO, "
+                                            "CSTPISCOFINSENTRADA, CSTPISCOFINSSAIDA FROM PRODUTOS ORDER BY ID"));
     ASSERT_EQ(produtos.size(), 4);
     EXPECT_EQ(produtos[0].mid(0, 2), (QVariantList{0, QStringLiteral("")}));
     const QString nome = QStringLiteral("Feijão Carioca 1kg ").repeated(3).left(50);
@@ -202,8 +215,8 @@ TEST_F(HostRun, ReplacesPersonsAndProductsRowForRow)
     EXPECT_EQ(produtos[3].mid(7, 11), (QVariantList{QStringLiteral("5102"), QStringLiteral("1102"), QStringLiteral("6102"), QStringLiteral("2102"), QStringLiteral("1202"), QStringLiteral("2202"),
                                                     QStringLiteral("5202"), QStringLiteral("6202"), QStringLiteral("5102"), 0, QStringLiteral("S")}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, CUSTO_TOTAL, CUSTO_MEDIO_NOVO, MARKUP, UNIDADE, "
-                              "ESTOQUE_MINIMO, NCM, PISCREDITO, COFINSDEBITO, CEST, REFERENCIA_PADRAO, ESTOQUE, LOJA, "
-                              "TEMPORARIO, RENDIMENTO, ID_GRUPO, ID_FORNECEDOR FROM PRODUTOS WHERE ID = 10")),
+                                           "ESTOQUE_MINIMO, NCM, PISCREDITO, COFINSDEBITO, CEST, REFERENCIA_PADRAO, ESTOQUE, LOJA, "
+                                           "TEMPORARIO, RENDIMENTO, ID_GRUPO, ID_FORNECEDOR FROM PRODUTOS WHERE ID = 10")),
               (QList<QVariantList>{{7.99, 7.99, 5.1, 5.1234, 5.1234, 56.6, QStringLiteral("PC"), 4, QStringLiteral("07133399"), 1.65, 7.6,
                                     QStringLiteral("1700100"), QStringLiteral("REF-9"), 12.5, 12.5, 0.0, 1.0, 0, 0}}));
     EXPECT_TRUE(ts::scalar(tgt, QStringLiteral("SELECT DT_CADASTRO FROM PRODUTOS WHERE ID = 10")).isNull());

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 int g_pasta = 0;
 
 QString novaPasta()
@@ -68,7 +67,7 @@ TEST(ImportaXmlNfe, ImportsCustomersAndProductsAndMovesTheirFiles)
     escrever(pasta, QStringLiteral("cliente0002.xml"), cliente("<CPF>99999999999</CPF>", "Minúsculo"));
     escrever(pasta, QStringLiteral("PRODUTO0001.xml"),
              produto("<cProd>789</cProd><xProd>  " + QByteArray("N").repeated(60) + "</xProd><vUnCom>12.349</vUnCom>"
-                     "<NCM>220210001</NCM>",
+                                                                                    "<NCM>220210001</NCM>",
                      "<imposto><ICMS><orig>0</orig><CST>60</CST><pICMS>18.00</pICMS></ICMS></imposto>"));
     escrever(pasta, QStringLiteral("PRODUTO0002.xml"),
              produto("<cProd>ABC</cProd><xProd>Pão</xProd><vUnCom>15</vUnCom><uCom>UNID</uCom>",
@@ -82,7 +81,7 @@ TEST(ImportaXmlNfe, ImportsCustomersAndProductsAndMovesTheirFiles)
 
     QSqlDatabase chk = ts::firebird(banco);
     const auto pessoas = ts::rows(chk, QStringLiteral("SELECT CNPJ, TIPO_PESSOA, NOME, LOGRADOURO, NUMERO, BAIRRO, COD_MUNICIPIO, CIDADE, UF, CEP, "
-                                         "COD_PAIS, PAIS, INSCRICAO_ESTADUAL, EMAIL, CANCELADO, F, T, C FROM PESSOA ORDER BY ID"));
+                                                      "COD_PAIS, PAIS, INSCRICAO_ESTADUAL, EMAIL, CANCELADO, F, T, C FROM PESSOA ORDER BY ID"));
     ASSERT_EQ(pessoas.size(), 3);
     EXPECT_EQ(pessoas[0][0].toString(), QStringLiteral("12345678909"));
     EXPECT_EQ(pessoas[0][1].toInt(), 1);
@@ -102,7 +101,7 @@ TEST(ImportaXmlNfe, ImportsCustomersAndProductsAndMovesTheirFiles)
     EXPECT_EQ(pessoas[2][3].toString(), QStringLiteral("")); // no enderDest: the fallbacks
 
     const auto produtos = ts::rows(chk, QStringLiteral("SELECT CODIGO, NOME, PRECO_VENDA, UNIDADE, NCM, ICMSSAIDA, CST, ID_GRUPO, ELIMINADO, "
-                                          "CSOSN, PRECO_COMPRA FROM PRODUTOS ORDER BY ID"));
+                                                       "CSOSN, PRECO_COMPRA FROM PRODUTOS ORDER BY ID"));
     ASSERT_EQ(produtos.size(), 4);
     EXPECT_EQ(produtos[0][0].toString(), QStringLiteral("0000000000789"));
     EXPECT_EQ(produtos[0][1].toString(), QStringLiteral("N").repeated(45));
@@ -114,10 +113,10 @@ TEST(ImportaXmlNfe, ImportsCustomersAndProductsAndMovesTheirFiles)
     EXPECT_EQ(produtos[0][7].toInt(), 0);
     EXPECT_EQ(produtos[0][8].toString().trimmed(), QStringLiteral("N"));
     EXPECT_EQ(produtos[1][1].toString(), QStringLiteral("Pão"));
-    EXPECT_DOUBLE_EQ(produtos[1][2].toDouble(), 15.0); // a value without a point is the number it holds
-    EXPECT_EQ(produtos[1][3].toString(), QStringLiteral("UN"));     // first two characters of UNID
+    EXPECT_DOUBLE_EQ(produtos[1][2].toDouble(), 15.0);          // a value without a point is the number it holds
+    EXPECT_EQ(produtos[1][3].toString(), QStringLiteral("UN")); // first two characters of UNID
     EXPECT_EQ(produtos[1][6].toString(), QStringLiteral("500"));
-    EXPECT_DOUBLE_EQ(produtos[2][2].toDouble(), 0.0);  // unreadable price
+    EXPECT_DOUBLE_EQ(produtos[2][2].toDouble(), 0.0); // unreadable price
     EXPECT_EQ(produtos[2][6].toString(), QStringLiteral("000"));
     EXPECT_DOUBLE_EQ(produtos[2][5].toDouble(), 0.0);
     EXPECT_EQ(produtos[3][6].toString(), QStringLiteral("120"));
@@ -413,14 +412,15 @@ TEST(ImportaXmlNfeWindow, AFirebirdServerItCannotUseChangesNothing)
     const QStringList exportacoes = arquivos(pasta);
     const QString senha = QStringLiteral("Senh@Errada-77");
 
-    enum class Quando { AoConectar, AoIniciar };
+    enum class Quando { AoConectar,
+                        AoIniciar };
     struct Case
     {
         const char *what;
-        int port;               // the port the settings give
+        int port; // the port the settings give
         bool senhaErrada;
-        bool paradoAntes;       // the server is down before "Conectar"
-        bool paradoConectado;   // the server stops between "Conectar" and "Iniciar"
+        bool paradoAntes;     // the server is down before "Conectar"
+        bool paradoConectado; // the server stops between "Conectar" and "Iniciar"
         Quando falha;
     };
     const QList<Case> cases = {

@@ -35,15 +35,15 @@ QSqlDatabase newSmartPdv(QString *pathOut = nullptr)
     db.setDatabaseName(path);
     if (!db.open()) throw std::runtime_error("sqlite");
     ts::execAll(db, {
-        QStringLiteral("CREATE TABLE PRODUTO (CODIGO INTEGER PRIMARY KEY, codAlfa TEXT, DESCRICAO TEXT, valorVenda REAL, "
-          "valorCusto REAL, oculto BOOLEAN, estoqueMinimo INTEGER)"),
-        QStringLiteral("CREATE TABLE ESTOQUE (CODPRODUTO INTEGER, QUANTIDADE REAL)"),
-        QStringLiteral("CREATE TABLE CUSTOMER (CODIGO INTEGER PRIMARY KEY, cpfCnpj TEXT, razaoSocial TEXT, FANTASIA TEXT, celular TEXT, "
-          "fone TEXT, TIPOCUSTOMER INTEGER, TIPOPESSOA INTEGER, oculto BOOLEAN)"),
-        QStringLiteral("CREATE TABLE ENDERECO (CODIGO INTEGER PRIMARY KEY, ENDERECO TEXT, NUMERO TEXT, COMPLEMENTO TEXT, CEP TEXT, "
-          "BAIRRO TEXT, CODMUNICIPIO TEXT, CODPAIS TEXT)"),
-        QStringLiteral("CREATE TABLE ADRESSOWNER (codAdress INTEGER, codOwnerAdress INTEGER)"),
-    });
+                        QStringLiteral("CREATE TABLE PRODUTO (CODIGO INTEGER PRIMARY KEY, codAlfa TEXT, DESCRICAO TEXT, valorVenda REAL, "
+                                       "valorCusto REAL, oculto BOOLEAN, estoqueMinimo INTEGER)"),
+                        QStringLiteral("CREATE TABLE ESTOQUE (CODPRODUTO INTEGER, QUANTIDADE REAL)"),
+                        QStringLiteral("CREATE TABLE CUSTOMER (CODIGO INTEGER PRIMARY KEY, cpfCnpj TEXT, razaoSocial TEXT, FANTASIA TEXT, celular TEXT, "
+                                       "fone TEXT, TIPOCUSTOMER INTEGER, TIPOPESSOA INTEGER, oculto BOOLEAN)"),
+                        QStringLiteral("CREATE TABLE ENDERECO (CODIGO INTEGER PRIMARY KEY, ENDERECO TEXT, NUMERO TEXT, COMPLEMENTO TEXT, CEP TEXT, "
+                                       "BAIRRO TEXT, CODMUNICIPIO TEXT, CODPAIS TEXT)"),
+                        QStringLiteral("CREATE TABLE ADRESSOWNER (codAdress INTEGER, codOwnerAdress INTEGER)"),
+                    });
     if (pathOut) *pathOut = path;
     return db;
 }
@@ -79,13 +79,13 @@ protected:
         chk = ts::pg(name);
         chk.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         ts::execAll(tgt, {
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '0', 'PRODUTO ZERO')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '500', 'VELHO')"),
-            QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
-            QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (40, 'JA EXISTE')"),
-            QStringLiteral("SELECT setval('pessoa_id_seq', 40)"),
-        });
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '0', 'PRODUTO ZERO')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '500', 'VELHO')"),
+                             QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
+                             QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (40, 'JA EXISTE')"),
+                             QStringLiteral("SELECT setval('pessoa_id_seq', 40)"),
+                         });
     }
 
     QSqlDatabase src, tgt, chk;
@@ -102,10 +102,10 @@ TEST_F(SmartPdvRun, ConvertsProductsAndCustomersColumnByColumn)
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CODIGO FROM PRODUTOS ORDER BY ID")),
               (Rows{{0, QStringLiteral("0")}, {1, QStringLiteral("0000000012345")}, {2, QStringLiteral("12345678901234567")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_GRUPO, NOME, PRECO_VENDA, PRECO_VENDA1, PRECO_VENDA6, PRECO_COMPRA, CUSTO_TOTAL, "
-                              "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, ELIMINADO, ATIVO, UNIDADE, ESTOQUE_MINIMO, CST, "
-                              "CSOSN, CFOP_NFCE, LOJA, TEMPORARIO, ESTOQUE, PRODBALANCA, MARKUP, PRECO_SUGERIDO, RENDIMENTO, "
-                              "PCTTRIBUTOS, NCM, CSTPISCOFINSENTRADA, CSTPISCOFINSSAIDA, CEST, VENCIMENTO, DT_CADASTRO IS NULL "
-                              "FROM PRODUTOS WHERE ID = 1")),
+                                           "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, ELIMINADO, ATIVO, UNIDADE, ESTOQUE_MINIMO, CST, "
+                                           "CSOSN, CFOP_NFCE, LOJA, TEMPORARIO, ESTOQUE, PRODBALANCA, MARKUP, PRECO_SUGERIDO, RENDIMENTO, "
+                                           "PCTTRIBUTOS, NCM, CSTPISCOFINSENTRADA, CSTPISCOFINSSAIDA, CEST, VENCIMENTO, DT_CADASTRO IS NULL "
+                                           "FROM PRODUTOS WHERE ID = 1")),
               (Rows{{0, QStringLiteral("PAO DE QUEIJO"), 5.5, 5.5, 5.5, 2.2575, 2.2575, 2.2575, 2.2575, 2.2575, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("UN"),
                      3, QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("5102"), 7.5, 0.0, 7.5, QStringLiteral("N"), 0.0, 0.0, 0.0, 0.0, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""),
                      QStringLiteral(""), 0, true}}));
@@ -119,9 +119,9 @@ TEST_F(SmartPdvRun, ConvertsProductsAndCustomersColumnByColumn)
 
     // Customers added after the persons already there.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, FANTASIA, CEL1, CEL2, CEL3, LOGRADOURO, NUMERO, REFERENCIA, CEP, BAIRRO, "
-                              "COD_MUNICIPIO, COD_PAIS, PAIS, UF, C, T, F, CANCELADO, TIPO_PESSOA, OPTANTE_SIMPLES, "
-                              "CONTRIBUINTE, SALDO, DT_CADASTRO IS NULL, DT_NASCIMENTO IS NULL, ID_FORMA_PAGAMENTO, CIDADE, "
-                              "COMPLEMENTO, OBS, CEP_COB, CONTATO_COB FROM PESSOA WHERE ID > 40 ORDER BY ID")),
+                                           "COD_MUNICIPIO, COD_PAIS, PAIS, UF, C, T, F, CANCELADO, TIPO_PESSOA, OPTANTE_SIMPLES, "
+                                           "CONTRIBUINTE, SALDO, DT_CADASTRO IS NULL, DT_NASCIMENTO IS NULL, ID_FORMA_PAGAMENTO, CIDADE, "
+                                           "COMPLEMENTO, OBS, CEP_COB, CONTATO_COB FROM PESSOA WHERE ID > 40 ORDER BY ID")),
               (Rows{{41, QStringLiteral("12345678901"), QStringLiteral("MARIA JOSÉ"), QStringLiteral("LOJA DA MARIA"), QStringLiteral("81999990000"), QStringLiteral("8133330000"), QStringLiteral(""),
                      QStringLiteral("RUA DAS FLORES"), QStringLiteral("12"), QStringLiteral("APTO 1"), QStringLiteral("50000-000"), QStringLiteral("BOA VIAGEM").repeated(5),
                      QStringLiteral("2611606"), QStringLiteral("1058"), QStringLiteral("BRASIL"), QStringLiteral("PE"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("N"), 1, QStringLiteral("S"), QStringLiteral("N"),

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 QSqlDatabase newSoftComFile()
 {
     static int n = 0;
@@ -31,21 +30,21 @@ QSqlDatabase newSoftComFile()
     db.setDatabaseName(path);
     if (!db.open()) throw std::runtime_error("cannot create the SoftCom stand-in");
     ts::execAll(db, {
-        QStringLiteral("CREATE TABLE GRP (GRP_COD INTEGER, GRP_DESCRI VARCHAR(40))"),
-        QStringLiteral("CREATE TABLE FORNECEDORES ([Código do Fornecedor] INTEGER, [CGC/CPF] VARCHAR(18), FORNECEDOR VARCHAR(80), "
-          "FANTASIA VARCHAR(80), FONE1 VARCHAR(20), [Endereço] VARCHAR(60), CEP VARCHAR(10), BAIRRO VARCHAR(80), "
-          "CIDADE VARCHAR(80), [Insc Estadual] VARCHAR(20), cCidade VARCHAR(7), cPais VARCHAR(4), UF CHAR(2), "
-          "PontoReferencia VARCHAR(60), TipoPessoa CHAR(1))"),
-        QStringLiteral("CREATE TABLE [Cadastro de Clientes] ([Código do Cliente] INTEGER, CGC VARCHAR(18), [Razão Social] VARCHAR(80), "
-          "[Nome do Cliente] VARCHAR(80), [Fone Resid] VARCHAR(20), [Endereço] VARCHAR(60), CEP VARCHAR(10), "
-          "BAIRRO VARCHAR(80), CIDADE VARCHAR(80), Datanasc DATE, [Dt Cadastro] DATE, [Inscrição Estadual] VARCHAR(20), "
-          "cCidade VARCHAR(7), cPais VARCHAR(4), UF CHAR(2), Contato VARCHAR(80), endcob VARCHAR(60), cepcob VARCHAR(10), "
-          "bairrocob VARCHAR(50), cidcob VARCHAR(50), ufcob CHAR(2), Pessoa CHAR(1))"),
-        QStringLiteral("CREATE TABLE [Cadastro de mercadorias] ([Código da Mercadoria] INTEGER, Mercadoria VARCHAR(80), Grupo VARCHAR(40), "
-          "Fornecedor VARCHAR(80), [Cód Fabricante] VARCHAR(40), ICMS REAL, [Preço de Venda] REAL, [Preço Compra] REAL, "
-          "[Margem Lucro] REAL, [Preço de Venda Sugerido] REAL, Medida VARCHAR(6), NCM VARCHAR(10), Pis REAL, "
-          "Cofins REAL, cCEST VARCHAR(9), [Unidades em Estoque] REAL, DataCadastro DATE)"),
-    });
+                        QStringLiteral("CREATE TABLE GRP (GRP_COD INTEGER, GRP_DESCRI VARCHAR(40))"),
+                        QStringLiteral("CREATE TABLE FORNECEDORES ([Código do Fornecedor] INTEGER, [CGC/CPF] VARCHAR(18), FORNECEDOR VARCHAR(80), "
+                                       "FANTASIA VARCHAR(80), FONE1 VARCHAR(20), [Endereço] VARCHAR(60), CEP VARCHAR(10), BAIRRO VARCHAR(80), "
+                                       "CIDADE VARCHAR(80), [Insc Estadual] VARCHAR(20), cCidade VARCHAR(7), cPais VARCHAR(4), UF CHAR(2), "
+                                       "PontoReferencia VARCHAR(60), TipoPessoa CHAR(1))"),
+                        QStringLiteral("CREATE TABLE [Cadastro de Clientes] ([Código do Cliente] INTEGER, CGC VARCHAR(18), [Razão Social] VARCHAR(80), "
+                                       "[Nome do Cliente] VARCHAR(80), [Fone Resid] VARCHAR(20), [Endereço] VARCHAR(60), CEP VARCHAR(10), "
+                                       "BAIRRO VARCHAR(80), CIDADE VARCHAR(80), Datanasc DATE, [Dt Cadastro] DATE, [Inscrição Estadual] VARCHAR(20), "
+                                       "cCidade VARCHAR(7), cPais VARCHAR(4), UF CHAR(2), Contato VARCHAR(80), endcob VARCHAR(60), cepcob VARCHAR(10), "
+                                       "bairrocob VARCHAR(50), cidcob VARCHAR(50), ufcob CHAR(2), Pessoa CHAR(1))"),
+                        QStringLiteral("CREATE TABLE [Cadastro de mercadorias] ([Código da Mercadoria] INTEGER, Mercadoria VARCHAR(80), Grupo VARCHAR(40), "
+                                       "Fornecedor VARCHAR(80), [Cód Fabricante] VARCHAR(40), ICMS REAL, [Preço de Venda] REAL, [Preço Compra] REAL, "
+                                       "[Margem Lucro] REAL, [Preço de Venda Sugerido] REAL, Medida VARCHAR(6), NCM VARCHAR(10), Pis REAL, "
+                                       "Cofins REAL, cCEST VARCHAR(9), [Unidades em Estoque] REAL, DataCadastro DATE)"),
+                    });
     return db;
 }
 
@@ -97,7 +96,10 @@ protected:
 
 TEST(SoftComRules, ProductCodesAndPhones)
 {
-    const struct { const char *fabricante, *codigo, *resultado; } cases[] = {
+    const struct
+    {
+        const char *fabricante, *codigo, *resultado;
+    } cases[] = {
         {"7891000100103", "5", "7891000100103"},
         {"17891000100100", "5", "1789100010010"},
         {"78910001", "5", "0000078910001"},
@@ -173,13 +175,13 @@ TEST_F(SoftComRun, ConvertsGroupsPersonsAndProductsRowForRow)
     EXPECT_EQ(pessoas[5], (QVariantList{13, QStringLiteral("11222333000144"), QStringLiteral("CLIENTE COM DOC DE FORNECEDOR"), QStringLiteral("S"), QStringLiteral("N"), 2}));
 
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT FANTASIA, CEL1, LOGRADOURO, CEP, BAIRRO, CIDADE, COMPLEMENTO, INSCRICAO_ESTADUAL, "
-                              "COD_MUNICIPIO, COD_PAIS, PAIS, UF, DT_CADASTRO, CONTATO, CEP_COB FROM PESSOA WHERE ID = 7")),
+                                           "COD_MUNICIPIO, COD_PAIS, PAIS, UF, DT_CADASTRO, CONTATO, CEP_COB FROM PESSOA WHERE ID = 7")),
               (QList<QVariantList>{{QStringLiteral("G").repeated(60), QStringLiteral("(11)3333-444"), QStringLiteral("RUA DAS ÁGUAS"), QStringLiteral("01000-000"),
                                     QStringLiteral("B").repeated(50), QStringLiteral("SÃO PAULO"), QStringLiteral("PRÓXIMO AO POSTO"), QStringLiteral("ISENTO"), QStringLiteral("3550308"),
                                     QStringLiteral("1058"), QStringLiteral("BRASIL"), QStringLiteral("SP"), QDate::currentDate(), QStringLiteral(""), QStringLiteral("")}}));
     EXPECT_TRUE(ts::scalar(tgt, QStringLiteral("SELECT DT_NASCIMENTO FROM PESSOA WHERE ID = 7")).isNull());
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT FANTASIA, CEL1, LOGRADOURO, DT_NASCIMENTO, DT_CADASTRO, CONTATO, LOGRADOURO_COB, "
-                              "CEP_COB, BAIRRO_COB, CIDADE_COB, UF_COB, COMPLEMENTO FROM PESSOA WHERE ID = 12")),
+                                           "CEP_COB, BAIRRO_COB, CIDADE_COB, UF_COB, COMPLEMENTO FROM PESSOA WHERE ID = 12")),
               (QList<QVariantList>{{QStringLiteral("MARIA"), QStringLiteral("(11)99999-88"), QStringLiteral("AV. C"), QDate(1980, 7, 9), QDate(2015, 1, 20),
                                     QStringLiteral("K").repeated(50), QStringLiteral("RUA COB"), QStringLiteral("03000-000"), QStringLiteral("MOOCA"), QStringLiteral("SÃO PAULO"), QStringLiteral("SP"),
                                     QStringLiteral("")}}));
@@ -190,14 +192,14 @@ TEST_F(SoftComRun, ConvertsGroupsPersonsAndProductsRowForRow)
     // from the manufacturer's code or the product's own.
     const QString nome = QStringLiteral("Água Mineral 500ml ").repeated(3).left(50);
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, ID_FORNECEDOR, CODIGO, NOME, REFERENCIA_PADRAO FROM PRODUTOS "
-                              "WHERE ID > 0 ORDER BY ID")),
+                                           "WHERE ID > 0 ORDER BY ID")),
               (QList<QVariantList>{{30, 4, 11, QStringLiteral("7891000100103"), nome, QStringLiteral("7891000100103")},
                                    {31, 0, 0, QStringLiteral("0000000000031"), nome, QStringLiteral(" SEM GTIN ")},
                                    {32, 0, 0, QStringLiteral("0000000000032"), nome, QStringLiteral("")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT PRECO_VENDA, PRECO_COMPRA, CUSTO_TOTAL, CUSTO_LIQUIDO, CUSTO_MEDIO, MARKUP, "
-                              "PRECO_SUGERIDO, UNIDADE, NCM, CEST, ICMSSAIDA, PISCREDITO, PISDEBITO, COFINSCREDITO, "
-                              "COFINSDEBITO, CST, CSOSN, CFOP_NFCE, CFOP_DEVOLUCAO_SAIDA_EXTERNA, LOJA, ESTOQUE, TEMPORARIO, "
-                              "RENDIMENTO, DT_CADASTRO, ATIVO FROM PRODUTOS WHERE ID = 30")),
+                                           "PRECO_SUGERIDO, UNIDADE, NCM, CEST, ICMSSAIDA, PISCREDITO, PISDEBITO, COFINSCREDITO, "
+                                           "COFINSDEBITO, CST, CSOSN, CFOP_NFCE, CFOP_DEVOLUCAO_SAIDA_EXTERNA, LOJA, ESTOQUE, TEMPORARIO, "
+                                           "RENDIMENTO, DT_CADASTRO, ATIVO FROM PRODUTOS WHERE ID = 30")),
               (QList<QVariantList>{{2.49, 1.1275, 1.1275, 0.0, 0.0, 120.84, 2.5, QStringLiteral("UN"), QStringLiteral("22011000"), QStringLiteral("0300100"), 18.0,
                                     1.65, 1.65, 7.6, 7.6, QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("5102"), QStringLiteral("6202"), 48.5, 48.5, 0.0, 1.0,
                                     QDate(2022, 3, 15), QStringLiteral("S")}}));
@@ -265,5 +267,5 @@ TEST(SoftComWindow, WindowsLoginToTheNamedInstance)
     EXPECT_TRUE(s.windowsAuth);
     EXPECT_EQ(sqlServerConnectionString(s),
               QStringLiteral("DRIVER={FreeTDS};SERVER=CAIXA01\\SQLEXPRESS;DATABASE={LOJA;UID=sa};Trusted_Connection=Yes;"
-                "ClientCharset=UTF-8;"));
+                             "ClientCharset=UTF-8;"));
 }

@@ -27,18 +27,18 @@ QString newSri1()
 {
     const QString path = ts::newFirebirdFile(QStringLiteral("sricash1"), QStringLiteral("WIN1252"));
     ts::execAll(ts::firebird(path), {
-        QStringLiteral("CREATE TABLE CFOP (descricao VARCHAR(100), tipo_movimento INTEGER, cfop VARCHAR(5))"),
-        QStringLiteral("CREATE TABLE VENDEDOR (ID INTEGER, CODIGO VARCHAR(10), NOME VARCHAR(60))"),
-        QStringLiteral("CREATE TABLE FORMA_PAGAMENTO (COD_FORMAPAGAMENTO INTEGER, DESCRICAO VARCHAR(60))"),
-        QStringLiteral("CREATE TABLE GRUPO_PROD (COD_GRUPO INTEGER, DESCRICAO VARCHAR(60))"),
-        QStringLiteral("CREATE TABLE SUBGRUPO_PROD (COD_SUBGRUPO INTEGER, DESCRICAO VARCHAR(60), COD_GRUPO INTEGER)"),
-        QStringLiteral("CREATE TABLE FABRICANTE (COD_FABRICANTE INTEGER, FABRICANTE VARCHAR(60))"),
-        QStringLiteral("CREATE TABLE CADASTRO (COD_CADASTRO INTEGER, CNPJ VARCHAR(18), RAZAO VARCHAR(60), FANTASIA VARCHAR(60), "
-          "TELEFONE VARCHAR(20), FAX VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), OBS VARCHAR(200), "
-          "CEP CHAR(9), BAIRRO VARCHAR(80), CIDADE VARCHAR(80), TIPO CHAR(1), ESTADUAL VARCHAR(20), CPAIS VARCHAR(5), "
-          "ESTADO CHAR(2), E_MAIL VARCHAR(60), CONTATO VARCHAR(80), ENDCOB VARCHAR(60), CEPCOB VARCHAR(9), "
-          "BAIRROCOB VARCHAR(50), CIDADECOB VARCHAR(50), ESTADOCOB CHAR(2), LIMITE NUMERIC(15,2))"),
-    });
+                                        QStringLiteral("CREATE TABLE CFOP (descricao VARCHAR(100), tipo_movimento INTEGER, cfop VARCHAR(5))"),
+                                        QStringLiteral("CREATE TABLE VENDEDOR (ID INTEGER, CODIGO VARCHAR(10), NOME VARCHAR(60))"),
+                                        QStringLiteral("CREATE TABLE FORMA_PAGAMENTO (COD_FORMAPAGAMENTO INTEGER, DESCRICAO VARCHAR(60))"),
+                                        QStringLiteral("CREATE TABLE GRUPO_PROD (COD_GRUPO INTEGER, DESCRICAO VARCHAR(60))"),
+                                        QStringLiteral("CREATE TABLE SUBGRUPO_PROD (COD_SUBGRUPO INTEGER, DESCRICAO VARCHAR(60), COD_GRUPO INTEGER)"),
+                                        QStringLiteral("CREATE TABLE FABRICANTE (COD_FABRICANTE INTEGER, FABRICANTE VARCHAR(60))"),
+                                        QStringLiteral("CREATE TABLE CADASTRO (COD_CADASTRO INTEGER, CNPJ VARCHAR(18), RAZAO VARCHAR(60), FANTASIA VARCHAR(60), "
+                                                       "TELEFONE VARCHAR(20), FAX VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), OBS VARCHAR(200), "
+                                                       "CEP CHAR(9), BAIRRO VARCHAR(80), CIDADE VARCHAR(80), TIPO CHAR(1), ESTADUAL VARCHAR(20), CPAIS VARCHAR(5), "
+                                                       "ESTADO CHAR(2), E_MAIL VARCHAR(60), CONTATO VARCHAR(80), ENDCOB VARCHAR(60), CEPCOB VARCHAR(9), "
+                                                       "BAIRROCOB VARCHAR(50), CIDADECOB VARCHAR(50), ESTADOCOB CHAR(2), LIMITE NUMERIC(15,2))"),
+                                    });
     return path;
 }
 
@@ -46,17 +46,17 @@ QString newSri2()
 {
     const QString path = ts::newFirebirdFile(QStringLiteral("sricash2"), QStringLiteral("WIN1252"));
     ts::execAll(ts::firebird(path), {
-        QStringLiteral("CREATE TABLE COLABORADOR (COD_COLABORADOR INTEGER, NOME VARCHAR(60), ATIVO CHAR(1))"),
-        QStringLiteral("CREATE TABLE PRODUTO (COD_INTERNO INTEGER, INATIVO CHAR(1), COD_SUBGRUPO INTEGER, COD_GRUPO INTEGER, "
-          "COD_PRODUTO VARCHAR(20), DESCRICAO VARCHAR(50), VENDA NUMERIC(15,2), COMPRA NUMERIC(15,4), "
-          "CUSTO NUMERIC(15,4), MARKUP NUMERIC(9,2), VENDA_MARKUP NUMERIC(15,2), UNIDADE VARCHAR(10), "
-          "BAL_VALIDADE INTEGER, BALANCA CHAR(1), COD_NCM VARCHAR(10), ALI_PIS_CREDITO NUMERIC(5,2), "
-          "ALI_PIS_DEBITO NUMERIC(5,2), ALI_COFINS_CREDITO NUMERIC(5,2), ALI_COFINS_DEBITO NUMERIC(5,2), "
-          "ALI_IPI NUMERIC(5,2), ICMS_IN NUMERIC(5,2), ST VARCHAR(4), CFOP_OUT VARCHAR(4), CFOP_IN VARCHAR(4), "
-          "FEDERAL NUMERIC(5,2), CEST VARCHAR(9), COD_FABRICANTE INTEGER, DATA_CADASTRO DATE)"),
-        QStringLiteral("CREATE TABLE PRODUTOXFORNECEDOR (COD_BARRA VARCHAR(20), COD_FORNECEDOR INTEGER, "
-          "COD_PRODUTO_FORNECEDOR VARCHAR(20), QTD_FORNECEDOR NUMERIC(9,3))"),
-    });
+                                        QStringLiteral("CREATE TABLE COLABORADOR (COD_COLABORADOR INTEGER, NOME VARCHAR(60), ATIVO CHAR(1))"),
+                                        QStringLiteral("CREATE TABLE PRODUTO (COD_INTERNO INTEGER, INATIVO CHAR(1), COD_SUBGRUPO INTEGER, COD_GRUPO INTEGER, "
+                                                       "COD_PRODUTO VARCHAR(20), DESCRICAO VARCHAR(50), VENDA NUMERIC(15,2), COMPRA NUMERIC(15,4), "
+                                                       "CUSTO NUMERIC(15,4), MARKUP NUMERIC(9,2), VENDA_MARKUP NUMERIC(15,2), UNIDADE VARCHAR(10), "
+                                                       "BAL_VALIDADE INTEGER, BALANCA CHAR(1), COD_NCM VARCHAR(10), ALI_PIS_CREDITO NUMERIC(5,2), "
+                                                       "ALI_PIS_DEBITO NUMERIC(5,2), ALI_COFINS_CREDITO NUMERIC(5,2), ALI_COFINS_DEBITO NUMERIC(5,2), "
+                                                       "ALI_IPI NUMERIC(5,2), ICMS_IN NUMERIC(5,2), ST VARCHAR(4), CFOP_OUT VARCHAR(4), CFOP_IN VARCHAR(4), "
+                                                       "FEDERAL NUMERIC(5,2), CEST VARCHAR(9), COD_FABRICANTE INTEGER, DATA_CADASTRO DATE)"),
+                                        QStringLiteral("CREATE TABLE PRODUTOXFORNECEDOR (COD_BARRA VARCHAR(20), COD_FORNECEDOR INTEGER, "
+                                                       "COD_PRODUTO_FORNECEDOR VARCHAR(20), QTD_FORNECEDOR NUMERIC(9,3))"),
+                                    });
     return path;
 }
 
@@ -129,18 +129,18 @@ protected:
     void seedTarget()
     {
         ts::execAll(tgt, {
-            QStringLiteral("INSERT INTO CFOP (ID, NATUREZA) VALUES (50, 'VELHA')"),
-            QStringLiteral("INSERT INTO VENDEDOR (ID, NOME) VALUES (0, 'PADRAO')"),
-            QStringLiteral("INSERT INTO VENDEDOR (ID, NOME) VALUES (3, 'VELHO')"),
-            QStringLiteral("INSERT INTO FORMA_PAGAMENTO (ID, NOME) VALUES (9, 'VELHA')"),
-            QStringLiteral("INSERT INTO FORMA_PAGAMENTO_DETALHE (ID, ID_FORMA_PAGAMENTO, PRAZO) VALUES (1, 9, 30)"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (0, 'CONSUMIDOR')"),
-            QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (77, 'VELHA')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '0', 'PRODUTO ZERO')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '500', 'VELHO')"),
-            QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
-            QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
-        });
+                             QStringLiteral("INSERT INTO CFOP (ID, NATUREZA) VALUES (50, 'VELHA')"),
+                             QStringLiteral("INSERT INTO VENDEDOR (ID, NOME) VALUES (0, 'PADRAO')"),
+                             QStringLiteral("INSERT INTO VENDEDOR (ID, NOME) VALUES (3, 'VELHO')"),
+                             QStringLiteral("INSERT INTO FORMA_PAGAMENTO (ID, NOME) VALUES (9, 'VELHA')"),
+                             QStringLiteral("INSERT INTO FORMA_PAGAMENTO_DETALHE (ID, ID_FORMA_PAGAMENTO, PRAZO) VALUES (1, 9, 30)"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (0, 'CONSUMIDOR')"),
+                             QStringLiteral("INSERT INTO PESSOA (ID, NOME) VALUES (77, 'VELHA')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (0, '0', 'PRODUTO ZERO')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (500, '500', 'VELHO')"),
+                             QStringLiteral("INSERT INTO PRODUTO_CODIGO (ID_PRODUTO, CODIGO) VALUES (500, '999')"),
+                             QStringLiteral("INSERT INTO PRODUTO_FORNECEDOR (ID_PESSOA, ID_PRODUTO, REFERENCIA) VALUES (1, 500, 'R')"),
+                         });
     }
 
     QSqlDatabase s1, s2, tgt, chk;
@@ -156,8 +156,8 @@ TEST_F(SriCashRun, ConvertsEveryEntityColumnByColumn)
     EXPECT_TRUE(SriCash::converter(s1, s2, tgt, noProgress()));
 
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT NATUREZA, OBJETIVO, TIPO, CFOP, CST_PIS_COFINS, DESTACA_IMPOSTO, MOVIMENTA_ESTOQUE, "
-                              "CANCELADO, ID_CONTA_CONTABIL, CST, CSOSN, ATUALIZA_CUSTO, UTILIZA_PRECO, ATUALIZA_PRECO_COMPRA "
-                              "FROM CFOP ORDER BY CFOP")),
+                                           "CANCELADO, ID_CONTA_CONTABIL, CST, CSOSN, ATUALIZA_CUSTO, UTILIZA_PRECO, ATUALIZA_PRECO_COMPRA "
+                                           "FROM CFOP ORDER BY CFOP")),
               (Rows{{QStringLiteral("COMPRA"), QStringLiteral("ENTRADA"), QStringLiteral("OUTRAS OPERAÇÕES"), QStringLiteral("1102"), QStringLiteral(""), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("N"), 0, QStringLiteral(""),
                      QStringLiteral(""), QStringLiteral("N"), QStringLiteral("VENDA"), QStringLiteral("N")},
                     {QStringLiteral("VENDA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIROS EM OP"), QStringLiteral("SAIDA"), QStringLiteral("OUTRAS OPERAÇÕES"),
@@ -170,7 +170,7 @@ TEST_F(SriCashRun, ConvertsEveryEntityColumnByColumn)
               (Rows{{2, QStringLiteral("Ana Souza"), QStringLiteral(""), QStringLiteral("N"), QStringLiteral("N"), 0, 0}, {4, QStringLiteral("Bia"), QStringLiteral(""), QStringLiteral("S"), QStringLiteral("N"), 0, 0}}));
     EXPECT_EQ(ts::count(tgt, QStringLiteral("FORMA_PAGAMENTO_DETALHE")), 0);
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, NOME, TIPO, ELIMINADO, TIPO_DATA_FIXA, DIA_SEMANA, QUINZENA, DIA_FIXO, VISIVEL_TAB_6, "
-                              "TEF, DESCONTO_FIXO FROM FORMA_PAGAMENTO")),
+                                           "TEF, DESCONTO_FIXO FROM FORMA_PAGAMENTO")),
               (Rows{{1, QStringLiteral("DINHEIRO"), 1, QStringLiteral("N"), 1, 2, 1, 1, QStringLiteral("S"), QStringLiteral("N"), 0.0}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, ELIMINADO FROM SECAO")), (Rows{{1, QStringLiteral("BEBIDAS"), QStringLiteral("N")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, DESCRICAO, CANCELADO, ID_SECAO, ID_IMPRESSORA FROM GRUPO")),
@@ -179,10 +179,10 @@ TEST_F(SriCashRun, ConvertsEveryEntityColumnByColumn)
 
     // Persons replaced, row 0 kept.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, FANTASIA, CEL1, CEL2, CEL3, LOGRADOURO, OBS, CEP, BAIRRO, CIDADE, C, F, T, "
-                              "INSCRICAO_ESTADUAL, COD_PAIS, PAIS, UF, EMAIL, EMAIL_COB, CONTATO, CONTATO_COB, LOGRADOURO_COB, "
-                              "CEP_COB, BAIRRO_COB, CIDADE_COB, UF_COB, LIMITE_CREDITO, TIPO_PESSOA, SALDO, "
-                              "DT_CADASTRO IS NULL, DT_NASCIMENTO IS NULL, NUMERO, COMPLEMENTO, COD_MUNICIPIO, OPTANTE_SIMPLES, "
-                              "ID_FORMA_PAGAMENTO FROM PESSOA WHERE ID = 5")),
+                                           "INSCRICAO_ESTADUAL, COD_PAIS, PAIS, UF, EMAIL, EMAIL_COB, CONTATO, CONTATO_COB, LOGRADOURO_COB, "
+                                           "CEP_COB, BAIRRO_COB, CIDADE_COB, UF_COB, LIMITE_CREDITO, TIPO_PESSOA, SALDO, "
+                                           "DT_CADASTRO IS NULL, DT_NASCIMENTO IS NULL, NUMERO, COMPLEMENTO, COD_MUNICIPIO, OPTANTE_SIMPLES, "
+                                           "ID_FORMA_PAGAMENTO FROM PESSOA WHERE ID = 5")),
               (Rows{{5, QStringLiteral("12345678901"), QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("ZÉ"), QStringLiteral("081998877665"), QStringLiteral("8133334444"),
                      QStringLiteral("81999990000"), QStringLiteral("RUA A, 10"), QStringLiteral("O").repeated(50), QStringLiteral("50000-00"),
                      QStringLiteral("BOA VIAGEM").repeated(5), QStringLiteral("RECIFE"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("N"), QStringLiteral("ISENTO"), QStringLiteral("1058"),
@@ -198,31 +198,29 @@ TEST_F(SriCashRun, ConvertsEveryEntityColumnByColumn)
     // Active products with ids, row 0 kept with its stock rows; the earlier products'
     // codes, links and stock rows went with them.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, ID_SECAO, CODIGO, NOME, PRECO_VENDA, PRECO_COMPRA, CUSTO_TOTAL, "
-                              "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, MARKUP, PRECO_SUGERIDO, UNIDADE, VENCIMENTO, "
-                              "PRODBALANCA, NCM, PISCREDITO, PISDEBITO, COFINSCREDITO, COFINSDEBITO, IPIENTRADA, ICMSSAIDA, "
-                              "CST, CSOSN, CFOP_NFCE, CFOP_SAIDA_INTERNA, CFOP_ENTRADA_INTERNA, CSTPISCOFINSENTRADA, "
-                              "CSTPISCOFINSSAIDA, PCTTRIBUTOS, FEDERAL, ESTADUAL, MUNICIPAL, CEST, ID_FABRICANTE, "
-                              "TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), ESTOQUE, TEMPORARIO, LOJA, ELIMINADO, ATIVO, RENDIMENTO, "
-                              "ESTOQUE_MINIMO, PALAVRA_CHAVE, DESCRICAO FROM PRODUTOS WHERE ID = 1")),
+                                           "CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, MARKUP, PRECO_SUGERIDO, UNIDADE, VENCIMENTO, "
+                                           "PRODBALANCA, NCM, PISCREDITO, PISDEBITO, COFINSCREDITO, COFINSDEBITO, IPIENTRADA, ICMSSAIDA, "
+                                           "CST, CSOSN, CFOP_NFCE, CFOP_SAIDA_INTERNA, CFOP_ENTRADA_INTERNA, CSTPISCOFINSENTRADA, "
+                                           "CSTPISCOFINSSAIDA, PCTTRIBUTOS, FEDERAL, ESTADUAL, MUNICIPAL, CEST, ID_FABRICANTE, "
+                                           "TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), ESTOQUE, TEMPORARIO, LOJA, ELIMINADO, ATIVO, RENDIMENTO, "
+                                           "ESTOQUE_MINIMO, PALAVRA_CHAVE, DESCRICAO FROM PRODUTOS WHERE ID = 1")),
               (Rows{{1, 10, 1, QStringLiteral("789100"), QStringLiteral("Pao de Acucar"), 10.99, 4.1234, 4.5, 4.5, 4.5, 4.5, 140.0, 10.8, QStringLiteral("KG"),
                      10, QStringLiteral("S"), QStringLiteral("19052090"), 1.65, 0.0, 7.6, 7.6, 2.5, 18.0, QStringLiteral("060"), QStringLiteral("000"), QStringLiteral("5405"), QStringLiteral("5405"),
                      QStringLiteral("1403"), QStringLiteral("50"), QStringLiteral("07"), 13.45, 13.45, 0.0, 0.0, QStringLiteral("1700100"), 4, QStringLiteral("2021-03-04"), 0.0, 0.0, 0.0,
                      QStringLiteral("N"), QStringLiteral("S"), 0.0, 0, QStringLiteral(""), QStringLiteral("")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CODIGO, UNIDADE, CST, CSTPISCOFINSENTRADA, CSTPISCOFINSSAIDA, DT_CADASTRO IS NULL "
-                              "FROM PRODUTOS WHERE ID > 1 ORDER BY ID")),
+                                           "FROM PRODUTOS WHERE ID > 1 ORDER BY ID")),
               (Rows{{2, QStringLiteral(" X1 "), QStringLiteral("UN"), QStringLiteral(""), QStringLiteral("71"), QStringLiteral("01"), true}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, NOME FROM PRODUTOS WHERE ID < 1")), (Rows{{0, QStringLiteral("PRODUTO ZERO")}}));
     // Links by the product's code; a blank code matches no product.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_PESSOA, ID_PRODUTO, REFERENCIA, PRECO_COMPRA, MULTIPLICADOR, DIVISOR "
-                              "FROM PRODUTO_FORNECEDOR ORDER BY ID_PRODUTO")),
+                                           "FROM PRODUTO_FORNECEDOR ORDER BY ID_PRODUTO")),
               (Rows{{6, 1, QStringLiteral("REF-9"), 0.0, 12.0, 0.0}, {5, 2, QStringLiteral("R2"), 0.0, 1.5, 0.0}}));
     EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_CODIGO")), 0);
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT DISTINCT ID_PRODUTO FROM PRODUTO_ESTOQUE ORDER BY 1")), (Rows{{0}, {1}, {2}}));
 
     for (const auto &[seq, next] : QList<std::pair<const char *, int>>{
-             {"cfop_id_seq", 3}, {"vendedor_id_seq", 9}, {"usuario_id_seq", 5}, {"forma_pagamento_id_seq", 2},
-             {"secao_id_seq", 2}, {"grupo_id_seq", 11}, {"fabricante_id_seq", 5}, {"pessoa_id_seq", 8},
-             {"produtos_id_seq", 3}})
+             {"cfop_id_seq", 3}, {"vendedor_id_seq", 9}, {"usuario_id_seq", 5}, {"forma_pagamento_id_seq", 2}, {"secao_id_seq", 2}, {"grupo_id_seq", 11}, {"fabricante_id_seq", 5}, {"pessoa_id_seq", 8}, {"produtos_id_seq", 3}})
         EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT nextval('%1')").arg(QLatin1String(seq))).toInt(), next) << seq;
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class SysPdvSide : public fx::SysPdvTest
 {
 protected:
@@ -74,7 +73,8 @@ TEST_F(SysPdvSide, AtualizarEstoqueSetsPricesAndEveryStockPlaceOfConvertedProduc
     SysPdv::atualizarEstoque(src, tgt, noProgress());
 
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, CUSTO_LIQUIDO, CUSTO_MEDIO, CUSTO_MEDIO_NOVO, "
-                              "CUSTO_TOTAL, LOJA FROM PRODUTOS WHERE ID = %1").arg(idA)),
+                                           "CUSTO_TOTAL, LOJA FROM PRODUTOS WHERE ID = %1")
+                                .arg(idA)),
               (QList<QVariantList>{{12.9, 12.9, 7.25, 7.25, 7.25, 7.25, 7.25, 3.0}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_ESTOQUE, QUANTIDADE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO = %1 ORDER BY ID_ESTOQUE").arg(idA)),
               (QList<QVariantList>{{1, 8.0}, {2, 8.0}}));
@@ -127,10 +127,10 @@ TEST_F(SysPdvSide, ContasPagarFindsSupplierAndPaymentFormAndReadsDatesWithoutThe
     std::setlocale(LC_ALL, "C");
 
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_PESSOA, FORMA_PGTO, OBS, VALOR, TOTAL, TO_CHAR(DT_EMISSAO, 'YYYY-MM-DD'), "
-                              "TO_CHAR(DT_VENCIMENTO, 'YYYY-MM-DD'), TO_CHAR(DT_VENCIMENTO_ORIGINAL, 'YYYY-MM-DD'), "
-                              "COALESCE(TO_CHAR(DT_PAGAMENTO, 'YYYY-MM-DD'), '-'), PAGA, CANCELADA, NUMERO, NOME, "
-                              "ID_DESPESA, JUROS, MULTA, MULTA_PCT, JUROS_PCT, ID_CONTA_CORRENTE, FILIAL FROM CONTAS_PAGAR "
-                              "ORDER BY ID")),
+                                           "TO_CHAR(DT_VENCIMENTO, 'YYYY-MM-DD'), TO_CHAR(DT_VENCIMENTO_ORIGINAL, 'YYYY-MM-DD'), "
+                                           "COALESCE(TO_CHAR(DT_PAGAMENTO, 'YYYY-MM-DD'), '-'), PAGA, CANCELADA, NUMERO, NOME, "
+                                           "ID_DESPESA, JUROS, MULTA, MULTA_PCT, JUROS_PCT, ID_CONTA_CORRENTE, FILIAL FROM CONTAS_PAGAR "
+                                           "ORDER BY ID")),
               (QList<QVariantList>{
                   {10, 40, 6, QStringLiteral("IMPORTACAO SYSPDV"), 150.75, 150.75, QStringLiteral("2023-01-05"), QStringLiteral("2023-02-05"), QStringLiteral("2023-02-05"),
                    QStringLiteral("2023-02-04"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("NF 123"), QStringLiteral("COMPRA DE MERCADORIA"), 31, 1.5, 2.0, 2.0, 1.0, 1, QStringLiteral("")},

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class SysPdvRun : public fx::SysPdvTest
 {
 protected:
@@ -74,7 +73,7 @@ protected:
         // a product that is not in line.
         fx::produto(src, QStringLiteral("17891000000017"), QStringLiteral("Refrigerante Guaraná Açaí"), QStringLiteral("10"), QStringLiteral("01"), QStringLiteral("T01"));
         ts::exec(src, QStringLiteral("UPDATE PRODUTO SET PRONCM = '22021000', PROVLD = '30', PROESTMIN = 4, PROPRCVDA2 = 9.5, "
-                        "PROCEST = '0300700', PRODATCADINC = '2021-03-04', PROMRG1 = 150 WHERE PROCOD = '17891000000017'"));
+                                     "PROCEST = '0300700', PRODATCADINC = '2021-03-04', PROMRG1 = 150 WHERE PROCOD = '17891000000017'"));
         fx::produto(src, QStringLiteral("00000000000022"), QStringLiteral("AVULSO"), QStringLiteral("99"), QStringLiteral("01"));
         fx::produto(src, QStringLiteral("00000000000033"), QStringLiteral("FORA DE LINHA"), QString(), QString(), QString(), QStringLiteral("S"));
         fx::insert(src, QStringLiteral("PRODUTOAUX"), {QStringLiteral("PROCOD"), QStringLiteral("PROCODAUX"), QStringLiteral("PROFATORMULT")},
@@ -83,7 +82,6 @@ protected:
                    {QStringLiteral("17891000000017"), 12, QStringLiteral("REF-12"), 12});
         fx::estoque(src, QStringLiteral("17891000000017"), 5.5);
     }
-
 };
 
 } // namespace
@@ -117,8 +115,8 @@ TEST_F(SysPdvRun, ConvertsEveryEntityAndEmptiesWhatItReplaces)
     // is not the server's CURRENT_DATE late in the evening in Brazil.
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, CNPJ, NOME, CEL1, TIPO_PESSOA, C, F, T, COD_PAIS, OPTANTE_SIMPLES, UF, "
-                              "LENGTH(OBS), LENGTH(BAIRRO), LENGTH(CONTATO), LENGTH(CONTATO_COB), TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), "
-                              "DT_NASCIMENTO IS NULL FROM PESSOA WHERE F = 'S' ORDER BY ID")),
+                                           "LENGTH(OBS), LENGTH(BAIRRO), LENGTH(CONTATO), LENGTH(CONTATO_COB), TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), "
+                                           "DT_NASCIMENTO IS NULL FROM PESSOA WHERE F = 'S' ORDER BY ID")),
               (QList<QVariantList>{
                   {5, QStringLiteral("12345678901"), QStringLiteral("JOSÉ"), QStringLiteral("85999"), 1, QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("1058"), QStringLiteral("N"), QStringLiteral(""),
                    0, 0, 0, 0, hoje, true},
@@ -127,9 +125,9 @@ TEST_F(SysPdvRun, ConvertsEveryEntityAndEmptiesWhatItReplaces)
 
     // Customers from the sequence after the suppliers; CLICOD 0 is not converted.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, NOME, CEL1, COALESCE(TO_CHAR(DT_NASCIMENTO, 'YYYY-MM-DD'), '-'), "
-                              "COALESCE(TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), '-'), LIMITE_CREDITO, CORRENTISTA, TIPO_PESSOA, "
-                              "COD_MUNICIPIO, COD_MUNICIPIO_COB, LENGTH(CONTATO), ID_FORMA_PAGAMENTO FROM PESSOA WHERE C = 'S' "
-                              "ORDER BY ID")),
+                                           "COALESCE(TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), '-'), LIMITE_CREDITO, CORRENTISTA, TIPO_PESSOA, "
+                                           "COD_MUNICIPIO, COD_MUNICIPIO_COB, LENGTH(CONTATO), ID_FORMA_PAGAMENTO FROM PESSOA WHERE C = 'S' "
+                                           "ORDER BY ID")),
               (QList<QVariantList>{
                   {13, QStringLiteral("MARIA DA CONCEIÇÃO"), QStringLiteral("085987654321"), QStringLiteral("1980-05-17"), QStringLiteral("2020-01-02"), 150.5, QStringLiteral("S"),
                    1, QStringLiteral("2304400"), QStringLiteral("2304400"), 50, 1},
@@ -138,10 +136,10 @@ TEST_F(SysPdvRun, ConvertsEveryEntityAndEmptiesWhatItReplaces)
     // In-line products only; the earlier products went with their codes and links.
     EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTOS")), 2);
     const auto p = ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, NOME, PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, CUSTO_MEDIO_NOVO, "
-                                   "MARKUP, UNIDADE, VENCIMENTO, NCM, PISCREDITO, COFINSDEBITO, CSTPISCOFINSSAIDA, "
-                                   "CSTPISCOFINSENTRADA, ICMSSAIDA, CST, CFOP_NFCE, CSOSN, CFOP_ENTRADA_INTERNA, "
-                                   "CFOP_SAIDA_INTERNA, FEDERAL, PCTTRIBUTOS, CEST, ESTOQUE_MINIMO, PRECO_VENDA2, "
-                                   "RENDIMENTO, TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), LOJA, TEMPORARIO FROM PRODUTOS WHERE CODIGO = '7891000000017'"));
+                                                "MARKUP, UNIDADE, VENCIMENTO, NCM, PISCREDITO, COFINSDEBITO, CSTPISCOFINSSAIDA, "
+                                                "CSTPISCOFINSENTRADA, ICMSSAIDA, CST, CFOP_NFCE, CSOSN, CFOP_ENTRADA_INTERNA, "
+                                                "CFOP_SAIDA_INTERNA, FEDERAL, PCTTRIBUTOS, CEST, ESTOQUE_MINIMO, PRECO_VENDA2, "
+                                                "RENDIMENTO, TO_CHAR(DT_CADASTRO, 'YYYY-MM-DD'), LOJA, TEMPORARIO FROM PRODUTOS WHERE CODIGO = '7891000000017'"));
     ASSERT_EQ(p.size(), 1);
     const qint64 id = p[0][0].toLongLong();
     EXPECT_EQ(p[0].mid(1), (QVariantList{1, QStringLiteral("Refrigerante Guaraná Açaí"), 10.0, 10.0, 4.0, 4.0, 150.0, QStringLiteral("UN"), 30,
@@ -153,13 +151,12 @@ TEST_F(SysPdvRun, ConvertsEveryEntityAndEmptiesWhatItReplaces)
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_PESSOA, ID_PRODUTO, REFERENCIA, PRECO_COMPRA, MULTIPLICADOR, DIVISOR FROM PRODUTO_FORNECEDOR")),
               (QList<QVariantList>{{12, id, QStringLiteral("REF-12"), 0.0, 12.0, 0.0}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT P.CODIGO, E.ID_ESTOQUE, E.QUANTIDADE FROM PRODUTO_ESTOQUE E "
-                              "JOIN PRODUTOS P ON P.ID = E.ID_PRODUTO ORDER BY P.CODIGO, E.ID_ESTOQUE")),
-              (QList<QVariantList>{{QStringLiteral("0000000000022"), 1, 0.0}, {QStringLiteral("0000000000022"), 2, 0.0},
-                                   {QStringLiteral("7891000000017"), 1, 5.5}, {QStringLiteral("7891000000017"), 2, 0.0}}));
+                                           "JOIN PRODUTOS P ON P.ID = E.ID_PRODUTO ORDER BY P.CODIGO, E.ID_ESTOQUE")),
+              (QList<QVariantList>{{QStringLiteral("0000000000022"), 1, 0.0}, {QStringLiteral("0000000000022"), 2, 0.0}, {QStringLiteral("7891000000017"), 1, 5.5}, {QStringLiteral("7891000000017"), 2, 0.0}}));
 
     // No group, no tax row, no stock row: zeros and empty texts.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID_GRUPO, CST, CFOP_NFCE, CSOSN, ICMSSAIDA, PISCREDITO, CSTPISCOFINSSAIDA, LOJA, "
-                              "VENCIMENTO, DT_CADASTRO IS NULL FROM PRODUTOS WHERE CODIGO = '0000000000022'")),
+                                           "VENCIMENTO, DT_CADASTRO IS NULL FROM PRODUTOS WHERE CODIGO = '0000000000022'")),
               (QList<QVariantList>{{0, QStringLiteral("0"), QStringLiteral(""), QStringLiteral(""), 0.0, 0.0, QStringLiteral(""), 0.0, 0, true}}));
 
     // Each sequence restarts after its highest id.
@@ -268,18 +265,24 @@ TEST_F(SysPdvRun, EveryProductOfALongRunGetsItsOwnCodesStockAndLinks)
     // Each product's new id is read back while its codes and stock rows are queued: a
     // wrong id, or a connection left busy between the two, shows up over many products.
     ts::exec(src, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 60) DO BEGIN "
-                    "INSERT INTO PRODUTO (PROCOD, PRODES, PROFORLIN, PROPRC1) VALUES (LPAD(:I, 14, '0'), 'P' || :I, 'N', :I); "
-                    "INSERT INTO PRODUTOAUX (PROCOD, PROCODAUX, PROFATORMULT) VALUES (LPAD(:I, 14, '0'), LPAD(:I + 1000, 14, '0'), :I); "
-                    "INSERT INTO PRODUTO_FORNECEDOR (PROCOD, FORCOD, PRFREFFOR, PRFQTD) VALUES (LPAD(:I, 14, '0'), 1, 'R' || :I, 1); "
-                    "INSERT INTO ESTOQUE (PROCOD, ESTATU) VALUES (LPAD(:I, 14, '0'), :I * 2); I = I + 1; END END"));
+                                 "INSERT INTO PRODUTO (PROCOD, PRODES, PROFORLIN, PROPRC1) VALUES (LPAD(:I, 14, '0'), 'P' || :I, 'N', :I); "
+                                 "INSERT INTO PRODUTOAUX (PROCOD, PROCODAUX, PROFATORMULT) VALUES (LPAD(:I, 14, '0'), LPAD(:I + 1000, 14, '0'), :I); "
+                                 "INSERT INTO PRODUTO_FORNECEDOR (PROCOD, FORCOD, PRFREFFOR, PRFQTD) VALUES (LPAD(:I, 14, '0'), 1, 'R' || :I, 1); "
+                                 "INSERT INTO ESTOQUE (PROCOD, ESTATU) VALUES (LPAD(:I, 14, '0'), :I * 2); I = I + 1; END END"));
     SysPdv::converter(src, tgt, noProgress());
     EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTOS")), 60);
     // Codes, links and stock agree with the product they point at.
     EXPECT_EQ(ts::scalar(chk, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN PRODUTOS P ON P.ID = C.ID_PRODUTO "
-                                "WHERE CAST(C.CODIGO AS INTEGER) = CAST(P.CODIGO AS INTEGER) + 1000 "
-                                "AND C.MULTIPLICADOR = P.PRECO_VENDA")).toInt(), 60);
+                                             "WHERE CAST(C.CODIGO AS INTEGER) = CAST(P.CODIGO AS INTEGER) + 1000 "
+                                             "AND C.MULTIPLICADOR = P.PRECO_VENDA"))
+                  .toInt(),
+              60);
     EXPECT_EQ(ts::scalar(chk, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_FORNECEDOR F JOIN PRODUTOS P ON P.ID = F.ID_PRODUTO "
-                                "WHERE F.REFERENCIA = 'R' || CAST(CAST(P.CODIGO AS INTEGER) AS TEXT)")).toInt(), 60);
+                                             "WHERE F.REFERENCIA = 'R' || CAST(CAST(P.CODIGO AS INTEGER) AS TEXT)"))
+                  .toInt(),
+              60);
     EXPECT_EQ(ts::scalar(chk, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_ESTOQUE E JOIN PRODUTOS P ON P.ID = E.ID_PRODUTO "
-                                "WHERE E.ID_ESTOQUE = 1 AND E.QUANTIDADE = P.PRECO_VENDA * 2 AND P.LOJA = E.QUANTIDADE")).toInt(), 60);
+                                             "WHERE E.ID_ESTOQUE = 1 AND E.QUANTIDADE = P.PRECO_VENDA * 2 AND P.LOJA = E.QUANTIDADE"))
+                  .toInt(),
+              60);
 }

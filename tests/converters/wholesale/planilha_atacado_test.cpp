@@ -17,7 +17,6 @@
 
 namespace {
 
-
 const QVariantList kTitulos = {QStringLiteral("FABRICANTE"), QStringLiteral("PRODUTO"), QStringLiteral("CODIGO"), QStringLiteral("PRECO_VENDA"), QStringLiteral("PRECO_COMPRA"),
                                QStringLiteral("ESTOQUE_CRITICO"), QStringLiteral("ESTOQUE_ALTO")};
 
@@ -35,21 +34,21 @@ TEST(PlanilhaAtacado, AddsProductsWithCodesPastTheHighestAndManufacturersByName)
     const QString name = ts::newProductDbPg();
     QSqlDatabase tgt = ts::pg(name), chk = ts::pg(name);
     const QString path = planilha(QStringLiteral("atacado_") + name, {
-        kTitulos,
-        {QStringLiteral("ACME"), QStringLiteral("Café Torrado 500g"), 7891000100103.0, 19.9, 12.5, 2.5, 40.0},
-        {QStringLiteral("ACME"), QStringLiteral("Açúcar"), QStringLiteral("A-17"), 4.5, 3.0, 3.0, 10.0},
-        {QStringLiteral("acme"), QStringLiteral("Sal"), 55.0, 2.0, 1.0, 0.0, 0.0},
-        {QStringLiteral("  "), QStringLiteral("Sem fabricante"), QStringLiteral("X"), 1.0, 1.0, 1.0, 1.0},
-    });
+                                                                         kTitulos,
+                                                                         {QStringLiteral("ACME"), QStringLiteral("Café Torrado 500g"), 7891000100103.0, 19.9, 12.5, 2.5, 40.0},
+                                                                         {QStringLiteral("ACME"), QStringLiteral("Açúcar"), QStringLiteral("A-17"), 4.5, 3.0, 3.0, 10.0},
+                                                                         {QStringLiteral("acme"), QStringLiteral("Sal"), 55.0, 2.0, 1.0, 0.0, 0.0},
+                                                                         {QStringLiteral("  "), QStringLiteral("Sem fabricante"), QStringLiteral("X"), 1.0, 1.0, 1.0, 1.0},
+                                                                     });
     QStringList avisos;
     auto aviso = [&](const QString &m) { avisos << m; };
 
     // An empty database gets 1, 2, 3, ...
     PlanilhaAtacado::importar(path, tgt, noProgress(), aviso);
     auto rows = ts::rows(chk, QStringLiteral("SELECT P.CODIGO, P.NOME, P.REFERENCIA_PADRAO, P.PRECO_VENDA, P.PRECO_COMPRA, P.CUSTO_TOTAL, "
-                                "P.ESTOQUE_MINIMO, P.ESTOQUE, P.UNIDADE, P.CST, P.CFOP_NFCE, P.CSOSN, P.CSTPISCOFINSENTRADA, "
-                                "P.CSTPISCOFINSSAIDA, P.NCM, P.ID_GRUPO, COALESCE(F.NOME, '<0>'), P.ID_FABRICANTE "
-                                "FROM PRODUTOS P LEFT JOIN FABRICANTE F ON F.ID = P.ID_FABRICANTE ORDER BY P.CODIGO"));
+                                             "P.ESTOQUE_MINIMO, P.ESTOQUE, P.UNIDADE, P.CST, P.CFOP_NFCE, P.CSOSN, P.CSTPISCOFINSENTRADA, "
+                                             "P.CSTPISCOFINSSAIDA, P.NCM, P.ID_GRUPO, COALESCE(F.NOME, '<0>'), P.ID_FABRICANTE "
+                                             "FROM PRODUTOS P LEFT JOIN FABRICANTE F ON F.ID = P.ID_FABRICANTE ORDER BY P.CODIGO"));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_TRUE(avisos.isEmpty()) << avisos.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(rows[0][0].toString(), QStringLiteral("0000000000001"));
@@ -67,9 +66,9 @@ TEST(PlanilhaAtacado, AddsProductsWithCodesPastTheHighestAndManufacturersByName)
               (QStringList{QStringLiteral("UN"), QStringLiteral("000"), QStringLiteral("5102"), QStringLiteral("102"), QStringLiteral("50"), QStringLiteral("01"), QStringLiteral("")}));
     EXPECT_EQ(rows[0][15].toInt(), 0);
     EXPECT_EQ(rows[0][16].toString(), QStringLiteral("ACME"));
-    EXPECT_EQ(rows[1][17], rows[0][17]);             // one manufacturer for the same name
-    EXPECT_EQ(rows[2][16].toString(), QStringLiteral("acme"));    // another for another case
-    EXPECT_EQ(rows[3][17].toInt(), 0);               // a blank name makes none
+    EXPECT_EQ(rows[1][17], rows[0][17]);                       // one manufacturer for the same name
+    EXPECT_EQ(rows[2][16].toString(), QStringLiteral("acme")); // another for another case
+    EXPECT_EQ(rows[3][17].toInt(), 0);                         // a blank name makes none
     EXPECT_EQ(ts::count(chk, QStringLiteral("FABRICANTE")), 2);
     EXPECT_EQ(ts::scalar(chk, QStringLiteral("SELECT STATUS FROM FABRICANTE WHERE NOME = 'ACME'")).toString(), QStringLiteral("A"));
 
@@ -87,10 +86,10 @@ TEST(PlanilhaAtacado, AManufacturerThatCannotBeInsertedLeavesItsProductWithout)
     ts::exec(tgt, QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME) VALUES ('0000000000041', 'VELHO')"));
     ts::exec(tgt, QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME) VALUES ('7891000100103X', 'NAO NUMERICO')"));
     const QString path = planilha(QStringLiteral("fabricante_") + name, {
-        kTitulos,
-        {QStringLiteral("F").repeated(150), QStringLiteral("A"), QStringLiteral("1"), 1.0, 1.0, 0.0, 0.0},
-        {QStringLiteral("BOA"), QStringLiteral("B"), QStringLiteral("2"), 1.0, 1.0, 0.0, 0.0},
-    });
+                                                                            kTitulos,
+                                                                            {QStringLiteral("F").repeated(150), QStringLiteral("A"), QStringLiteral("1"), 1.0, 1.0, 0.0, 0.0},
+                                                                            {QStringLiteral("BOA"), QStringLiteral("B"), QStringLiteral("2"), 1.0, 1.0, 0.0, 0.0},
+                                                                        });
     QStringList avisos;
     PlanilhaAtacado::importar(path, tgt, noProgress(), [&](const QString &m) { avisos << m; });
     ASSERT_EQ(avisos.size(), 1);
@@ -107,10 +106,10 @@ TEST(PlanilhaAtacado, ABadSheetAddsNothing)
     const QString name = ts::newProductDbPg();
     QSqlDatabase tgt = ts::pg(name);
     const QString path = planilha(QStringLiteral("ruim_") + name, {
-        kTitulos,
-        {QStringLiteral("ACME"), QStringLiteral("A"), QStringLiteral("1"), 1.0, 1.0, 0.0, 0.0},
-        {QStringLiteral("ACME"), QStringLiteral("B"), QStringLiteral("2"), 1.0, 1.0, QStringLiteral("dois"), 0.0},
-    });
+                                                                      kTitulos,
+                                                                      {QStringLiteral("ACME"), QStringLiteral("A"), QStringLiteral("1"), 1.0, 1.0, 0.0, 0.0},
+                                                                      {QStringLiteral("ACME"), QStringLiteral("B"), QStringLiteral("2"), 1.0, 1.0, QStringLiteral("dois"), 0.0},
+                                                                  });
     try {
         PlanilhaAtacado::importar(path, tgt, noProgress(), [](const QString &) {});
         FAIL() << "accepted";

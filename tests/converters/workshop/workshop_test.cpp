@@ -18,30 +18,30 @@
 
 namespace {
 
-
 QString newOficinaFile()
 {
     const QString path = ts::newFirebirdFile(QStringLiteral("oficina"), QStringLiteral("WIN1252"));
     QSqlDatabase db = ts::firebird(path);
     const QString pessoa = QStringLiteral("CODIGO INTEGER, CGC VARCHAR(18), RAZAO VARCHAR(60), NOME VARCHAR(60), CONTATO VARCHAR(80), "
-                             "TELEFONE VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), NUMERO VARCHAR(10), "
-                             "COMPLEMENTO VARCHAR(40), CEP VARCHAR(10), BAIRRO VARCHAR(80), CIDADE VARCHAR(80), "
-                             "INSCRICAO VARCHAR(20), CODCIDADE VARCHAR(7), CODPAIS VARCHAR(5), PAIS VARCHAR(30), "
-                             "ESTADO CHAR(2), EMAIL VARCHAR(60)");
+                                          "TELEFONE VARCHAR(20), CELULAR VARCHAR(20), ENDERECO VARCHAR(60), NUMERO VARCHAR(10), "
+                                          "COMPLEMENTO VARCHAR(40), CEP VARCHAR(10), BAIRRO VARCHAR(80), CIDADE VARCHAR(80), "
+                                          "INSCRICAO VARCHAR(20), CODCIDADE VARCHAR(7), CODPAIS VARCHAR(5), PAIS VARCHAR(30), "
+                                          "ESTADO CHAR(2), EMAIL VARCHAR(60)");
     ts::execAll(db, {
-        QStringLiteral("CREATE TABLE GPRODUTO (CODIGO INTEGER, NOME VARCHAR(40))"),
-        QStringLiteral("CREATE TABLE SUBGRUPOPRO (CODIGO INTEGER, NOME VARCHAR(40), GRUPO INTEGER)"),
-        QStringLiteral("CREATE TABLE CLIENTE (%1, FAX VARCHAR(20), OBS VARCHAR(200), DATACADASTRO DATE, ENDCOBRANCA VARCHAR(60), "
-          "CEPCOBRANCA VARCHAR(10), BAIRROCOBRANCA VARCHAR(50), CIDADECOBRANCA VARCHAR(50), LIMITE NUMERIC(15,2))").arg(pessoa),
-        QStringLiteral("CREATE TABLE FORNECEDOR (%1, TELEFONE1 VARCHAR(20), DATAADD DATE)").arg(pessoa),
-        QStringLiteral("CREATE TABLE MARCAS (CODIGO INTEGER, NOME VARCHAR(40))"),
-        QStringLiteral("CREATE TABLE MODELO (CODIGO INTEGER, NOME VARCHAR(80), MARCA INTEGER)"),
-        QStringLiteral("CREATE TABLE VEICULO (CODIGO INTEGER, PLACA VARCHAR(8), ANO INTEGER, MODEL VARCHAR(4), COMBUSTIVEL VARCHAR(20), "
-          "CHASSI VARCHAR(30), MODELO INTEGER)"),
-        QStringLiteral("CREATE TABLE ORCAMENTO (CODIGO INTEGER, VEICULO INTEGER, CLIENTE INTEGER)"),
-        QStringLiteral("CREATE TABLE PRODUTO (CODIGO INTEGER, GRUPO INTEGER, NOME VARCHAR(100), PRECO NUMERIC(15,2), "
-          "CUSTO NUMERIC(15,4), UNIDADE VARCHAR(6), NCM VARCHAR(10), NBM VARCHAR(10))"),
-    });
+                        QStringLiteral("CREATE TABLE GPRODUTO (CODIGO INTEGER, NOME VARCHAR(40))"),
+                        QStringLiteral("CREATE TABLE SUBGRUPOPRO (CODIGO INTEGER, NOME VARCHAR(40), GRUPO INTEGER)"),
+                        QStringLiteral("CREATE TABLE CLIENTE (%1, FAX VARCHAR(20), OBS VARCHAR(200), DATACADASTRO DATE, ENDCOBRANCA VARCHAR(60), "
+                                       "CEPCOBRANCA VARCHAR(10), BAIRROCOBRANCA VARCHAR(50), CIDADECOBRANCA VARCHAR(50), LIMITE NUMERIC(15,2))")
+                            .arg(pessoa),
+                        QStringLiteral("CREATE TABLE FORNECEDOR (%1, TELEFONE1 VARCHAR(20), DATAADD DATE)").arg(pessoa),
+                        QStringLiteral("CREATE TABLE MARCAS (CODIGO INTEGER, NOME VARCHAR(40))"),
+                        QStringLiteral("CREATE TABLE MODELO (CODIGO INTEGER, NOME VARCHAR(80), MARCA INTEGER)"),
+                        QStringLiteral("CREATE TABLE VEICULO (CODIGO INTEGER, PLACA VARCHAR(8), ANO INTEGER, MODEL VARCHAR(4), COMBUSTIVEL VARCHAR(20), "
+                                       "CHASSI VARCHAR(30), MODELO INTEGER)"),
+                        QStringLiteral("CREATE TABLE ORCAMENTO (CODIGO INTEGER, VEICULO INTEGER, CLIENTE INTEGER)"),
+                        QStringLiteral("CREATE TABLE PRODUTO (CODIGO INTEGER, GRUPO INTEGER, NOME VARCHAR(100), PRECO NUMERIC(15,2), "
+                                       "CUSTO NUMERIC(15,4), UNIDADE VARCHAR(6), NCM VARCHAR(10), NBM VARCHAR(10))"),
+                    });
     return path;
 }
 
@@ -70,7 +70,8 @@ protected:
     QString largura()
     {
         return ts::scalar(tgt, QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                                 "WHERE table_name = 'produtos' AND column_name = 'nome'")).toString();
+                                              "WHERE table_name = 'produtos' AND column_name = 'nome'"))
+            .toString();
     }
 
     QSqlDatabase src, tgt, chk;
@@ -82,8 +83,16 @@ TEST(BlindagemRules, NamesAndPersonKinds)
 {
     EXPECT_EQ(Blindagem::nomeProduto(QStringLiteral("PARA-CHOQUE 'DIANT.' ´LE´ `X`")), QStringLiteral("PARA-CHOQUE DIANT. LE X"));
     EXPECT_EQ(Blindagem::nomeProduto(QStringLiteral("óleo 5w30")), QStringLiteral("oLEO 5W30"));
-    const struct { const char *cgc; int tipo; } cases[] = {
-        {"12345678901", 1}, {"12.345.678/0001-90", 2}, {"12345678000190", 2}, {"", 2}, {"1234567890", 2},
+    const struct
+    {
+        const char *cgc;
+        int tipo;
+    } cases[] = {
+        {"12345678901", 1},
+        {"12.345.678/0001-90", 2},
+        {"12345678000190", 2},
+        {"", 2},
+        {"1234567890", 2},
     };
     for (const auto &c : cases) EXPECT_EQ(Blindagem::tipoPessoa(QLatin1String(c.cgc)), c.tipo) << c.cgc;
 }
@@ -140,9 +149,9 @@ TEST_F(BlindagemRun, ConvertsEveryEntityRowForRow)
               (QList<QVariantList>{{7, QStringLiteral("FREIOS"), QStringLiteral("N"), 1, 0}}));
 
     auto joao = ts::rows(chk, QStringLiteral("SELECT CNPJ, NOME, FANTASIA, CONTATO, CEL1, CEL2, CEL3, OBS, CEP, BAIRRO, CIDADE, "
-                                      "DT_CADASTRO, DT_NASCIMENTO, COD_MUNICIPIO, COD_PAIS, UF, EMAIL, EMAIL_COB, "
-                                      "LOGRADOURO_COB, CEP_COB, LIMITE_CREDITO, SALDO, TIPO_PESSOA, C, F, T "
-                                      "FROM PESSOA WHERE ID = 10"));
+                                             "DT_CADASTRO, DT_NASCIMENTO, COD_MUNICIPIO, COD_PAIS, UF, EMAIL, EMAIL_COB, "
+                                             "LOGRADOURO_COB, CEP_COB, LIMITE_CREDITO, SALDO, TIPO_PESSOA, C, F, T "
+                                             "FROM PESSOA WHERE ID = 10"));
     ASSERT_EQ(joao.size(), 1);
     EXPECT_TRUE(joao[0][12].isNull());
     joao[0][12] = QVariant();
@@ -165,12 +174,12 @@ TEST_F(BlindagemRun, ConvertsEveryEntityRowForRow)
                                    {QStringLiteral("SEM DOC 1"), QStringLiteral("N"), QStringLiteral("S"), 2},
                                    {QStringLiteral("SEM DOC 2"), QStringLiteral("N"), QStringLiteral("S"), 2}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT CEL1, CEL2, CEL3, DT_CADASTRO, EMAIL_COB, LIMITE_CREDITO, ID > 12 FROM PESSOA "
-                              "WHERE NOME = 'AUTOPEÇAS BRASIL'")),
+                                           "WHERE NOME = 'AUTOPEÇAS BRASIL'")),
               (QList<QVariantList>{{QStringLiteral("1130001000"), QStringLiteral("1130002000"), QStringLiteral("11970001000"), QDate(2020, 1, 2), QStringLiteral("v@x.com"), 0.0, true}}));
 
     // Vehicles: the first quote's customer, 0 without one; a model without a brand is left out.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, PLACA, ANO_FAB, ANO_MOD, MARCA, MODELO, COMBUSTIVEL, OBS, ID_PESSOA, ELIMINADO, "
-                              "COR, UF, KM FROM VEICULO_OS ORDER BY ID")),
+                                           "COR, UF, KM FROM VEICULO_OS ORDER BY ID")),
               (QList<QVariantList>{{1, QStringLiteral("ABC1D23"), QStringLiteral("2015"), QStringLiteral("2016"), QStringLiteral("VOLKSWAGEN"), QStringLiteral("GOL ").repeated(13).left(50),
                                     QStringLiteral("FLEX"), QStringLiteral("9BWZZZ"), 11, QStringLiteral("N"), QStringLiteral(""), QStringLiteral(""), 0.0},
                                    {2, QStringLiteral("XYZ9876"), QStringLiteral("2010"), QStringLiteral("2010"), QStringLiteral("VOLKSWAGEN"), QStringLiteral("GOL ").repeated(13).left(50),
@@ -179,9 +188,9 @@ TEST_F(BlindagemRun, ConvertsEveryEntityRowForRow)
     // Products replace the old ones (row 0 stays), services go to group 10000.
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT NOME FROM PRODUTOS WHERE ID = 0")), (QList<QVariantList>{{QStringLiteral("NENHUM")}}));
     EXPECT_EQ(ts::rows(chk, QStringLiteral("SELECT ID, ID_GRUPO, SERVICO, CODIGO, NOME, PRECO_VENDA, PRECO_SUGERIDO, PRECO_COMPRA, "
-                              "CUSTO_MEDIO, UNIDADE, NCM, CEST, CST, CSOSN, CFOP_NFCE, CFOP_SAIDA_EXTERNA, "
-                              "CFOP_ENTRADA_EXTERNA, CSTPISCOFINSENTRADA, LOJA, TEMPORARIO, ESTOQUE, ATIVO, RENDIMENTO "
-                              "FROM PRODUTOS WHERE ID > 0 ORDER BY ID")),
+                                           "CUSTO_MEDIO, UNIDADE, NCM, CEST, CST, CSOSN, CFOP_NFCE, CFOP_SAIDA_EXTERNA, "
+                                           "CFOP_ENTRADA_EXTERNA, CSTPISCOFINSENTRADA, LOJA, TEMPORARIO, ESTOQUE, ATIVO, RENDIMENTO "
+                                           "FROM PRODUTOS WHERE ID > 0 ORDER BY ID")),
               (QList<QVariantList>{
                   {40, 1, QStringLiteral("N"), QStringLiteral("0000000000040"), QStringLiteral("PASTILHA DFREIO DIANT"), 12.34, 12.34, 1.2345, 1.2345, QStringLiteral("UN"),
                    QStringLiteral("87082999"), QStringLiteral("0107500"), QStringLiteral("000"), QStringLiteral("102"), QStringLiteral("5102"), QStringLiteral("6102"), QStringLiteral("2102"), QStringLiteral("50"), 0.0, 0.0, 0.0,
@@ -207,8 +216,16 @@ TEST_F(BlindagemRun, ConvertsEveryEntityRowForRow)
 
 TEST_F(BlindagemRun, WidensOnlyASeventyWideNameAndOnlyWhenThereAreProducts)
 {
-    const struct { const char *tipo; bool produtos; const char *depois; } cases[] = {
-        {"varchar(70)", true, "100"}, {"varchar(50)", true, "50"}, {"varchar(80)", true, "80"}, {"varchar(70)", false, "70"},
+    const struct
+    {
+        const char *tipo;
+        bool produtos;
+        const char *depois;
+    } cases[] = {
+        {"varchar(70)", true, "100"},
+        {"varchar(50)", true, "50"},
+        {"varchar(80)", true, "80"},
+        {"varchar(70)", false, "70"},
     };
     for (const auto &c : cases) {
         ts::ProductSchemaOptions o;
@@ -219,8 +236,10 @@ TEST_F(BlindagemRun, WidensOnlyASeventyWideNameAndOnlyWhenThereAreProducts)
         if (c.produtos) produto(origem, 1, 1, QStringLiteral("N").repeated(45));
         Blindagem::converter(origem, alvo, noProgress());
         EXPECT_EQ(ts::scalar(alvo, QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
-                                     "WHERE table_name = 'produtos' AND column_name = 'nome'")).toString(),
-                  QLatin1String(c.depois)) << c.tipo << c.produtos;
+                                                  "WHERE table_name = 'produtos' AND column_name = 'nome'"))
+                      .toString(),
+                  QLatin1String(c.depois))
+            << c.tipo << c.produtos;
         EXPECT_EQ(ts::rows(alvo, QStringLiteral("SELECT ID FROM PRODUTOS")), (QList<QVariantList>{{c.produtos ? 1 : 5}})) << c.tipo;
     }
 }

@@ -71,8 +71,7 @@ TEST_F(FbCursorTest, ParametersValuesAndErrors)
     ts::exec(db, "INSERT INTO T (ID) VALUES (2)");
     FbCursor c(db, QStringLiteral("SELECT * FROM T WHERE ID >= :I AND (D = :D OR D IS NULL) AND COALESCE(V, :V) = :V "
                                   "AND :N IS NULL ORDER BY ID"),
-               {{QStringLiteral("I"), 1}, {QStringLiteral("D"), QDate(2018, 11, 4)}, {QStringLiteral("V"), QStringLiteral("a\tb")},
-                {QStringLiteral("N"), QVariant()}});
+               {{QStringLiteral("I"), 1}, {QStringLiteral("D"), QDate(2018, 11, 4)}, {QStringLiteral("V"), QStringLiteral("a\tb")}, {QStringLiteral("N"), QVariant()}});
     ASSERT_EQ(c.count(), 9);
     EXPECT_EQ(c.indexOf(QStringLiteral("ts")), 3);
     ASSERT_TRUE(c.next());

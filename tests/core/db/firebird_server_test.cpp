@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // A file with one person, made through the embedded engine and let go,
 // so that a server may open it.
 QString fileWithAPerson()
@@ -26,7 +25,7 @@ QString fileWithAPerson()
     const QString path = ts::newFirebirdFile(QStringLiteral("pessoa"));
     QSqlDatabase db = ts::firebird(path);
     ts::exec(db, QStringLiteral("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100), CIDADE VARCHAR(60), "
-                   "CNPJ VARCHAR(20), DT_NASCIMENTO DATE)"));
+                                "CNPJ VARCHAR(20), DT_NASCIMENTO DATE)"));
     ts::exec(db, QStringLiteral("INSERT INTO PESSOA (ID, NOME, CIDADE, CNPJ, DT_NASCIMENTO) VALUES (?, ?, ?, ?, ?)"),
              {7, QStringLiteral("Conceição D'Ávila"), QStringLiteral("São Paulo"), QStringLiteral("12345678909"), QDate(1980, 2, 29)});
     ts::letGo(db);

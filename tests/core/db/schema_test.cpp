@@ -56,11 +56,12 @@ TEST_P(ProductSchema, EveryDescribedTableAndColumnExists)
         expected.sort();
         actual.sort();
         EXPECT_EQ(actual, expected) << t.toStdString();
-        EXPECT_EQ(ts::count(db, t), t == "ESTOQUE" ? 2 : t == "PARAMETROS" ? 1 : 0) << t.toStdString();
+        EXPECT_EQ(ts::count(db, t), t == "ESTOQUE" ? 2 : t == "PARAMETROS" ? 1
+                                                                           : 0)
+            << t.toStdString();
     }
     // Columns the tools write that are easy to lose.
-    for (const auto &[t, c] : {std::pair{"PRODUTOS", "LOJA"}, {"PRODUTOS", "TEMPORARIO"}, {"PRODUTOS", "ESTOQUE"},
-                               {"SAIDA", "HORA_DISGEST"}, {"ATENDENTE", "INSERT"}, {"MOV_PRODUTO", "SALDO_ESTOQUE"}})
+    for (const auto &[t, c] : {std::pair{"PRODUTOS", "LOJA"}, {"PRODUTOS", "TEMPORARIO"}, {"PRODUTOS", "ESTOQUE"}, {"SAIDA", "HORA_DISGEST"}, {"ATENDENTE", "INSERT"}, {"MOV_PRODUTO", "SALDO_ESTOQUE"}})
         EXPECT_TRUE(catalogueColumns(t).contains(c)) << t << "." << c;
 }
 
@@ -84,9 +85,9 @@ TEST_P(ProductSchema, IdsComeFromTheTablesSequence)
     // Every keyed table has its sequence / generator under the agreed name.
     for (const QString &t : ts::productSchemaKeyedTables()) {
         const QVariant found = fb()
-            ? ts::scalar(db, "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?",
-                         {ts::firebirdGeneratorName(t).toUpper()})
-            : ts::scalar(db, "SELECT COUNT(*) FROM pg_class WHERE relkind = 'S' AND relname = ?", {ts::pgSequenceName(t)});
+                                   ? ts::scalar(db, "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ?",
+                                                {ts::firebirdGeneratorName(t).toUpper()})
+                                   : ts::scalar(db, "SELECT COUNT(*) FROM pg_class WHERE relkind = 'S' AND relname = ?", {ts::pgSequenceName(t)});
         EXPECT_EQ(found.toInt(), 1) << t.toStdString();
     }
     // The seeded stock places do not block the next one.

@@ -17,9 +17,9 @@ TEST(SqlStatement, NamesAreCaseInsensitiveAndCommentsQuotesCastsAreNotParameters
     EXPECT_EQ(st.occurrences(), (QList<int>{0, 0, 1, 0}));
     // Qt's driver scans the positional text again: it gets it without the comments.
     EXPECT_EQ(st.positional(), QStringLiteral(
-        "SELECT ?, 'a :NOT' , x::text   \n, ?, ?\nFROM T WHERE \"c:x\" = ?"));
+                                   "SELECT ?, 'a :NOT' , x::text   \n, ?, ?\nFROM T WHERE \"c:x\" = ?"));
     EXPECT_EQ(st.numbered(), QStringLiteral(
-        "SELECT $1, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, $1, $2\nFROM T WHERE \"c:x\" = $1"));
+                                 "SELECT $1, 'a :NOT' , x::text /* ,:ID_SECAO */ -- :NEITHER\n, $1, $2\nFROM T WHERE \"c:x\" = $1"));
 }
 
 TEST(SqlStatement, ParamsMatchWithoutCaseAndUnboundIsNull)
@@ -63,16 +63,34 @@ TEST(ColumnSets, DefaultsFillWhatTheConverterDoesNotState)
 
 TEST(TextFold, RemoveAcentoAndStrZeroEan)
 {
-    struct Case { const char *in; const char *out; } cases[] = {
-        {"PÃO", "PAO"}, {"CAFÉ", "CAFE"}, {"Açúcar & Cia", "Acucar E Cia"}, {"Nº 5° `x´", "N  5   x "},
-        {"SEM ACENTO 123", "SEM ACENTO 123"}, {"<nro>12-a3</nro>", "<nro>123</nro>"}, {"ab<nro>x9", "ab<nro>9"},
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {"PÃO", "PAO"},
+        {"CAFÉ", "CAFE"},
+        {"Açúcar & Cia", "Acucar E Cia"},
+        {"Nº 5° `x´", "N  5   x "},
+        {"SEM ACENTO 123", "SEM ACENTO 123"},
+        {"<nro>12-a3</nro>", "<nro>123</nro>"},
+        {"ab<nro>x9", "ab<nro>9"},
         {"", ""},
     };
     for (const auto &c : cases) EXPECT_EQ(RemoveAcento(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 
-    struct Ean { const char *in; int w; const char *out; } eans[] = {
-        {"789123456789", 13, "0789123456789"}, {"7891234567890", 13, "7891234567890"},
-        {"17891234567890", 13, "7891234567890"}, {" 12 ", 5, "00012"}, {"12345678901234", 20, "000000" "12345678901234"},
+    struct Ean
+    {
+        const char *in;
+        int w;
+        const char *out;
+    } eans[] = {
+        {"789123456789", 13, "0789123456789"},
+        {"7891234567890", 13, "7891234567890"},
+        {"17891234567890", 13, "7891234567890"},
+        {" 12 ", 5, "00012"},
+        {"12345678901234", 20, "000000"
+                               "12345678901234"},
     };
     for (const auto &e : eans) EXPECT_EQ(StrZeroEan(QString::fromUtf8(e.in), e.w), QString::fromUtf8(e.out)) << e.in;
 }
@@ -92,7 +110,11 @@ TEST(SqlStatement, TextInsideQuotesCommentsAndDollarQuotesReachesTheServerUnchan
 {
     const QSqlDatabase pg = ts::pg(ts::newPgDatabase(QStringLiteral("sqlparse")));
     const Params a{{QStringLiteral("A"), 7}};
-    struct Case { QString sql; QStringList row; } cases[] = {
+    struct Case
+    {
+        QString sql;
+        QStringList row;
+    } cases[] = {
         {QStringLiteral("SELECT $$a:b$$, :A"), {QStringLiteral("a:b"), QStringLiteral("7")}},
         {QStringLiteral("SELECT $t$ it's :X $$ $t$, :A"), {QStringLiteral(" it's :X $$ "), QStringLiteral("7")}},
         {QStringLiteral("SELECT E'a\\':B\\\\', :A"), {QStringLiteral("a':B\\"), QStringLiteral("7")}},

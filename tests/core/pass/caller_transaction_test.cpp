@@ -9,7 +9,9 @@
 
 namespace {
 
-enum class Kind { PgPipeline, QtPostgres, QtFirebird };
+enum class Kind { PgPipeline,
+                  QtPostgres,
+                  QtFirebird };
 
 struct Target
 {

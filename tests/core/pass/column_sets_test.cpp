@@ -47,17 +47,10 @@ TEST(ColumnRow, BindsWhatTheMapBindsAndKeepsNothingOfTheRowBefore)
     };
     const QString S1 = QStringLiteral("ARROZ");
     const Case cases[] = {
-        {"product, costs and taxes derived", produtosColumns(), {}, {QStringLiteral("DT_CADASTRO"), QStringLiteral("LOJA")},
-         {{QStringLiteral("NOME"), S1}, {QStringLiteral("PRECO_COMPRA"), 3.25}, {QStringLiteral("FEDERAL"), 10.5},
-          {QStringLiteral("ESTADUAL"), 17}, {QStringLiteral("UNIDADE"), QStringLiteral(" ")}, {QStringLiteral("LOJA"), 4.5}}},
-        {"product, costs and taxes given", produtosColumns(), {QStringLiteral("ID")}, {},
-         {{QStringLiteral("ID"), qint64(7)}, {QStringLiteral("custo_medio"), 1.5}, {QStringLiteral("CUSTO_TOTAL"), 2.5},
-          {QStringLiteral("PCTTRIBUTOS"), 9.0}, {QStringLiteral("UNIDADE"), QStringLiteral("KG")},
-          {QStringLiteral("NAO_EXISTE"), 1}}},
+        {"product, costs and taxes derived", produtosColumns(), {}, {QStringLiteral("DT_CADASTRO"), QStringLiteral("LOJA")}, {{QStringLiteral("NOME"), S1}, {QStringLiteral("PRECO_COMPRA"), 3.25}, {QStringLiteral("FEDERAL"), 10.5}, {QStringLiteral("ESTADUAL"), 17}, {QStringLiteral("UNIDADE"), QStringLiteral(" ")}, {QStringLiteral("LOJA"), 4.5}}},
+        {"product, costs and taxes given", produtosColumns(), {QStringLiteral("ID")}, {}, {{QStringLiteral("ID"), qint64(7)}, {QStringLiteral("custo_medio"), 1.5}, {QStringLiteral("CUSTO_TOTAL"), 2.5}, {QStringLiteral("PCTTRIBUTOS"), 9.0}, {QStringLiteral("UNIDADE"), QStringLiteral("KG")}, {QStringLiteral("NAO_EXISTE"), 1}}},
         {"product, nothing given", produtosColumns(), {}, {}, {}},
-        {"person, registration date given", pessoaColumns(), {QStringLiteral("ID")}, {},
-         {{QStringLiteral("ID"), 3}, {QStringLiteral("NOME"), S1}, {QStringLiteral("DT_CADASTRO"), QDate(2020, 1, 2)},
-          {QStringLiteral("DT_NASCIMENTO"), nullDate()}}},
+        {"person, registration date given", pessoaColumns(), {QStringLiteral("ID")}, {}, {{QStringLiteral("ID"), 3}, {QStringLiteral("NOME"), S1}, {QStringLiteral("DT_CADASTRO"), QDate(2020, 1, 2)}, {QStringLiteral("DT_NASCIMENTO"), nullDate()}}},
         {"person, registration date not given", pessoaColumns(), {}, {}, {{QStringLiteral("NOME"), S1}}},
     };
     for (const Case &c : cases) {
@@ -74,8 +67,7 @@ TEST(ColumnRow, BindsWhatTheMapBindsAndKeepsNothingOfTheRowBefore)
         ColumnRow row(c.set, c.front, c.back);
         ASSERT_EQ(row.insertSql(), c.set.insertSql(c.front, c.back));
         // The row is used for another product first: nothing of it may remain.
-        row.bind({{"NOME", QStringLiteral("OUTRO")}, {"UNIDADE", QStringLiteral("CX")}, {"PRECO_COMPRA", 99.0},
-                  {"CUSTO_TOTAL", 1.0}, {"PCTTRIBUTOS", 5.0}, {"DT_CADASTRO", QDate(1999, 9, 9)}, {"ID", 42}, {"LOJA", 8.0}});
+        row.bind({{"NOME", QStringLiteral("OUTRO")}, {"UNIDADE", QStringLiteral("CX")}, {"PRECO_COMPRA", 99.0}, {"CUSTO_TOTAL", 1.0}, {"PCTTRIBUTOS", 5.0}, {"DT_CADASTRO", QDate(1999, 9, 9)}, {"ID", 42}, {"LOJA", 8.0}});
         QVariantList got;
         switch (given.size()) { // an initializer list cannot be built at run time
         case 0: got = row.bind({}); break;

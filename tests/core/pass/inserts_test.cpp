@@ -10,7 +10,6 @@
 
 namespace {
 
-
 class KitTest : public ::testing::Test
 {
 protected:
@@ -75,7 +74,9 @@ TEST_F(KitTest, NewIdsComeFromTheSequenceAndTheRowsBeforeAFailingOneStay)
         EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT COUNT(*) FROM FAMILIA WHERE ID <> CAST(SUBSTR(DESCRICAO, 2) AS INTEGER) + 40")).toInt(), 0);
         // Every link points at its own row, and the failing row left none.
         EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN FAMILIA F ON F.ID = C.ID_PRODUTO "
-                                    "AND F.DESCRICAO = C.CODIGO")).toInt(), 1699);
+                                                 "AND F.DESCRICAO = C.CODIGO"))
+                      .toInt(),
+                  1699);
         EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_CODIGO")), 1699);
         // The numbers reserved and not used go back; the ERP's next id follows the run's.
         const qint64 next = ts::scalar(tgt, QStringLiteral("SELECT nextval('familia_id_seq')")).toLongLong();
@@ -109,7 +110,9 @@ TEST_F(KitTest, AFailingBatchOnItsWayIsReportedBeforeALaterRowsFailure)
     }
     EXPECT_EQ(ts::count(tgt, QStringLiteral("FAMILIA")), 1699);
     EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_CODIGO C JOIN FAMILIA F ON F.ID = C.ID_PRODUTO "
-                                "AND F.DESCRICAO = C.CODIGO")).toInt(), 1699);
+                                             "AND F.DESCRICAO = C.CODIGO"))
+                  .toInt(),
+              1699);
     EXPECT_EQ(ts::count(tgt, QStringLiteral("PRODUTO_CODIGO")), 1699);
     // A count that does not match the statement is refused, not bound out of place.
     EXPECT_THROW(inserir.insertValues({QStringLiteral("SO UM")}), DbError);
@@ -151,8 +154,7 @@ TEST_F(KitTest, UnusedIdsGoBackAndABlockDoesNotOutliveARestart)
     // ...so a later pass must not hand out numbers reserved before the restart.
     engine.run(familias(inserir));
     EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT ID, DESCRICAO FROM FAMILIA ORDER BY ID")),
-              (QList<QVariantList>{{1, QStringLiteral("F1")}, {2, QStringLiteral("F2")}, {3, QStringLiteral("F3")}, {4, QStringLiteral("ERP")},
-                                   {5, QStringLiteral("F1")}, {6, QStringLiteral("F2")}, {7, QStringLiteral("F3")}}));
+              (QList<QVariantList>{{1, QStringLiteral("F1")}, {2, QStringLiteral("F2")}, {3, QStringLiteral("F3")}, {4, QStringLiteral("ERP")}, {5, QStringLiteral("F1")}, {6, QStringLiteral("F2")}, {7, QStringLiteral("F3")}}));
     // Used outside a pass, the row is written at once.
     EXPECT_EQ(inserir({{QStringLiteral("DESCRICAO"), QStringLiteral("AVULSA")}, {QStringLiteral("CANCELADO"), QStringLiteral("N")}}), 8);
     EXPECT_EQ(ts::scalar(tgt, QStringLiteral("SELECT DESCRICAO FROM FAMILIA WHERE ID = 8")).toString(), QStringLiteral("AVULSA"));
@@ -161,14 +163,14 @@ TEST_F(KitTest, UnusedIdsGoBackAndABlockDoesNotOutliveARestart)
 TEST_F(KitTest, ATriggerThatSetsTheIdGetsTheIdReadBack)
 {
     ts::execAll(tgt, {QStringLiteral("CREATE FUNCTION familia_id() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                        "BEGIN NEW.id := NEW.id + 1000; RETURN NEW; END $$"),
+                                     "BEGIN NEW.id := NEW.id + 1000; RETURN NEW; END $$"),
                       QStringLiteral("CREATE TRIGGER familia_id BEFORE INSERT ON familia FOR EACH ROW EXECUTE FUNCTION familia_id()")});
     fill(3);
     PassEngine engine(src, tgt);
     ReturningInsert inserir(engine, kInsert);
     engine.run(familias(inserir));
     EXPECT_EQ(ts::rows(tgt, QStringLiteral("SELECT C.ID_PRODUTO, F.DESCRICAO FROM PRODUTO_CODIGO C JOIN FAMILIA F "
-                              "ON F.ID = C.ID_PRODUTO AND F.DESCRICAO = C.CODIGO ORDER BY 1")),
+                                           "ON F.ID = C.ID_PRODUTO AND F.DESCRICAO = C.CODIGO ORDER BY 1")),
               (QList<QVariantList>{{1001, QStringLiteral("F1")}, {1002, QStringLiteral("F2")}, {1003, QStringLiteral("F3")}}));
 }
 
@@ -185,8 +187,7 @@ TEST_F(KitTest, StagedUpdatesLandAsPerRowUpdatesWouldHave)
         src.transaction();
         ts::exec(src, QStringLiteral("DELETE FROM ORIGEM"));
         // Product 2 twice (the later value wins), then a failing row, then product 4.
-        const QList<QVariantList> rows = {{1, QStringLiteral("A"), 1.5}, {2, QStringLiteral("B"), 2.5}, {3, QStringLiteral("C"), 3.5},
-                                          {2, QStringLiteral("D"), 9.25}, {4, QStringLiteral("X").repeated(150), 4.5}, {4, QStringLiteral("E"), 7.5}};
+        const QList<QVariantList> rows = {{1, QStringLiteral("A"), 1.5}, {2, QStringLiteral("B"), 2.5}, {3, QStringLiteral("C"), 3.5}, {2, QStringLiteral("D"), 9.25}, {4, QStringLiteral("X").repeated(150), 4.5}, {4, QStringLiteral("E"), 7.5}};
         for (const QVariantList &r : rows) ts::exec(src, QStringLiteral("INSERT INTO ORIGEM VALUES (?, ?, ?)"), r);
         src.commit();
 
@@ -202,7 +203,7 @@ TEST_F(KitTest, StagedUpdatesLandAsPerRowUpdatesWouldHave)
         p.finish = [&estoque] { estoque.apply(); };
         EXPECT_THROW(engine.run(p), DbError);
         EXPECT_EQ(ts::rows(db, QStringLiteral("SELECT ID_PRODUTO, ID_ESTOQUE, CAST(QUANTIDADE * 100 AS INTEGER) FROM PRODUTO_ESTOQUE "
-                                 "WHERE QUANTIDADE <> 0 ORDER BY ID_PRODUTO, ID_ESTOQUE")),
+                                              "WHERE QUANTIDADE <> 0 ORDER BY ID_PRODUTO, ID_ESTOQUE")),
                   (QList<QVariantList>{{1, 1, 150}, {2, 1, 925}, {3, 1, 350}}));
     }
 }

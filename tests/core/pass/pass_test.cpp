@@ -204,7 +204,8 @@ TEST(ReadAhead, GivesTheRowsInOrderAndCanBeLeftMidway)
         r->start(QStringLiteral("SELECT N FROM T ORDER BY N"), {});
         EXPECT_THROW(r->forEach([](const QSqlRecord &rec) {
             if (rec.value(0).toInt() == 1200) throw DbError(QStringLiteral("parou"));
-        }), DbError);
+        }),
+                     DbError);
     }
     EXPECT_THROW(r->start(QStringLiteral("SELECT NADA FROM T"), {}), DbError);
 }

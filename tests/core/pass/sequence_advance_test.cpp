@@ -10,9 +10,9 @@ namespace {
 struct Case
 {
     const char *name;
-    const char *state;  // statement that puts the sequence in its state ("" = fresh)
-    int maxId;          // highest ID in the table (0 = empty)
-    qint64 next;        // the value nextval gives after the advance
+    const char *state; // statement that puts the sequence in its state ("" = fresh)
+    int maxId;         // highest ID in the table (0 = empty)
+    qint64 next;       // the value nextval gives after the advance
 };
 
 } // namespace

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 class SheetRead : public ::testing::TestWithParam<const char *>
 {
 protected:
@@ -181,7 +180,7 @@ z.close()
     ASSERT_EQ(sh.rowCount(), 2);
     EXPECT_EQ(sh.sheetRow(0), 3);
     EXPECT_EQ(sh.text(0, 0), QStringLiteral("Pão")); // the phonetic run is not part of the text
-    EXPECT_DOUBLE_EQ(sh.number(0, 1), 10.5); // a currency format is not a date
+    EXPECT_DOUBLE_EQ(sh.number(0, 1), 10.5);         // a currency format is not a date
     EXPECT_EQ(sh.value(0, 2).typeId(), QMetaType::QDate);
     EXPECT_EQ(sh.date(0, 2), QDate(2024, 3, 5));
     EXPECT_EQ(sh.text(0, 3), QStringLiteral("Pão!"));

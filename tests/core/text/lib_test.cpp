@@ -7,7 +7,12 @@
 
 TEST(StrZero, PadsTrimsAndNeverCuts)
 {
-    struct Case { const char *in; int width; const char *out; } cases[] = {
+    struct Case
+    {
+        const char *in;
+        int width;
+        const char *out;
+    } cases[] = {
         {"  42 ", 13, "0000000000042"},
         {"", 2, "00"},
         {"12345678901234", 13, "12345678901234"},
@@ -22,9 +27,22 @@ TEST(StrZero, PadsTrimsAndNeverCuts)
 
 TEST(StrPontoToFloat, KeepsTwoDecimalsTruncatedWhateverTheLocale)
 {
-    struct Case { const char *in; double out; } cases[] = {
-        {"12.345", 12.34}, {"7.5", 7.5}, {"0.10", 0.1}, {"1.234.56", 1.23}, {"10.0000", 10},
-        {"3.999", 3.99}, {".5", 0.5}, {"15", 15}, {"1234", 1234}, {"-2.759", -2.75}, {"0.29", 0.29},
+    struct Case
+    {
+        const char *in;
+        double out;
+    } cases[] = {
+        {"12.345", 12.34},
+        {"7.5", 7.5},
+        {"0.10", 0.1},
+        {"1.234.56", 1.23},
+        {"10.0000", 10},
+        {"3.999", 3.99},
+        {".5", 0.5},
+        {"15", 15},
+        {"1234", 1234},
+        {"-2.759", -2.75},
+        {"0.29", 0.29},
     };
     for (const char *loc : {"C", "pt_BR.UTF-8"}) {
         std::setlocale(LC_ALL, loc);
@@ -43,7 +61,11 @@ TEST(StrPontoToFloat, RejectsTextWithoutNumber)
 
 TEST(TiraAcentos, FoldsOntoTheTableAndKeepsLength)
 {
-    struct Case { const char *in; const char *out; } cases[] = {
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    } cases[] = {
         {"Pão de Açúcar", "PaO DE AcuCAR"},
         {"ÁGUA 500ML", "AGUA 500ML"},
         {"ação", "AcaO"},

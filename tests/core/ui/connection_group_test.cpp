@@ -140,7 +140,8 @@ TEST(ToolWindow, RunGuardDisablesButtonsRefusesCloseAndShowsErrors)
         QCoreApplication::sendEvent(&w, &ev);
         closeRefused = !ev.isAccepted();
         throw DbError(QStringLiteral("violação de chave"));
-    }, QStringLiteral("Erro ao fazer a importação! - "));
+    },
+                 QStringLiteral("Erro ao fazer a importação! - "));
     EXPECT_TRUE(sawDisabled);
     EXPECT_TRUE(closeRefused);
     EXPECT_TRUE(btn->isEnabled());

@@ -15,8 +15,8 @@ struct Par
     std::string nome;
     std::function<QString(quint8)> paraCodigo;
     std::function<quint8(bool &, const QString &)> paraValor;
-    int quantidade;    // named values of the enumeration
-    quint8 semMatch;   // value of an unknown code
+    int quantidade;  // named values of the enumeration
+    quint8 semMatch; // value of an unknown code
     // expected code of each ordinal, in ordinal order ("" = no code)
     std::vector<const char *> codigos;
 };
@@ -147,10 +147,20 @@ TEST(CodeTables, CstIcmsUsesDifferentTablesPerDirection)
         const char *codigoDeLeitura;
     };
     const Caso casos[] = {
-        {cstVazio, "", ""}, {cst00, "00", "00"}, {cst45, "45", "45"}, {cst90, "90", "90"},
-        {cstICMSOutraUF, "90", "91"}, {cstICMSSN, "SN", "SN"}, {cstPart10, "10", "10part"},
-        {cstPart90, "90", "90part"}, {cstRep41, "41", "41rep"}, {cstRep60, "60", "60rep"},
-        {cst02, "02", "02"}, {cst15, "15", "15"}, {cst53, "53", "53"}, {cst61, "61", "61"},
+        {cstVazio, "", ""},
+        {cst00, "00", "00"},
+        {cst45, "45", "45"},
+        {cst90, "90", "90"},
+        {cstICMSOutraUF, "90", "91"},
+        {cstICMSSN, "SN", "SN"},
+        {cstPart10, "10", "10part"},
+        {cstPart90, "90", "90part"},
+        {cstRep41, "41", "41rep"},
+        {cstRep60, "60", "60rep"},
+        {cst02, "02", "02"},
+        {cst15, "15", "15"},
+        {cst53, "53", "53"},
+        {cst61, "61", "61"},
     };
     for (const Caso &c : casos) {
         EXPECT_EQ(CSTIcmsToCode(c.valor), QLatin1String(c.paraCodigo)) << c.codigoDeLeitura;
@@ -228,10 +238,7 @@ TEST(CodeTables, IcmsLayoutPositions)
         TnfeCSOSNIcms v;
         const char *grupo;
         const char *pos;
-    } casos[] = {{csosnVazio, "", ""},          {csosn101, "101", "10c"}, {csosn102, "102", "10d"},
-                 {csosn103, "102", "10d"},      {csosn300, "102", "10d"}, {csosn400, "102", "10d"},
-                 {csosn201, "201", "10e"},      {csosn202, "202", "10f"}, {csosn203, "202", "10f"},
-                 {csosn500, "500", "10g"},      {csosn900, "900", "10h"}};
+    } casos[] = {{csosnVazio, "", ""}, {csosn101, "101", "10c"}, {csosn102, "102", "10d"}, {csosn103, "102", "10d"}, {csosn300, "102", "10d"}, {csosn400, "102", "10d"}, {csosn201, "201", "10e"}, {csosn202, "202", "10f"}, {csosn203, "202", "10f"}, {csosn500, "500", "10g"}, {csosn900, "900", "10h"}};
     for (const auto &c : casos) {
         EXPECT_EQ(CSOSNIcmsToGroupCode(c.v), QLatin1String(c.grupo)) << int(c.v);
         EXPECT_EQ(CSOSNIcmsToTagPos(c.v), QLatin1String(c.pos)) << int(c.v);
@@ -288,8 +295,7 @@ TEST(CodeTables, StatesDescriptionsPrefixesAndVersions)
     {
         double numero;
         TnfeVersaoDF versao;
-    } versoes[] = {{1, ve200}, {2, ve200}, {2.99, ve200}, {3, ve300}, {3.05, ve300},
-                   {3.1, ve310}, {3.99, ve310}, {4, ve400}, {4.01, ve400}};
+    } versoes[] = {{1, ve200}, {2, ve200}, {2.99, ve200}, {3, ve300}, {3.05, ve300}, {3.1, ve310}, {3.99, ve310}, {4, ve400}, {4.01, ve400}};
     for (const auto &v : versoes) {
         bool ok = false;
         EXPECT_EQ(NumberToVersaoDF(ok, v.numero), v.versao) << v.numero;

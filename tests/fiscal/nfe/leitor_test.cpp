@@ -18,22 +18,21 @@ namespace {
 
 // A small note written for these tests: nested and repeated groups, attributes
 // in both quote styles, odd spacing and line breaks.
-const char *const kNota =
-    "<nfeProc versao=\"4.00\" xmlns=\"urn:exemplo\">\r\n"
-    "<NFe><infNFe versao='4.00' Id='NFe35230512345678000199550010000001231000001234'>\n"
-    "  <ide>\n"
-    "    <cUF> 35 </cUF><natOp>Venda &amp; Cia</natOp><mod>55</mod>\n"
-    "    <dhEmi>2023-05-01T10:20:30-03:00</dhEmi>\n"
-    "    <NFref><refNFe>111</refNFe></NFref>\n"
-    "    <NFref>\t<refNFe>222</refNFe>\n    </NFref>\n"
-    "  </ide>\n"
-    "  <emit><CNPJ>   </CNPJ><CPF>12345678901</CPF><xNome>\n\t Loja Teste  \n</xNome></emit>\n"
-    "  <det nItem=\"1\"><prod><cProd>A1</cProd><vProd>10.50</vProd></prod>"
-    "<imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto></det>\n"
-    "  <det nItem=\"2\"><prod><cProd>B2</cProd><vProd>1.010,50</vProd></prod></det>\n"
-    "  <total><ICMSTot><vNF>11.50</vNF></ICMSTot></total>\n"
-    "  <pag><detPag><tPag>01</tPag><vPag>11.50</vPag></detPag></pag>\n"
-    "</infNFe></NFe></nfeProc>\n";
+const char *const kNota = "<nfeProc versao=\"4.00\" xmlns=\"urn:exemplo\">\r\n"
+                          "<NFe><infNFe versao='4.00' Id='NFe35230512345678000199550010000001231000001234'>\n"
+                          "  <ide>\n"
+                          "    <cUF> 35 </cUF><natOp>Venda &amp; Cia</natOp><mod>55</mod>\n"
+                          "    <dhEmi>2023-05-01T10:20:30-03:00</dhEmi>\n"
+                          "    <NFref><refNFe>111</refNFe></NFref>\n"
+                          "    <NFref>\t<refNFe>222</refNFe>\n    </NFref>\n"
+                          "  </ide>\n"
+                          "  <emit><CNPJ>   </CNPJ><CPF>12345678901</CPF><xNome>\n\t Loja Teste  \n</xNome></emit>\n"
+                          "  <det nItem=\"1\"><prod><cProd>A1</cProd><vProd>10.50</vProd></prod>"
+                          "<imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto></det>\n"
+                          "  <det nItem=\"2\"><prod><cProd>B2</cProd><vProd>1.010,50</vProd></prod></det>\n"
+                          "  <total><ICMSTot><vNF>11.50</vNF></ICMSTot></total>\n"
+                          "  <pag><detPag><tPag>01</tPag><vPag>11.50</vPag></detPag></pag>\n"
+                          "</infNFe></NFe></nfeProc>\n";
 
 TLeitor leitorCom(const QString &texto)
 {
@@ -43,7 +42,10 @@ TLeitor leitorCom(const QString &texto)
     return l;
 }
 
-TLeitor leitorDaNota() { return leitorCom(QString::fromUtf8(kNota)); }
+TLeitor leitorDaNota()
+{
+    return leitorCom(QString::fromUtf8(kNota));
+}
 
 // A reader whose current group is one element with the given content.
 TLeitor campo(const QString &tag, const QString &conteudo)
@@ -251,8 +253,13 @@ TEST(LeitorCampos, IntegerKinds)
         qint32 int32;
         qint64 int64;
     } casos[] = {
-        {" 35-03 ", 3503, 3503}, {"", 0, 0},   {"-5", 5, 5},         {"1.234,5", 12345, 12345},
-        {"abc", 0, 0},           {"007", 7, 7}, {"99999999999", 0, 99999999999LL},
+        {" 35-03 ", 3503, 3503},
+        {"", 0, 0},
+        {"-5", 5, 5},
+        {"1.234,5", 12345, 12345},
+        {"abc", 0, 0},
+        {"007", 7, 7},
+        {"99999999999", 0, 99999999999LL},
         {"99999999999999999999", 0, 0},
     };
     for (const auto &c : casos) {
@@ -269,8 +276,14 @@ TEST(LeitorCampos, DecimalKinds)
         const char *conteudo;
         double valor;
     } casos[] = {
-        {"10.50", 10.5},       {"10,50", 10.5}, {"1.010,50", 1010.5}, {"1,234.56", 1234.56},
-        {"1.000", 1.0},        {"abc", 0.0},    {"", 0.0},            {" -2.5 ", -2.5},
+        {"10.50", 10.5},
+        {"10,50", 10.5},
+        {"1.010,50", 1010.5},
+        {"1,234.56", 1234.56},
+        {"1.000", 1.0},
+        {"abc", 0.0},
+        {"", 0.0},
+        {" -2.5 ", -2.5},
         {"0.0000000001", 1e-10},
     };
     for (const auto &c : casos) {
@@ -342,10 +355,16 @@ TEST(LeitorCampos, BadDatesAndTimesRaiseConversionErrors)
         TnfeTipoCampo tipo;
         const char *conteudo;
     } casos[] = {
-        {tcDat, "2023-02-30"},       {tcDat, "20x3-05-01"},         {tcDat, "2023-05"},
-        {tcDatHor, "2023-05-01T25:00:00"}, {tcDatHor, "2023-13-01T10:00:00"},
-        {tcDatHor, "2023-05-01"},    {tcHor, "10:61:00"},           {tcDatVcto, "31/04/2023"},
-        {tcDatBol, "01x52023"},      {tcDatHorCFe, "2023050110x030"},
+        {tcDat, "2023-02-30"},
+        {tcDat, "20x3-05-01"},
+        {tcDat, "2023-05"},
+        {tcDatHor, "2023-05-01T25:00:00"},
+        {tcDatHor, "2023-13-01T10:00:00"},
+        {tcDatHor, "2023-05-01"},
+        {tcHor, "10:61:00"},
+        {tcDatVcto, "31/04/2023"},
+        {tcDatBol, "01x52023"},
+        {tcDatHorCFe, "2023050110x030"},
     };
     for (const auto &c : casos) {
         TLeitor l = campo(QStringLiteral("d"), QString::fromUtf8(c.conteudo));
@@ -380,16 +399,16 @@ TEST(LeitorCampos, EntityDecodingOfTextFields)
         {"a&nbsp;b", "a b"},
         {"fim &", "fim &"},
         {"Tom & Jerry &amp; Co", "Tom & Jerry &amp; Co"},
-        {"&amp;lt;", "&lt;"},               // one pass
+        {"&amp;lt;", "&lt;"}, // one pass
         {"&lt;b&gt; &quot;x&quot; &#39;y&#39;", "<b> \"x\" 'y'"},
         {"O&apos;Brien &amp;apos;", "O'Brien &apos;"}, // the XML apostrophe, in the same pass
         {"&Ccedil;&atilde;o &euro;&cent;&pound;&yen;&copy;&reg;", "Ção €¢£¥©®"},
         {"&Uuml;&uuml;&agrave;&Igrave;", "ÜüàÌ"},
-        {"&AMP;", "&AMP;"},                 // names are case-sensitive
-        {"&#0;", "&#0;"},                   // kept as written
+        {"&AMP;", "&AMP;"}, // names are case-sensitive
+        {"&#0;", "&#0;"},   // kept as written
         {"&#abc;&#;&#x;&#xZZ;", "&#abc;&#;&#x;&#xZZ;"},
         {"&#xD800;&#x110000;&#99999999999;", "&#xD800;&#x110000;&#99999999999;"},
-        {"&#65601;", "\xF0\x90\x81\x81"},   // U+10041, not U+0041
+        {"&#65601;", "\xF0\x90\x81\x81"}, // U+10041, not U+0041
         {"&#x1F600;", "\xF0\x9F\x98\x80"},
         {"&;", "&;"},
     };
@@ -543,9 +562,17 @@ TEST(Moeda, RoundsToNearestNeverTruncates)
         double valor;
         qint64 contagem;
     } casos[] = {
-        {12.3456, 123456}, {12.5, 125000},   {1.005, 10050},   {0.29, 2900},
-        {-0.29, -2900},    {2.675, 26750},   {0.00004, 0},     {0.00006, 1},
-        {-0.00006, -1},    {0, 0},           {123456789.1234, 1234567891234},
+        {12.3456, 123456},
+        {12.5, 125000},
+        {1.005, 10050},
+        {0.29, 2900},
+        {-0.29, -2900},
+        {2.675, 26750},
+        {0.00004, 0},
+        {0.00006, 1},
+        {-0.00006, -1},
+        {0, 0},
+        {123456789.1234, 1234567891234},
     };
     for (const auto &c : casos)
         EXPECT_EQ(Currency::fromDouble(c.valor).count(), c.contagem) << c.valor;

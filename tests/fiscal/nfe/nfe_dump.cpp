@@ -12,37 +12,38 @@
 
 #include <exception>
 
-int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
-  QTextStream out(stdout);
-  QTextStream err(stderr);
-  const QStringList arquivos = app.arguments().mid(1);
-  if (arquivos.isEmpty()) {
-    err << "uso: nfe_dump ARQUIVO...\n";
-    return 2;
-  }
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList arquivos = app.arguments().mid(1);
+    if (arquivos.isEmpty()) {
+        err << "uso: nfe_dump ARQUIVO...\n";
+        return 2;
+    }
 
-  int status = 0;
-  TComponenteNFe cmpnfe;
-  for (const QString& arquivo : arquivos) {
-    TNotasFiscais& notas = cmpnfe.NotasFiscais();
-    notas.Clear();
-    try {
-      if (!notas.LoadFromFile(arquivo)) {
-        err << arquivo << ": nenhuma NF-e no arquivo\n";
-        status = 1;
-        continue;
-      }
-    } catch (const std::exception& e) {
-      err << arquivo << ": " << QString::fromUtf8(e.what()) << '\n';
-      status = 1;
-      continue;
+    int status = 0;
+    TComponenteNFe cmpnfe;
+    for (const QString &arquivo : arquivos) {
+        TNotasFiscais &notas = cmpnfe.NotasFiscais();
+        notas.Clear();
+        try {
+            if (!notas.LoadFromFile(arquivo)) {
+                err << arquivo << ": nenhuma NF-e no arquivo\n";
+                status = 1;
+                continue;
+            }
+        } catch (const std::exception &e) {
+            err << arquivo << ": " << QString::fromUtf8(e.what()) << '\n';
+            status = 1;
+            continue;
+        }
+        for (int i = 0; i < notas.Count(); ++i) {
+            if (notas.Count() > 1 || arquivos.size() > 1)
+                out << "# " << arquivo << " [" << i << "]\n";
+            for (const QString &linha : DumpNFe(notas.Items(i).NFe())) out << linha << '\n';
+        }
     }
-    for (int i = 0; i < notas.Count(); ++i) {
-      if (notas.Count() > 1 || arquivos.size() > 1)
-        out << "# " << arquivo << " [" << i << "]\n";
-      for (const QString& linha : DumpNFe(notas.Items(i).NFe())) out << linha << '\n';
-    }
-  }
-  return status;
+    return status;
 }

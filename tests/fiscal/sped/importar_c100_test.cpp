@@ -149,7 +149,11 @@ TEST_F(ImportarC100Test, ABadLineAnywhereStopsTheRunBeforeAnythingIsWritten)
     ts::exec(db, "INSERT INTO saida_sped (cod_part) VALUES ('ANTES')");
     write("SpedFiscal_01.txt", spedFile({c100()}));
 
-    struct Case { QByteArray line; QString error; } cases[] = {
+    struct Case
+    {
+        QByteArray line;
+        QString error;
+    } cases[] = {
         {c100([](auto &f) { f[10] = "100.50"; }), "linha 4: o campo VL_DOC não é um valor numérico: \"100.50\""},
         {c100([](auto &f) { f[0] = "E"; }), "linha 4: o campo IND_OPER não é um número inteiro: \"E\""},
         {c100([](auto &f) { f[8] = "30022024"; }), "linha 4: o campo DT_DOC não é uma data (DDMMAAAA): \"30022024\""},

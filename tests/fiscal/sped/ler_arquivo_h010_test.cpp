@@ -67,13 +67,16 @@ TEST_F(LerArquivoH010Test, StatementsRunAsCopiedAndQuoteCodesThatAreNotNumbers)
     for (const QString &s : statements.mid(0, 2)) ts::exec(db, s);
     for (const QString &s : statements.mid(2)) EXPECT_ANY_THROW(ts::exec(db, s)) << s.toStdString();
     EXPECT_EQ(ts::rows(db, "SELECT ID, LOJA::text, ESTOQUE::text FROM PRODUTOS ORDER BY ID"),
-              QList<QVariantList>({{1, "0.0000", "0.0000"}, {9, "0.0000", "0.0000"}, {123, "10.5000", "10.5000"},
-                                   {124, "3.0000", "3.0000"}}));
+              QList<QVariantList>({{1, "0.0000", "0.0000"}, {9, "0.0000", "0.0000"}, {123, "10.5000", "10.5000"}, {124, "3.0000", "3.0000"}}));
 }
 
 TEST_F(LerArquivoH010Test, BadRecordsNameFileAndLine)
 {
-    struct Case { QByteArray line; QString error; } cases[] = {
+    struct Case
+    {
+        QByteArray line;
+        QString error;
+    } cases[] = {
         {h010("123", ""), "linha 4: o campo QTD não é um valor numérico: \"\""},
         {h010("123", "10.5"), "linha 4: o campo QTD não é um valor numérico: \"10.5\""},
         {h010("123", "1);DROP TABLE PRODUTOS;--"), "linha 4: o campo QTD não é um valor numérico: \"1);DROP TABLE PRODUTOS;--\""},

@@ -86,11 +86,11 @@ TEST(SpedReadingRules, TheC100ImportTakesOnlyItsLinesAndPassesOverTheRest)
     writeFile(dir.filePath(QStringLiteral("SpedFiscal_01.txt")),
               lines({"|0000|017|0|01022024|29022024|LOJA|12345678000195||SP|||||A|1|", "|C001|0|",
                      c100Line("1", "100,50"),
-                     "|c100|0|1|x|",                       // lower case: not a C100 line
-                     " " + c100Line("2", "1,00"),          // indented: not a C100 line
-                     "|C190|000|5102|18,00|100,50|||",     // another record
-                     "|C1|",                               // a line no record layout has
-                     c100Line("3", " 7,25 ") + "   ",      // padded value, blanks after the line
+                     "|c100|0|1|x|",                   // lower case: not a C100 line
+                     " " + c100Line("2", "1,00"),      // indented: not a C100 line
+                     "|C190|000|5102|18,00|100,50|||", // another record
+                     "|C1|",                           // a line no record layout has
+                     c100Line("3", " 7,25 ") + "   ",  // padded value, blanks after the line
                      "|9999|8|"}));
     QSqlDatabase db = ts::pg(ts::newPgDatabase(QStringLiteral("c100rules")));
     EXPECT_EQ(importarC100(db, dir.path(), noProgress()), 2);

@@ -33,7 +33,11 @@ QStringList itemsOf(const SpedReader &r)
 
 TEST_F(SpedFileTest, SplitsOnBarsOnlyAndNumbersItemsAsTheLayout)
 {
-    struct Case { QByteArray line; QStringList items; } cases[] = {
+    struct Case
+    {
+        QByteArray line;
+        QStringList items;
+    } cases[] = {
         {"|C100|0|1|", {"", "C100", "0", "1", ""}},
         // A blank or a quote inside a field belongs to it and moves nothing after it.
         {"|0150|F1|JOSE DA SILVA|01058|", {"", "0150", "F1", "JOSE DA SILVA", "01058", ""}},
@@ -80,7 +84,11 @@ TEST_F(SpedFileTest, SplitMatchesAPlainSplitOnLongLines)
 
 TEST_F(SpedFileTest, CutsLinesAtEveryLineEndWithoutAnEmptyLastLine)
 {
-    struct Case { QByteArray bytes; QStringList lines; } cases[] = {
+    struct Case
+    {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
         {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
         {"a\r\n", {"a"}},
         {"a\n\nb\n", {"a", "", "b"}},
@@ -97,9 +105,16 @@ TEST_F(SpedFileTest, CutsLinesAtEveryLineEndWithoutAnEmptyLastLine)
 
 TEST_F(SpedFileTest, ReadsUtf8WhenValidElseWindows1252)
 {
-    struct Case { QByteArray bytes; QString field; bool utf8; } cases[] = {
+    struct Case
+    {
+        QByteArray bytes;
+        QString field;
+        bool utf8;
+    } cases[] = {
         {"|0150|S\xC3\x83O JO\xC3\x83O|", QStringLiteral("SÃO JOÃO"), true},
-        {"\xEF\xBB\xBF|0150|A\xC3\x87\xC3\x9A" "CAR|", QStringLiteral("AÇÚCAR"), true},
+        {"\xEF\xBB\xBF|0150|A\xC3\x87\xC3\x9A"
+         "CAR|",
+         QStringLiteral("AÇÚCAR"), true},
         {"|0150|S\xC3O \x80 \x93x\x94|", QStringLiteral("SÃO € “x”"), false},
     };
     for (const Case &c : cases) {
@@ -149,9 +164,21 @@ TEST_F(SpedFileTest, TruncatedLinesAndMissingItemsNameFileAndLine)
 TEST_F(SpedFileTest, ConvertsFieldsTheSameUnderEveryLocale)
 {
     BrazilianLocale brazil;
-    struct Decimal { QByteArray in; QString out; } decimals[] = {
-        {"100,50", "100.50"}, {"0", "0"}, {"-3,5", "-3.5"}, {",5", "0.5"}, {"5,", "5"}, {"", "0"}, {"1234567890123,45", "1234567890123.45"},
-        {" 5", "5"}, {"5 ", "5"}, {" 100,50 ", "100.50"},
+    struct Decimal
+    {
+        QByteArray in;
+        QString out;
+    } decimals[] = {
+        {"100,50", "100.50"},
+        {"0", "0"},
+        {"-3,5", "-3.5"},
+        {",5", "0.5"},
+        {"5,", "5"},
+        {"", "0"},
+        {"1234567890123,45", "1234567890123.45"},
+        {" 5", "5"},
+        {"5 ", "5"},
+        {" 100,50 ", "100.50"},
     };
     QList<QByteArray> fields;
     for (const Decimal &d : decimals) fields << d.in;

@@ -25,7 +25,7 @@ struct Item
     QString qCom = QStringLiteral("2.0000");
     QString vUnCom = QStringLiteral("18.90");
     QString vProd = QStringLiteral("37.80");
-    QString vDesc;  // empty: no tag
+    QString vDesc; // empty: no tag
     QString vOutro;
     // ICMS: under the normal regime ICMS00 with these values; under the simplified one
     // ICMSSN102 with csosn.
@@ -52,13 +52,13 @@ struct Nota
     QString cnpjEmitente = QStringLiteral("12345678000195");
     int crt = 3; // 3 normal regime, 1 simplified
     QString dhEmi = QStringLiteral("2024-03-10T15:00:00-03:00");
-    QString destDoc;  // 14 digits CNPJ, 11 CPF, empty: no recipient
+    QString destDoc; // 14 digits CNPJ, 11 CPF, empty: no recipient
     QString destNome = QStringLiteral("Padaria Boa Vista Ltda");
     int finNFe = 1;
     QList<QString> refs; // refNFe of each reference
     QList<Item> itens = {Item()};
     QList<Pagamento> pag = {{QStringLiteral("01"), QStringLiteral("37.80")}};
-    QString vTroco;   // empty: no tag
+    QString vTroco; // empty: no tag
     QString vNF = QStringLiteral("37.80");
     bool protocolo = true;
 
@@ -214,5 +214,11 @@ inline void importarNotasEstragadas(const QString &pasta, const Nota &nota, cons
 // Readable failures for texts and values.
 #include <QVariant>
 #include <ostream>
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QVariant &v, std::ostream *os) { *os << v.typeName() << ':' << v.toString().toStdString(); }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << v.typeName() << ':' << v.toString().toStdString();
+}

@@ -153,7 +153,11 @@ TEST_F(ImportarProdutoXmlNfceTest, UpdatesOnlyProductsRegisteredBeforeTheNoteAnd
     ts::exec(db, "INSERT INTO PESSOA (CNPJ, NOME, C, F, CANCELADO) VALUES ('11222333000181', 'FORNECEDOR ANTIGO', 'N', 'S', 'S')");
     ts::exec(db, "INSERT INTO PRODUTOS (CODIGO, NOME, ELIMINADO, DT_CADASTRO, PRECO_VENDA) VALUES "
                  "('0000000001001', 'VELHO', 'N', '2024-03-10', 1), ('0000000002002', 'OUTRO', 'N', '2024-03-10', 1)");
-    struct Caso { QString cProd, dhEmi; bool atualiza; } casos[] = {
+    struct Caso
+    {
+        QString cProd, dhEmi;
+        bool atualiza;
+    } casos[] = {
         {"1001", "2024-03-09T15:00:00-03:00", false}, // issued the day before the registration
         {"2002", "2024-03-10T15:00:00-03:00", true},  // same day, later than midnight
     };

@@ -167,7 +167,8 @@ TEST_F(ImportarXmlSaidaTest, WritesEachNewNoteAsASaleWithItemsAndPaymentsOnce)
                                     "sp.VALOR_ICMS::text, sp.VALOR_PIS::text, sp.VALOR_COFINS::text, "
                                     "sp.CSTPISCOFINSSAIDA, sp.VALOR_DESCONTO::text, sp.OUTROS::text "
                                     "FROM SAIDA_PRODUTO sp JOIN PRODUTOS p ON p.ID = sp.ID_PRODUTO "
-                                    "WHERE sp.ID_SAIDA = ? ORDER BY sp.ID", {idVenda});
+                                    "WHERE sp.ID_SAIDA = ? ORDER BY sp.ID",
+                                {idVenda});
     ASSERT_EQ(itens.size(), 2);
     EXPECT_EQ(itens[0][1].toString(), "ABC123456789012345") << "the product keeps the whole code";
     EXPECT_EQ(itens[0][2].toString(), "ABC1234567890") << "the item its first 13 characters";
@@ -189,7 +190,8 @@ TEST_F(ImportarXmlSaidaTest, WritesEachNewNoteAsASaleWithItemsAndPaymentsOnce)
 
     // Kind 99 has no FORMA_PAGAMENTO row; kind 1 takes its first row.
     EXPECT_EQ(ts::rows(db, "SELECT TIPO, VALOR::text, TIPO_NOME, ID_FORMA_PAGAMENTO, CANCELADO, DATA, HORA "
-                           "FROM TP_FINALIZACAO WHERE ID_SAIDA = ? ORDER BY ID", {idVenda}),
+                           "FROM TP_FINALIZACAO WHERE ID_SAIDA = ? ORDER BY ID",
+                       {idVenda}),
               (QList<QVariantList>{{1, "40.0000", "DINHEIRO", 1, "N", QDate(2024, 3, 10), QTime(15, 0)},
                                    {3, "0.9800", "CARTAO CREDITO", 2, "N", QDate(2024, 3, 10), QTime(15, 0)}}));
 

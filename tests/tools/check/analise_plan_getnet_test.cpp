@@ -18,7 +18,6 @@
 
 namespace {
 
-
 const QVariantList kTitulos = {QStringLiteral("Número da Cobrança"), QStringLiteral("Documento"), QStringLiteral("Data de Vencimento")};
 
 // The control database's own PESSOA and CONTAS_RECEBER.
@@ -27,16 +26,16 @@ QString controlDb()
     const QString name = ts::newPgDatabase(QStringLiteral("controle"));
     QSqlDatabase db = ts::pg(name);
     ts::execAll(db, {
-        QStringLiteral("CREATE TABLE PESSOA (ID serial PRIMARY KEY, CPF_CNPJ varchar(20), CANCELADO char(1))"),
-        QStringLiteral("CREATE TABLE CONTAS_RECEBER (ID serial PRIMARY KEY, ID_PESSOA int, CANCELADA char(1), DT_VENCIMENTO date, "
-          "DT_PAGAMENTO date)"),
-        QStringLiteral("INSERT INTO PESSOA (ID, CPF_CNPJ, CANCELADO) VALUES (1, '00012345678909', 'N'), (2, '11222333000181', 'N'), "
-          "(3, '44555666000199', 'S'), (4, '123456789012345', 'N')"),
-        // 1: open; 2: one cancelled and one received; 3: a cancelled person; 4: 15 digits.
-        QStringLiteral("INSERT INTO CONTAS_RECEBER (ID_PESSOA, CANCELADA, DT_VENCIMENTO, DT_PAGAMENTO) VALUES "
-          "(1, 'N', '2024-03-05', NULL), (2, 'S', '2024-03-05', NULL), (2, 'N', '2024-04-05', '2024-04-01'), "
-          "(3, 'N', '2024-03-05', NULL), (4, 'N', '2024-03-05', NULL)"),
-    });
+                        QStringLiteral("CREATE TABLE PESSOA (ID serial PRIMARY KEY, CPF_CNPJ varchar(20), CANCELADO char(1))"),
+                        QStringLiteral("CREATE TABLE CONTAS_RECEBER (ID serial PRIMARY KEY, ID_PESSOA int, CANCELADA char(1), DT_VENCIMENTO date, "
+                                       "DT_PAGAMENTO date)"),
+                        QStringLiteral("INSERT INTO PESSOA (ID, CPF_CNPJ, CANCELADO) VALUES (1, '00012345678909', 'N'), (2, '11222333000181', 'N'), "
+                                       "(3, '44555666000199', 'S'), (4, '123456789012345', 'N')"),
+                        // 1: open; 2: one cancelled and one received; 3: a cancelled person; 4: 15 digits.
+                        QStringLiteral("INSERT INTO CONTAS_RECEBER (ID_PESSOA, CANCELADA, DT_VENCIMENTO, DT_PAGAMENTO) VALUES "
+                                       "(1, 'N', '2024-03-05', NULL), (2, 'S', '2024-03-05', NULL), (2, 'N', '2024-04-05', '2024-04-01'), "
+                                       "(3, 'N', '2024-03-05', NULL), (4, 'N', '2024-03-05', NULL)"),
+                    });
     return name;
 }
 
@@ -62,15 +61,14 @@ TEST(AnalisePlanGetNet, ListsTheChargesWithoutAnOpenReceivable)
     QSqlDatabase db = ts::pg(name);
     for (const char *kind : {"xls", "xlsx"}) {
         const QString path = planilha(QStringLiteral("getnet_") + name, QLatin1String(kind), QStringLiteral("Sheet1"), {
-            kTitulos,
-            {1.0, QStringLiteral("123.456.789-09"), QDate(2024, 3, 5)},    // CPF with punctuation: found
-            {2.0, QStringLiteral("11.222.333/0001-81"), QDate(2024, 3, 5)}, // only a cancelled receivable: listed
-            {3.0, 11222333000181.0, QStringLiteral("05/04/2024")},           // a number cell, a text date; received: found
-            {4.0, QStringLiteral("44.555.666/0001-99"), 45356.0},            // a cancelled person (serial of 2024-03-05): listed
-            {5.0, QStringLiteral("123.456.789-09"), QDate(2024, 3, 6)},     // one day off: listed
-            {6.0, QStringLiteral("123456789012345"), QDate(2024, 3, 5)},    // 15 digits, uncut: found
-            {7.0, QStringLiteral("11.222.333/0001-81"), QDate(2024, 3, 5)}, // listed again
-        });
+                                                                                                                           kTitulos, {1.0, QStringLiteral("123.456.789-09"), QDate(2024, 3, 5)}, // CPF with punctuation: found
+                                                                                                                           {2.0, QStringLiteral("11.222.333/0001-81"), QDate(2024, 3, 5)},       // only a cancelled receivable: listed
+                                                                                                                           {3.0, 11222333000181.0, QStringLiteral("05/04/2024")},                // a number cell, a text date; received: found
+                                                                                                                           {4.0, QStringLiteral("44.555.666/0001-99"), 45356.0},                 // a cancelled person (serial of 2024-03-05): listed
+                                                                                                                           {5.0, QStringLiteral("123.456.789-09"), QDate(2024, 3, 6)},           // one day off: listed
+                                                                                                                           {6.0, QStringLiteral("123456789012345"), QDate(2024, 3, 5)},          // 15 digits, uncut: found
+                                                                                                                           {7.0, QStringLiteral("11.222.333/0001-81"), QDate(2024, 3, 5)},       // listed again
+                                                                                                                       });
         QStringList listados;
         AnalisePlanGetNet::analisar(path, QStringLiteral("Sheet1"), db, noProgress(), [&](const QString &d) { listados << d; });
         EXPECT_EQ(listados, (QStringList{QStringLiteral("11222333000181"), QStringLiteral("44555666000199"), QStringLiteral("00012345678909"), QStringLiteral("11222333000181")}))

@@ -38,7 +38,10 @@ QSqlDatabase storeDb(const QString &path)
     return db;
 }
 
-QString slotTexts(const TRetorno &r) { return r.Host + QLatin1Char('|') + r.Banco + QLatin1Char('|') + r.SQL; }
+QString slotTexts(const TRetorno &r)
+{
+    return r.Host + QLatin1Char('|') + r.Banco + QLatin1Char('|') + r.SQL;
+}
 
 // Connections the server holds to the given databases, once it has let closed ones go.
 int serverConnections(const QStringList &dbs, int expected)

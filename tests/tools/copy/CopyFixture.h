@@ -14,7 +14,10 @@
 
 // gtest shows texts as texts.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace copyfx {
@@ -52,9 +55,18 @@ T *child(QWidget *w, const char *name)
     return c;
 }
 
-inline void type(QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); }
-inline void click(QWidget *w, const char *name) { child<QPushButton>(w, name)->click(); }
-inline QString label(QWidget *w, const char *name) { return child<QLabel>(w, name)->text(); }
+inline void type(QWidget *w, const char *name, const QString &value)
+{
+    child<QLineEdit>(w, name)->setText(value);
+}
+inline void click(QWidget *w, const char *name)
+{
+    child<QPushButton>(w, name)->click();
+}
+inline QString label(QWidget *w, const char *name)
+{
+    return child<QLabel>(w, name)->text();
+}
 
 // The rows of a query, each column as the server writes it (::text), joined by "|".
 inline QStringList textRows(QSqlDatabase db, const QString &sql)

@@ -118,8 +118,8 @@ TEST_F(DevevuTest, MergesPersonsPetsAndOrdersIntoTheDestination)
               (QStringList{QStringLiteral("50|5|%1|60|33.3333|2018-11-04|ok").arg(joana),
                            QStringLiteral("50|0|0|0|33.3333|2018-11-04|ok")}));
     const QStringList itens = textRows(destino, QStringLiteral(
-        "SELECT i.CODIGO, p.CODIGO, p.NOME, p.UNIDADE FROM OS_PRODUTOS i LEFT JOIN PRODUTOS p ON p.ID = i.ID_PRODUTO "
-        "ORDER BY i.ID"));
+                                                    "SELECT i.CODIGO, p.CODIGO, p.NOME, p.UNIDADE FROM OS_PRODUTOS i LEFT JOIN PRODUTOS p ON p.ID = i.ID_PRODUTO "
+                                                    "ORDER BY i.ID"));
     EXPECT_EQ(itens, (QStringList{QStringLiteral("9912345678901|9912345678901|RACAO NO DESTINO|<null>"),
                                   QStringLiteral("9955555555555|9955555555555|BANHO|SV"),
                                   QStringLiteral("9977777777777|0000TXENTREGA|TAXA DE ENTREGA|<null>"),
@@ -189,17 +189,18 @@ TEST(DevevuTimes, GoInAsTheirDestinationColumnsHoldThem)
         SCOPED_TRACE(c.what);
         const QString tipo = QLatin1String(c.tipo);
         ts::ProductSchemaOptions o;
-        o.columnTypes = {{QStringLiteral("PET.HR_CANCELAMENTO"), tipo}, {QStringLiteral("STATUS.HR_CANCELAMENTO"), tipo},
-                         {QStringLiteral("OS.HORA"), tipo}, {QStringLiteral("OS_PRODUTOS.HORA"), tipo}};
+        o.columnTypes = {{QStringLiteral("PET.HR_CANCELAMENTO"), tipo}, {QStringLiteral("STATUS.HR_CANCELAMENTO"), tipo}, {QStringLiteral("OS.HORA"), tipo}, {QStringLiteral("OS_PRODUTOS.HORA"), tipo}};
         QSqlDatabase origem = ts::pg(ts::newProductDbPg(o)), destino = ts::pg(ts::newProductDbPg(o));
         pessoa(origem, 1, "ANA DA SILVA", "11999990000");
         ts::exec(origem,
                  QStringLiteral("INSERT INTO PET (ID, ID_PESSOA, NOME, ESPECIE, STATUS, DT_CANCELAMENTO, HR_CANCELAMENTO) "
-                                "VALUES (1, 1, 'REX', 'CAO', 'C', '2019-02-16', CAST(? AS %1))").arg(tipo),
+                                "VALUES (1, 1, 'REX', 'CAO', 'C', '2019-02-16', CAST(? AS %1))")
+                     .arg(tipo),
                  {QString::fromLatin1(c.pet)});
         ts::exec(origem,
                  QStringLiteral("INSERT INTO STATUS (ID, NOME, CANCELADO, DT_CANCELAMENTO, HR_CANCELAMENTO) "
-                                "VALUES (1, 'AGUARDANDO PECA', 'S', '2018-11-04', CAST(? AS %1))").arg(tipo),
+                                "VALUES (1, 'AGUARDANDO PECA', 'S', '2018-11-04', CAST(? AS %1))")
+                     .arg(tipo),
                  {QString::fromLatin1(c.status)});
         os(origem, 7, 1, 1, 0, 1);
         ts::exec(origem, QStringLiteral("UPDATE OS SET HORA = CAST(? AS %1) WHERE ID = 7").arg(tipo), {QString::fromLatin1(c.ordem)});

@@ -53,7 +53,7 @@ TEST_F(SaidaNorvadeckTest, CopiesFlagsAndWhatTheDestinationLacksAndNothingOnASec
     pagamento(origem, 20, 1, "18.5184");
     pagamento(destino, 20, 2, "18.5184"); // under another sale: moved
     pagamento(origem, 21, 2, "5");
-    pagamento(destino, 21, 2, "99");      // same sale: left alone
+    pagamento(destino, 21, 2, "99"); // same sale: left alone
     pagamento(origem, 22, 2, "0.01", QStringLiteral("2018-11-04"));
     pagamento(origem, 23, 2, "1"); // NULL date stays NULL
 
@@ -140,26 +140,21 @@ TEST(SaidaNorvadeckTimes, GoInAsTheirDestinationColumnsHoldThem)
     struct Case
     {
         const char *what;
-        const char *itemDestino;      // destination SAIDA_PRODUTO.HORA and HORA_CANCELAMENTO
-        const char *pagamento;        // TP_FINALIZACAO.HORA on both sides
-        const char *pagamentoOrigem;  // the origin payment's HORA
+        const char *itemDestino;       // destination SAIDA_PRODUTO.HORA and HORA_CANCELAMENTO
+        const char *pagamento;         // TP_FINALIZACAO.HORA on both sides
+        const char *pagamentoOrigem;   // the origin payment's HORA
         QStringList itens, pagamentos; // what the destination holds afterwards
     };
     const QList<Case> cases = {
-        {"as the layout has them", "timestamp", "time", "09:15:00",
-         {QStringLiteral("10|2018-11-04 00:30:15.25|2019-02-16 23:30:00"), QStringLiteral("11|2024-06-30 09:15:00|<null>")},
-         {QStringLiteral("20|09:15:00")}},
-        {"item times kept as times, payment time as a timestamp", "time", "timestamp", "2018-11-04 00:45:00",
-         {QStringLiteral("10|00:30:15.25|23:30:00"), QStringLiteral("11|09:15:00|<null>")},
-         {QStringLiteral("20|2018-11-04 00:45:00")}},
+        {"as the layout has them", "timestamp", "time", "09:15:00", {QStringLiteral("10|2018-11-04 00:30:15.25|2019-02-16 23:30:00"), QStringLiteral("11|2024-06-30 09:15:00|<null>")}, {QStringLiteral("20|09:15:00")}},
+        {"item times kept as times, payment time as a timestamp", "time", "timestamp", "2018-11-04 00:45:00", {QStringLiteral("10|00:30:15.25|23:30:00"), QStringLiteral("11|09:15:00|<null>")}, {QStringLiteral("20|2018-11-04 00:45:00")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString pagamento = QLatin1String(c.pagamento), item = QLatin1String(c.itemDestino);
         ts::ProductSchemaOptions o, d;
         o.columnTypes = {{QStringLiteral("TP_FINALIZACAO.HORA"), pagamento}};
-        d.columnTypes = {{QStringLiteral("TP_FINALIZACAO.HORA"), pagamento}, {QStringLiteral("SAIDA_PRODUTO.HORA"), item},
-                         {QStringLiteral("SAIDA_PRODUTO.HORA_CANCELAMENTO"), item}};
+        d.columnTypes = {{QStringLiteral("TP_FINALIZACAO.HORA"), pagamento}, {QStringLiteral("SAIDA_PRODUTO.HORA"), item}, {QStringLiteral("SAIDA_PRODUTO.HORA_CANCELAMENTO"), item}};
         const QString origemName = ts::newProductDbPg(o), destinoName = ts::newProductDbPg(d);
         {
             // Sessions in zones that are neither the machine's nor each other's.
@@ -178,7 +173,8 @@ TEST(SaidaNorvadeckTimes, GoInAsTheirDestinationColumnsHoldThem)
         ts::exec(origem, itemSql, {11, QStringLiteral("2024-06-30 09:15:00"), QVariant(QMetaType(QMetaType::QString))});
         ts::exec(origem,
                  QStringLiteral("INSERT INTO TP_FINALIZACAO (ID, ID_SAIDA, VALOR, TIPO_NOME, DATA, HORA) "
-                                "VALUES (20, 1, 9, 'DINHEIRO', '2018-11-04', CAST(? AS %1))").arg(pagamento),
+                                "VALUES (20, 1, 9, 'DINHEIRO', '2018-11-04', CAST(? AS %1))")
+                     .arg(pagamento),
                  {QString::fromLatin1(c.pagamentoOrigem)});
 
         const SaidaNorvadeckResult r = importaSaidaNorvadeck(origem, destino);

@@ -25,9 +25,8 @@ const QString kCreateMovimento = QStringLiteral(
     "CREATE TABLE \"movimento estoque\" (id serial PRIMARY KEY, id_produto int, quantidade numeric(18,4), "
     "data timestamp, historico varchar(60))");
 
-const QString kMovimentoSummary =
-    QStringLiteral("SELECT COUNT(*), COALESCE(SUM(id), 0), COALESCE(SUM(quantidade), 0)::text, MAX(data)::text, "
-                   "MAX(historico) FROM \"movimento estoque\"");
+const QString kMovimentoSummary = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(id), 0), COALESCE(SUM(quantidade), 0)::text, MAX(data)::text, "
+                                                 "MAX(historico) FROM \"movimento estoque\"");
 
 // The product schema, the long table and the given rows on an empty database.
 void makeProductDb(const ConnectionSettings &settings, const QStringList &rows)
@@ -66,7 +65,9 @@ public:
     explicit CopyWatch(const ConnectionSettings &s)
     {
         const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(s.server).arg(s.port).arg(s.database, s.user, s.password)
+                                    .arg(s.server)
+                                    .arg(s.port)
+                                    .arg(s.database, s.user, s.password)
                                     .toUtf8();
         m_conn = PQconnectdb(info.constData());
     }
@@ -92,7 +93,9 @@ private:
 // (the small tables after it, the sequences, the commit).
 const qint64 kAtStart = 0, kAfterLongTable = -1;
 
-enum class Lost { Origin, Destination, Both };
+enum class Lost { Origin,
+                  Destination,
+                  Both };
 
 struct LostCase
 {
@@ -123,20 +126,21 @@ TEST(TableCopyLostServer, TheRunEndsAndTheDestinationStaysAsItWas)
     const ConnectionSettings apartSettings = second.settings(), besideSettings = first.settings(QStringLiteral("destino"));
 
     makeProductDb(origemSettings, {
-        QStringLiteral("INSERT INTO GRUPO (ID, DESCRICAO) VALUES (1, 'MERCEARIA'), (2, 'BEBIDAS')"),
-        QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA) VALUES "
-                       "(11, '7891000100103', 'ARROZ TIPO 1 5KG', 24.90), (12, '7896004000015', 'CAFÉ 500G', 17.45)"),
-        QStringLiteral("INSERT INTO \"movimento estoque\" (id_produto, quantidade, data, historico) "
-                       "SELECT g % 500 + 1, g * 0.0625, timestamp '2023-01-01 08:00:00' + g * interval '7 seconds', "
-                       "'VENDA CUPOM ' || g FROM generate_series(1, %1) g").arg(kLongTable),
-    });
+                                      QStringLiteral("INSERT INTO GRUPO (ID, DESCRICAO) VALUES (1, 'MERCEARIA'), (2, 'BEBIDAS')"),
+                                      QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA) VALUES "
+                                                     "(11, '7891000100103', 'ARROZ TIPO 1 5KG', 24.90), (12, '7896004000015', 'CAFÉ 500G', 17.45)"),
+                                      QStringLiteral("INSERT INTO \"movimento estoque\" (id_produto, quantidade, data, historico) "
+                                                     "SELECT g % 500 + 1, g * 0.0625, timestamp '2023-01-01 08:00:00' + g * interval '7 seconds', "
+                                                     "'VENDA CUPOM ' || g FROM generate_series(1, %1) g")
+                                          .arg(kLongTable),
+                                  });
     for (const ConnectionSettings &s : {apartSettings, besideSettings})
         makeProductDb(s, {
-            QStringLiteral("INSERT INTO GRUPO (ID, DESCRICAO) VALUES (3, 'FICA')"),
-            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA) VALUES (5, '7890000000055', 'PÃO', 0.75)"),
-            QStringLiteral("INSERT INTO \"movimento estoque\" (id_produto, quantidade, data, historico) VALUES "
-                           "(5, 2.5, '2022-12-30 10:00:00', 'ENTRADA NF 1020'), (5, -1, '2022-12-31 19:59:59', 'VENDA')"),
-        });
+                             QStringLiteral("INSERT INTO GRUPO (ID, DESCRICAO) VALUES (3, 'FICA')"),
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA) VALUES (5, '7890000000055', 'PÃO', 0.75)"),
+                             QStringLiteral("INSERT INTO \"movimento estoque\" (id_produto, quantidade, data, historico) VALUES "
+                                            "(5, 2.5, '2022-12-30 10:00:00', 'ENTRADA NF 1020'), (5, -1, '2022-12-31 19:59:59', 'VENDA')"),
+                         });
 
     const QString origemName = uniqueConnectionName(QStringLiteral("lostOrigem"));
     const QString destinoName = uniqueConnectionName(QStringLiteral("lostDestino"));

@@ -14,9 +14,9 @@ TEST(TableFillOrder, ReferencedTablesFirstEachOnceAndCyclesEnd)
 {
     const QHash<QString, QStringList> refs = {
         {QStringLiteral("a"), {QStringLiteral("b")}},
-        {QStringLiteral("c"), {QStringLiteral("c")}},                       // itself
+        {QStringLiteral("c"), {QStringLiteral("c")}}, // itself
         {QStringLiteral("d"), {QStringLiteral("e")}},
-        {QStringLiteral("e"), {QStringLiteral("d")}},                       // a ring
+        {QStringLiteral("e"), {QStringLiteral("d")}},                                              // a ring
         {QStringLiteral("f"), {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("fora")}}, // fora: not copied
     };
     const QStringList tables = {QStringLiteral("f"), QStringLiteral("e"), QStringLiteral("d"), QStringLiteral("c"),
@@ -46,27 +46,26 @@ TEST_F(TableCopyTest, FillsEveryTableItEmptiesWithExactValues)
     extraTables(origem);
     extraTables(destino);
     ts::execAll(origem, {
-        QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA) VALUES "
-                       "(5, '0000000000005', 'PÃO FRANCÊS', 0.3333), (9, '0000000000009', 'CAFÉ', 12.5)"),
-        QStringLiteral("INSERT INTO pai (id, nome) VALUES (1, 'um'), (2, NULL)"),
-        // Midnight of the day summer time began in Brazil (no such local hour there), a
-        // backslash, a tab and a line break, bytes with a zero, NULLs.
-        QStringLiteral("INSERT INTO filho VALUES (1, 1, 12.3456, 0.1, '2018-11-04 00:30:00', '2018-11-04 00:30:00+00', "
-                       "'\\x00ff5c09'::bytea, true, E'a\\\\b\\tc\\nd'), (2, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
-        QStringLiteral("INSERT INTO arvore VALUES (1, NULL), (2, 1), (3, 2)"),
-    });
-    const QStringList estoqueOrigem =
-        textRows(origem, QStringLiteral("SELECT ID, ID_PRODUTO, ID_ESTOQUE FROM PRODUTO_ESTOQUE ORDER BY ID"));
+                            QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, PRECO_VENDA) VALUES "
+                                           "(5, '0000000000005', 'PÃO FRANCÊS', 0.3333), (9, '0000000000009', 'CAFÉ', 12.5)"),
+                            QStringLiteral("INSERT INTO pai (id, nome) VALUES (1, 'um'), (2, NULL)"),
+                            // Midnight of the day summer time began in Brazil (no such local hour there), a
+                            // backslash, a tab and a line break, bytes with a zero, NULLs.
+                            QStringLiteral("INSERT INTO filho VALUES (1, 1, 12.3456, 0.1, '2018-11-04 00:30:00', '2018-11-04 00:30:00+00', "
+                                           "'\\x00ff5c09'::bytea, true, E'a\\\\b\\tc\\nd'), (2, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+                            QStringLiteral("INSERT INTO arvore VALUES (1, NULL), (2, 1), (3, 2)"),
+                        });
+    const QStringList estoqueOrigem = textRows(origem, QStringLiteral("SELECT ID, ID_PRODUTO, ID_ESTOQUE FROM PRODUTO_ESTOQUE ORDER BY ID"));
     ASSERT_FALSE(estoqueOrigem.isEmpty()) << "the product trigger makes the origin's stock rows";
 
     // The destination holds other rows under the same ids, and a table of its own.
     ts::execAll(destino, {
-        QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '0000000000077', 'OUTRO'), (40, '40', 'X')"),
-        QStringLiteral("INSERT INTO pai (id, nome) VALUES (7, 'sete')"),
-        QStringLiteral("INSERT INTO filho (id, id_pai) VALUES (9, 7)"),
-        QStringLiteral("CREATE TABLE so_destino (id int)"),
-        QStringLiteral("INSERT INTO so_destino VALUES (42)"),
-    });
+                             QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME) VALUES (5, '0000000000077', 'OUTRO'), (40, '40', 'X')"),
+                             QStringLiteral("INSERT INTO pai (id, nome) VALUES (7, 'sete')"),
+                             QStringLiteral("INSERT INTO filho (id, id_pai) VALUES (9, 7)"),
+                             QStringLiteral("CREATE TABLE so_destino (id int)"),
+                             QStringLiteral("INSERT INTO so_destino VALUES (42)"),
+                         });
 
     const TableCopyResult r = importarNorvadeckParaNorvadeck(origem, destino);
     EXPECT_LT(r.tables.indexOf(QStringLiteral("pai")), r.tables.indexOf(QStringLiteral("filho")));
@@ -92,7 +91,9 @@ TEST_F(TableCopyTest, FillsEveryTableItEmptiesWithExactValues)
     ts::exec(destino, QStringLiteral("INSERT INTO PRODUTOS (CODIGO, NOME) VALUES ('0000000000010', 'NOVO')"));
     EXPECT_GT(ts::scalar(destino, QStringLiteral("SELECT MAX(ID) FROM PRODUTOS")).toLongLong(), 9);
     EXPECT_GT(ts::scalar(destino, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO = "
-                                                 "(SELECT MAX(ID) FROM PRODUTOS)")).toInt(), 0);
+                                                 "(SELECT MAX(ID) FROM PRODUTOS)"))
+                  .toInt(),
+              0);
 }
 
 TEST_F(TableCopyTest, WhatTheDestinationLacksIsReportedBeforeAnythingChanges)
@@ -129,52 +130,48 @@ namespace {
 struct SequenceCase
 {
     QString table, idColumn, sequence;
-    QStringList ddl;        // on both sides
-    QString origemRows;     // the rows the origin holds
-    QString destinoState;   // what the destination's sequence went through before
-    qint64 next;            // the id the ERP's next insert gets after the copy
+    QStringList ddl;      // on both sides
+    QString origemRows;   // the rows the origin holds
+    QString destinoState; // what the destination's sequence went through before
+    qint64 next;          // the id the ERP's next insert gets after the copy
 };
 
 QList<SequenceCase> sequenceCases()
 {
     return {
         // Mixed case, ids far ahead of a fresh sequence.
-        {QStringLiteral("Vendas"), QStringLiteral("id"), QStringLiteral("\"Vendas_id_seq\""),
-         {QStringLiteral("CREATE TABLE \"Vendas\" (id serial PRIMARY KEY, total numeric(18,2), "
-                         "data timestamp, cliente varchar(60))")},
+        {QStringLiteral("Vendas"), QStringLiteral("id"), QStringLiteral("\"Vendas_id_seq\""), {QStringLiteral("CREATE TABLE \"Vendas\" (id serial PRIMARY KEY, total numeric(18,2), "
+                                                                                                              "data timestamp, cliente varchar(60))")},
          QStringLiteral("INSERT INTO \"Vendas\" VALUES (29, 150.90, '2023-03-01 09:15:00', 'MARIA JOSÉ'), "
                         "(30, 12.00, '2023-03-01 18:40:10', 'JOÃO D''ÁVILA')"),
-         QString(), 31},
+         QString(),
+         31},
         // A blank in the name; the sequence in use stays below the copied ids.
-        {QStringLiteral("Pedido Item"), QStringLiteral("id"), QStringLiteral("\"Pedido Item_id_seq\""),
-         {QStringLiteral("CREATE TABLE \"Pedido Item\" (id serial PRIMARY KEY, \"ID_VENDA\" int, "
-                         "descricao text, quantidade numeric(18,4))")},
+        {QStringLiteral("Pedido Item"), QStringLiteral("id"), QStringLiteral("\"Pedido Item_id_seq\""), {QStringLiteral("CREATE TABLE \"Pedido Item\" (id serial PRIMARY KEY, \"ID_VENDA\" int, "
+                                                                                                                        "descricao text, quantidade numeric(18,4))")},
          QStringLiteral("INSERT INTO \"Pedido Item\" VALUES (11, 29, 'ARROZ 5KG', 2), (12, 30, 'FEIJÃO 1KG', 1.5)"),
-         QStringLiteral("SELECT setval('\"Pedido Item_id_seq\"', 4)"), 13},
+         QStringLiteral("SELECT setval('\"Pedido Item_id_seq\"', 4)"),
+         13},
         // The id column itself needs quotes.
-        {QStringLiteral("NotaFiscal"), QStringLiteral("ID"), QStringLiteral("\"NotaFiscal_ID_seq\""),
-         {QStringLiteral("CREATE TABLE \"NotaFiscal\" (\"ID\" serial PRIMARY KEY, chave char(44), emissao date)")},
-         QStringLiteral("INSERT INTO \"NotaFiscal\" VALUES "
-                        "(7, '35230312345678000195550010000000071000000071', '2023-03-01')"),
-         QString(), 8},
+        {QStringLiteral("NotaFiscal"), QStringLiteral("ID"), QStringLiteral("\"NotaFiscal_ID_seq\""), {QStringLiteral("CREATE TABLE \"NotaFiscal\" (\"ID\" serial PRIMARY KEY, chave char(44), emissao date)")}, QStringLiteral("INSERT INTO \"NotaFiscal\" VALUES "
+                                                                                                                                                                                                                                "(7, '35230312345678000195550010000000071000000071', '2023-03-01')"),
+         QString(),
+         8},
         // The destination's sequence is already past the copied ids: it stays there.
-        {QStringLiteral("Movimento Caixa"), QStringLiteral("id"), QStringLiteral("\"Movimento Caixa_id_seq\""),
-         {QStringLiteral("CREATE TABLE \"Movimento Caixa\" (id bigserial PRIMARY KEY, valor numeric(18,2), "
-                         "hora timestamp)")},
+        {QStringLiteral("Movimento Caixa"), QStringLiteral("id"), QStringLiteral("\"Movimento Caixa_id_seq\""), {QStringLiteral("CREATE TABLE \"Movimento Caixa\" (id bigserial PRIMARY KEY, valor numeric(18,2), "
+                                                                                                                                "hora timestamp)")},
          QStringLiteral("INSERT INTO \"Movimento Caixa\" VALUES (90, -35.50, '2023-03-02 12:00:00')"),
-         QStringLiteral("SELECT setval('\"Movimento Caixa_id_seq\"', 500)"), 501},
+         QStringLiteral("SELECT setval('\"Movimento Caixa_id_seq\"', 500)"),
+         501},
         // Restarted at the highest copied id: it has no last value yet and would hand
         // that id out again.
-        {QStringLiteral("Sangria"), QStringLiteral("id"), QStringLiteral("\"Sangria_id_seq\""),
-         {QStringLiteral("CREATE TABLE \"Sangria\" (id serial PRIMARY KEY, valor numeric(18,2), motivo text)")},
-         QStringLiteral("INSERT INTO \"Sangria\" VALUES (19, 100.00, 'TROCO'), (20, 250.00, 'DEPÓSITO')"),
-         QStringLiteral("ALTER SEQUENCE \"Sangria_id_seq\" RESTART WITH 20"), 21},
+        {QStringLiteral("Sangria"), QStringLiteral("id"), QStringLiteral("\"Sangria_id_seq\""), {QStringLiteral("CREATE TABLE \"Sangria\" (id serial PRIMARY KEY, valor numeric(18,2), motivo text)")}, QStringLiteral("INSERT INTO \"Sangria\" VALUES (19, 100.00, 'TROCO'), (20, 250.00, 'DEPÓSITO')"), QStringLiteral("ALTER SEQUENCE \"Sangria_id_seq\" RESTART WITH 20"), 21},
         // A sequence the table does not own, named after the table.
-        {QStringLiteral("Troca"), QStringLiteral("id"), QStringLiteral("\"Troca_id_seq\""),
-         {QStringLiteral("CREATE SEQUENCE \"Troca_id_seq\""),
-          QStringLiteral("CREATE TABLE \"Troca\" (id int DEFAULT nextval('\"Troca_id_seq\"') PRIMARY KEY, "
-                         "motivo text)")},
-         QStringLiteral("INSERT INTO \"Troca\" VALUES (55, 'AVARIA')"), QString(), 56},
+        {QStringLiteral("Troca"), QStringLiteral("id"), QStringLiteral("\"Troca_id_seq\""), {QStringLiteral("CREATE SEQUENCE \"Troca_id_seq\""), QStringLiteral("CREATE TABLE \"Troca\" (id int DEFAULT nextval('\"Troca_id_seq\"') PRIMARY KEY, "
+                                                                                                                                                                "motivo text)")},
+         QStringLiteral("INSERT INTO \"Troca\" VALUES (55, 'AVARIA')"),
+         QString(),
+         56},
     };
 }
 

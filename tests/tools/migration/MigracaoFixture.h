@@ -25,11 +25,12 @@ const QDate kHoje(2024, 6, 30);
 inline QMap<QString, int> textWidths(QSqlDatabase fb, const QString &table)
 {
     QMap<QString, int> out;
-    for (const QVariantList &r : ts::rows(fb, QStringLiteral(
-             "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ?"), {table})) {
+    for (const QVariantList &r : ts::rows(fb, QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                                             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ?"),
+                                          {table})) {
         const int type = r.at(1).toInt();
-        out.insert(r.at(0).toString(), type == 261 ? -1 : (type == 14 || type == 37) ? r.at(2).toInt() : 0);
+        out.insert(r.at(0).toString(), type == 261 ? -1 : (type == 14 || type == 37) ? r.at(2).toInt()
+                                                                                     : 0);
     }
     return out;
 }
@@ -50,7 +51,10 @@ inline QVariantList genericRow(const Migracao::CopiedColumns &cols, const QMap<Q
         case Kind::Time: v << (null ? nullTime() : QVariant(QTime(10, 30, r))); break;
         case Kind::DateTime: v << (null ? nullDateTime() : QVariant(QDateTime(kHoje.addDays(-r), QTime(23, 59, r)))); break;
         case Kind::Text: {
-            if (null) { v << QVariant(QMetaType::fromType<QString>()); break; }
+            if (null) {
+                v << QVariant(QMetaType::fromType<QString>());
+                break;
+            }
             QString s = QStringLiteral("Ação %1 é ç %2").arg(r).arg(c.name);
             const int w = widths.value(c.name, 0);
             if (w > 0) s = s.left(w);
@@ -114,8 +118,8 @@ inline QStringList tableRows(QSqlDatabase db, const QString &table, const QStrin
         names << c.name;
         // Both engines' drivers would pass a decimal through a floating-point number.
         select << (c.kind != Kind::Number ? c.name
-                   : firebird ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(c.name)
-                              : QStringLiteral("CAST(%1 AS text)").arg(c.name));
+                   : firebird             ? QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(c.name)
+                                          : QStringLiteral("CAST(%1 AS text)").arg(c.name));
     }
     const QString order = names.contains(QStringLiteral("ID")) ? QStringLiteral("ID") : names.join(',');
     QSqlQuery q(db);

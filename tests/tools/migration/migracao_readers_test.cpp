@@ -36,10 +36,18 @@ protected:
         ts::qtApp();
         ts::ProductSchemaOptions o;
         const std::pair<const char *, const char *> types[] = {
-            {"PESSOA.SALDO", "num(18,4)"},     {"PESSOA.JUROS", "double"},          {"PESSOA.MULTA", "num(9,2)"},
-            {"PESSOA.DESCONTO_PADRAO", "num(4,1)"}, {"PESSOA.TIPO_PESSOA", "num(18,4)"}, {"PESSOA.CNPJ", "char(20)"},
-            {"PESSOA.OBS", "text"},            {"PESSOA.DT_NASCIMENTO", "timestamp"}, {"PESSOA.REFERENCIA", "timestamp"},
-            {"PESSOA.CEL1", "int"},            {"PESSOA.NUMERO", "date"},           {"SAIDA.DATA_CAIXA", "date"},
+            {"PESSOA.SALDO", "num(18,4)"},
+            {"PESSOA.JUROS", "double"},
+            {"PESSOA.MULTA", "num(9,2)"},
+            {"PESSOA.DESCONTO_PADRAO", "num(4,1)"},
+            {"PESSOA.TIPO_PESSOA", "num(18,4)"},
+            {"PESSOA.CNPJ", "char(20)"},
+            {"PESSOA.OBS", "text"},
+            {"PESSOA.DT_NASCIMENTO", "timestamp"},
+            {"PESSOA.REFERENCIA", "timestamp"},
+            {"PESSOA.CEL1", "int"},
+            {"PESSOA.NUMERO", "date"},
+            {"SAIDA.DATA_CAIXA", "date"},
             {"SAIDA.HORA_ABERTURA", "timestamp"},
         };
         for (const auto &[column, type] : types) o.columnTypes.insert(QLatin1String(column), QLatin1String(type));

@@ -81,8 +81,14 @@ inline QString text(QWidget *w, const char *name)
     return child<QLineEdit>(w, name)->text();
 }
 
-inline void type(QWidget *w, const char *name, const QString &value) { child<QLineEdit>(w, name)->setText(value); }
-inline void click(QWidget *w, const char *name) { child<QPushButton>(w, name)->click(); }
+inline void type(QWidget *w, const char *name, const QString &value)
+{
+    child<QLineEdit>(w, name)->setText(value);
+}
+inline void click(QWidget *w, const char *name)
+{
+    child<QPushButton>(w, name)->click();
+}
 
 // A new PDV database and a new product database.
 class PdvProdutoTest : public ::testing::Test

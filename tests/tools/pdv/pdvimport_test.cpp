@@ -30,7 +30,6 @@ protected:
                           QStringLiteral("INSERT INTO FORMA_PAGAMENTO_DETALHE (ID_FORMA_PAGAMENTO, PRAZO, PERCENTUAL) VALUES "
                                          "(4, 30, 50), (4, 60, 50)")});
     }
-
 };
 
 TEST_F(PdvImportTest, GroupsProductsUsersAndPaymentFormsArrive)

@@ -29,7 +29,11 @@ protected:
 
 TEST_F(PdvTransferTest, CopiesOnlyGroupsAboveTheDestinationsHighestKey)
 {
-    struct Case { int destinoUpTo; QList<int> expected; };
+    struct Case
+    {
+        int destinoUpTo;
+        QList<int> expected;
+    };
     for (const Case &c : {Case{40, {41, 42, 43, 44, 45, 46, 47, 48, 49, 50}}, Case{60, {}}}) {
         SCOPED_TRACE(c.destinoUpTo);
         SetUp();
@@ -182,7 +186,11 @@ TEST_F(PdvTransferWindowTest, ConnectionChecksMessagesAndARun)
     EXPECT_EQ(child<QLineEdit>(&w, "edtSenhaOrigem")->echoMode(), QLineEdit::Password);
 
     // Blank fields, checked in order: database, host, user, password.
-    struct Blank { const char *edit; const char *message; };
+    struct Blank
+    {
+        const char *edit;
+        const char *message;
+    };
     for (const Blank &b : {Blank{"edtDirBancoOrigem", "Informar o Diretório do Banco de Dados de Origem!"},
                            Blank{"edtHostOrigem", "Informar o Host do Bando de Dados de Origem!"},
                            Blank{"edtUsuarioOrigem", "Informar o Usuário do Banco de Dados de Origem!"},

@@ -48,9 +48,7 @@ TEST_F(PosImportTest, MissingGroupsAndProductsAreInsertedAndExistingProductsRepr
 
     EXPECT_EQ(ts::rows(produto, QStringLiteral("SELECT ID, DESCRICAO, ID_SECAO, ID_IMPRESSORA FROM GRUPO "
                                                "WHERE ID IN (0, 1, 2, 10000) ORDER BY ID")),
-              (QList<QVariantList>{{0, QStringLiteral("PDV 0"), 0, 3}, {1, QStringLiteral("PDV 1"), 0, 3},
-                                   {2, QStringLiteral("MEU GRUPO"), 4, QVariant(QMetaType(QMetaType::Int))},
-                                   {10000, QStringLiteral("PDV 10000"), 0, 3}}));
+              (QList<QVariantList>{{0, QStringLiteral("PDV 0"), 0, 3}, {1, QStringLiteral("PDV 1"), 0, 3}, {2, QStringLiteral("MEU GRUPO"), 4, QVariant(QMetaType(QMetaType::Int))}, {10000, QStringLiteral("PDV 10000"), 0, 3}}));
 
     EXPECT_EQ(ts::rows(produto, QStringLiteral("SELECT CODIGO, NOME, PRECO_VENDA, PRECO_COMPRA, MARKUP FROM PRODUTOS WHERE ID = 5")),
               (QList<QVariantList>{{QStringLiteral("0000000000005"), QStringLiteral("OUTRO"), 10.0, 8.0, 33.0}}));

@@ -47,7 +47,10 @@ protected:
     QSqlDatabase db;
 };
 
-QDateTime at(const char *text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
+QDateTime at(const char *text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
 
 // ---- Purchase-price repair ------------------------------------------------------------
 
@@ -93,15 +96,15 @@ protected:
         produto(3, "3.2500");
         produto(5, "8.00");
         alteracao(50, 5, "1.00", "0", "2024-03-10 10:00:00");
-        item(1, 1, 1, "0");   // a change on the sale's day: the first of them
-        item(2, 2, 1, "0");   // the next day's change
-        item(3, 3, 1, "0");   // no date: the price before the first change
-        item(4, 1, 2, "0");   // first change had no old price: its new price
-        item(5, 1, 3, "0");   // no change: the product's price
-        item(6, 1, 4, "0");   // no change, no product: 0 again
-        item(7, 1, 5, "0");   // only a change to 0: the product's price
+        item(1, 1, 1, "0");    // a change on the sale's day: the first of them
+        item(2, 2, 1, "0");    // the next day's change
+        item(3, 3, 1, "0");    // no date: the price before the first change
+        item(4, 1, 2, "0");    // first change had no old price: its new price
+        item(5, 1, 3, "0");    // no change: the product's price
+        item(6, 1, 4, "0");    // no change, no product: 0 again
+        item(7, 1, 5, "0");    // only a change to 0: the product's price
         item(8, 1, 1, "2.00"); // priced: left alone
-        item(9, 99, 1, "0");  // its sale is missing: left alone
+        item(9, 99, 1, "0");   // its sale is missing: left alone
     }
 };
 
@@ -113,8 +116,7 @@ TEST_F(PrecoCompra, ItemsTakeTheDaysPriceTheOldestChangeOrTheProductsPrice)
     {
         int item;
         const char *preco;
-    } esperado[] = {{1, "6.0000"}, {2, "7.0000"}, {3, "4.0000"}, {4, "7.2500"}, {5, "3.2500"},
-                    {6, "0.0000"}, {7, "8.0000"}, {8, "2.0000"}, {9, "0.0000"}};
+    } esperado[] = {{1, "6.0000"}, {2, "7.0000"}, {3, "4.0000"}, {4, "7.2500"}, {5, "3.2500"}, {6, "0.0000"}, {7, "8.0000"}, {8, "2.0000"}, {9, "0.0000"}};
     for (const auto &e : esperado) EXPECT_EQ(preco(e.item), QString::fromLatin1(e.preco)) << e.item;
 
     // A second run finds only the item that still has nothing to take, and changes nothing.
@@ -208,14 +210,14 @@ protected:
         pedido(56, 8);
         nota(103, 56, QStringLiteral("NFCE"), QStringLiteral("77"));
         nota(104, 56, QStringLiteral("VNDA"), QStringLiteral("78"));
-        conta(1, 10, 3);                                    // invoiced: the NF-e's number, same person
-        conta(2, 10, 3);                                    // another instalment: the same suffix
-        conta(3, 55, 3);                                    // not invoiced: the order's number and customer
-        conta(4, 56, 3);                                    // NFC-e and plain sale: not invoiced
-        conta(5, 57, 3);                                    // order missing: left alone
-        conta(6, 10, 3, QStringLiteral("S"));               // received: left alone
+        conta(1, 10, 3);                                           // invoiced: the NF-e's number, same person
+        conta(2, 10, 3);                                           // another instalment: the same suffix
+        conta(3, 55, 3);                                           // not invoiced: the order's number and customer
+        conta(4, 56, 3);                                           // NFC-e and plain sale: not invoiced
+        conta(5, 57, 3);                                           // order missing: left alone
+        conta(6, 10, 3, QStringLiteral("S"));                      // received: left alone
         conta(7, 55, 3, QStringLiteral("N"), QStringLiteral("S")); // cancelled: left alone
-        conta(8, 0, 3);                                     // not from telesales: left alone
+        conta(8, 0, 3);                                            // not from telesales: left alone
     }
 };
 
@@ -227,10 +229,14 @@ TEST_F(Televendas, ReceivablesTakeTheNfeNumberOrTheOrdersNumberAndCustomer)
     EXPECT_EQ(r.porNfe, 2);
     EXPECT_EQ(r.porPedido, 2);
     const QStringList esperado = {
-        QStringLiteral("1234-1|NF-E Nº: 1234-1|3"), QStringLiteral("1234-1|NF-E Nº: 1234-1|3"),
-        QStringLiteral("55-1|TELEVENDAS Nº: 55-1|7"), QStringLiteral("56-1|TELEVENDAS Nº: 56-1|8"),
-        QStringLiteral("X5|ANTIGO 5|3"),           QStringLiteral("X6|ANTIGO 6|3"),
-        QStringLiteral("X7|ANTIGO 7|3"),           QStringLiteral("X8|ANTIGO 8|3"),
+        QStringLiteral("1234-1|NF-E Nº: 1234-1|3"),
+        QStringLiteral("1234-1|NF-E Nº: 1234-1|3"),
+        QStringLiteral("55-1|TELEVENDAS Nº: 55-1|7"),
+        QStringLiteral("56-1|TELEVENDAS Nº: 56-1|8"),
+        QStringLiteral("X5|ANTIGO 5|3"),
+        QStringLiteral("X6|ANTIGO 6|3"),
+        QStringLiteral("X7|ANTIGO 7|3"),
+        QStringLiteral("X8|ANTIGO 8|3"),
     };
     for (int i = 0; i < esperado.size(); ++i) EXPECT_EQ(conta(i + 1), esperado[i]) << i + 1;
 
@@ -286,8 +292,7 @@ protected:
     {
         const QString col = tabela == QLatin1String("SAIDA_PRODUTO") ? QStringLiteral("TOTAL") : QStringLiteral("VALOR");
         const QString extra = tabela == QLatin1String("SAIDA_PRODUTO") ? QStringLiteral("NOME_PRODUTO") : QStringLiteral("TIPO_NOME");
-        return ts::scalar(db, QStringLiteral("INSERT INTO %1 (ID_SAIDA, %2, %3) VALUES (?, CAST(? AS NUMERIC), ?) RETURNING ID")
-                                  .arg(tabela, col, extra),
+        return ts::scalar(db, QStringLiteral("INSERT INTO %1 (ID_SAIDA, %2, %3) VALUES (?, CAST(? AS NUMERIC), ?) RETURNING ID").arg(tabela, col, extra),
                           {saida, valor, QStringLiteral("linha %1").arg(valor)})
             .toLongLong();
     }
@@ -312,24 +317,24 @@ protected:
     void cenario(const QString &tabela)
     {
         const QDate d(2024, 5, 2);
-        venda(1, d, QStringLiteral("VNDA"), 100, QStringLiteral("1"));           // the plain sale of delivery 100
+        venda(1, d, QStringLiteral("VNDA"), 100, QStringLiteral("1")); // the plain sale of delivery 100
         filho(tabela, 1, QStringLiteral("10.0000"));
         filho(tabela, 1, QStringLiteral("2.5000"));
-        venda(2, d, QStringLiteral("NFCE"), 100, QStringLiteral("20"));          // its NFC-e without rows: repaired
-        venda(3, d, QStringLiteral("NFCE"), 200, QStringLiteral("20"));          // delivery without a plain sale: skipped
-        filho(tabela, 0, QStringLiteral("99.0000"));                             // rows of no sale: never copied
-        venda(4, d, QStringLiteral("NFCE"), 300, QStringLiteral("20"));          // repaired from sale 6 itself
-        venda(5, d, QStringLiteral("NFE"), 300, QStringLiteral("1"));            // same delivery, no rows: left alone
+        venda(2, d, QStringLiteral("NFCE"), 100, QStringLiteral("20")); // its NFC-e without rows: repaired
+        venda(3, d, QStringLiteral("NFCE"), 200, QStringLiteral("20")); // delivery without a plain sale: skipped
+        filho(tabela, 0, QStringLiteral("99.0000"));                    // rows of no sale: never copied
+        venda(4, d, QStringLiteral("NFCE"), 300, QStringLiteral("20")); // repaired from sale 6 itself
+        venda(5, d, QStringLiteral("NFE"), 300, QStringLiteral("1"));   // same delivery, no rows: left alone
         venda(6, d, QStringLiteral("VNDA"), 300, QStringLiteral("1"));
         filho(tabela, 6, QStringLiteral("3.0000"));
-        venda(7, d, QStringLiteral("NFCE"), 100, QStringLiteral("1"));           // another series: left alone
+        venda(7, d, QStringLiteral("NFCE"), 100, QStringLiteral("1"));                       // another series: left alone
         venda(8, d, QStringLiteral("NFCE"), 100, QStringLiteral("20"), QStringLiteral("S")); // cancelled: left alone
-        venda(9, d, QStringLiteral("NFCE"), QVariant(), QStringLiteral("20"));   // no delivery: skipped
-        venda(10, QDate(2024, 2, 1), QString(), 400, QStringLiteral("5"));        // untyped delivery sale: typed
-        venda(11, QDate(2023, 12, 31), QString(), 400, QStringLiteral("5"));      // before 2024: left alone
+        venda(9, d, QStringLiteral("NFCE"), QVariant(), QStringLiteral("20"));               // no delivery: skipped
+        venda(10, QDate(2024, 2, 1), QString(), 400, QStringLiteral("5"));                   // untyped delivery sale: typed
+        venda(11, QDate(2023, 12, 31), QString(), 400, QStringLiteral("5"));                 // before 2024: left alone
         venda(12, QDate(2024, 2, 1), QString(), 400, QStringLiteral("5"), QStringLiteral("N"), QStringLiteral("3524..."));
-        venda(13, QDate(2024, 2, 1), QString(), 0, QStringLiteral("5"));          // not a delivery
-        venda(14, d, QStringLiteral("NFCE"), 500, QStringLiteral("20"));          // two plain sales: skipped
+        venda(13, QDate(2024, 2, 1), QString(), 0, QStringLiteral("5")); // not a delivery
+        venda(14, d, QStringLiteral("NFCE"), 500, QStringLiteral("20")); // two plain sales: skipped
         venda(15, d, QStringLiteral("VNDA"), 500, QStringLiteral("1"));
         filho(tabela, 15, QStringLiteral("1.0000"));
         venda(16, d, QStringLiteral("VNDA"), 500, QStringLiteral("1"));

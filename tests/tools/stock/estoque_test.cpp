@@ -72,10 +72,16 @@ protected:
     {
         QStringList out;
         for (const QVariantList &r : ts::rows(db, QStringLiteral("SELECT ID_PRODUTO, TIPO, QUANTIDADE, SALDO_ESTOQUE, ID_ESTOQUE, "
-                                                                 "ID_MOVIMENTACAO, DESCRICAO FROM MOV_PRODUTO WHERE %1 ORDER BY ID").arg(where)))
+                                                                 "ID_MOVIMENTACAO, DESCRICAO FROM MOV_PRODUTO WHERE %1 ORDER BY ID")
+                                                      .arg(where)))
             out << QStringLiteral("%1 %2 %3 %4 @%5 #%6 %7")
-                       .arg(r[0].toInt()).arg(r[1].toString()).arg(r[2].toDouble()).arg(r[3].toDouble()).arg(r[4].toInt())
-                       .arg(r[5].toInt()).arg(r[6].toString());
+                       .arg(r[0].toInt())
+                       .arg(r[1].toString())
+                       .arg(r[2].toDouble())
+                       .arg(r[3].toDouble())
+                       .arg(r[4].toInt())
+                       .arg(r[5].toInt())
+                       .arg(r[6].toString());
         return out;
     }
 
@@ -208,8 +214,8 @@ TEST_F(ProductDb, RebuildLowersEveryItemZeroesThePlacesAndCountsFailures)
     item(4, 11, 3, QStringLiteral("3"), 1);
     item(5, 11, 6, QStringLiteral("4"), 3);
     item(6, 11, 1, QStringLiteral("100"), 1, QStringLiteral("N"));
-    item(7, 12, 6, QStringLiteral("1"), 9);  // no such place
-    item(8, 12, 6, QStringLiteral("1"), 4);  // not a column
+    item(7, 12, 6, QStringLiteral("1"), 9); // no such place
+    item(8, 12, 6, QStringLiteral("1"), 4); // not a column
 
     for (int run = 1; run <= 2; ++run) {
         const RefazerMovSaidaResult r = refazerMovProdutoDaSaida(db, QDate(2024, 5, 6), noProgress());
@@ -296,7 +302,7 @@ TEST_F(ProductDb, StockMoveMovesSoldTotalsBetweenTwoPlaces)
     item(1, 10, 1, QStringLiteral("2"), 1);
     item(2, 11, 1, QStringLiteral("1.5"), 1);
     item(3, 11, 1, QStringLiteral("7"), 1, QStringLiteral("S"), QStringLiteral("S")); // excluded
-    item(4, 11, 2, QStringLiteral("0"), 1);                                          // not positive
+    item(4, 11, 2, QStringLiteral("0"), 1);                                           // not positive
     item(5, 12, 2, QStringLiteral("5"), 1);
     item(6, 11, 3, QStringLiteral("4"), 1); // not in the destination
 
@@ -308,8 +314,7 @@ TEST_F(ProductDb, StockMoveMovesSoldTotalsBetweenTwoPlaces)
     EXPECT_DOUBLE_EQ(ts::scalar(destino, QStringLiteral("SELECT LOJA FROM PRODUTOS WHERE ID=1")).toDouble(), 4.5);
     QStringList movs;
     for (const QVariantList &r : ts::rows(destino, QStringLiteral("SELECT ID_PRODUTO, TIPO, QUANTIDADE, SALDO_ESTOQUE, ID_ESTOQUE, ID_MOVIMENTACAO, DESCRICAO, DATA FROM MOV_PRODUTO ORDER BY ID")))
-        movs << QStringLiteral("%1 %2 %3 %4 @%5 #%6 %7 %8").arg(r[0].toInt()).arg(r[1].toString()).arg(r[2].toDouble())
-                    .arg(r[3].toDouble()).arg(r[4].toInt()).arg(r[5].toInt()).arg(r[6].toString(), r[7].toDate().toString(Qt::ISODate));
+        movs << QStringLiteral("%1 %2 %3 %4 @%5 #%6 %7 %8").arg(r[0].toInt()).arg(r[1].toString()).arg(r[2].toDouble()).arg(r[3].toDouble()).arg(r[4].toInt()).arg(r[5].toInt()).arg(r[6].toString(), r[7].toDate().toString(Qt::ISODate));
     EXPECT_EQ(movs, (QStringList{QStringLiteral("1 S 3.5 6.5 @1001 #-1 AJUSTE ESTOQUE 2024-01-02"),
                                  QStringLiteral("1 E 3.5 4.5 @1 #-1 AJUSTE ESTOQUE 2024-01-02"),
                                  QStringLiteral("3 S 4 0 @1001 #-1 AJUSTE ESTOQUE 2024-01-02"),
