@@ -83,36 +83,32 @@ const QStringList &esvaziarProdutosMenosZero()
 
 namespace {
 
-// The four product deletes, the children in the given order and the products last.
-QStringList naOrdem(OrdemDosVinculos ordem, const QString &fornecedores, const QString &codigos, const QString &estoque,
-                    const QString &produtos)
+// The four product deletes, the children in the given order and the products last; each
+// child delete ends with filhos, the products' with produtos (a WHERE clause or nothing).
+QStringList naOrdem(OrdemDosVinculos ordem, const QString &filhos, const QString &produtos)
 {
+    const QString fornecedores = QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR") + filhos;
+    const QString codigos = QStringLiteral("DELETE FROM PRODUTO_CODIGO") + filhos;
+    const QString estoque = QStringLiteral("DELETE FROM PRODUTO_ESTOQUE") + filhos;
+    const QString todos = QStringLiteral("DELETE FROM PRODUTOS") + produtos;
     switch (ordem) {
-    case OrdemDosVinculos::EstoquePrimeiro: return {estoque, codigos, fornecedores, produtos};
-    case OrdemDosVinculos::CodigosPrimeiro: return {codigos, estoque, fornecedores, produtos};
+    case OrdemDosVinculos::EstoquePrimeiro: return {estoque, codigos, fornecedores, todos};
+    case OrdemDosVinculos::CodigosPrimeiro: return {codigos, estoque, fornecedores, todos};
     case OrdemDosVinculos::FornecedoresPrimeiro: break;
     }
-    return {fornecedores, codigos, estoque, produtos};
+    return {fornecedores, codigos, estoque, todos};
 }
 
 } // namespace
 
 QStringList esvaziarProdutosEVinculosMenosZero(OrdemDosVinculos ordem)
 {
-    static const QString fornecedores = QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR WHERE ID_PRODUTO > 0");
-    static const QString codigos = QStringLiteral("DELETE FROM PRODUTO_CODIGO WHERE ID_PRODUTO > 0");
-    static const QString estoque = QStringLiteral("DELETE FROM PRODUTO_ESTOQUE WHERE ID_PRODUTO > 0");
-    static const QString produtos = QStringLiteral("DELETE FROM PRODUTOS WHERE ID > 0");
-    return naOrdem(ordem, fornecedores, codigos, estoque, produtos);
+    return naOrdem(ordem, QStringLiteral(" WHERE ID_PRODUTO > 0"), QStringLiteral(" WHERE ID > 0"));
 }
 
 QStringList esvaziarTodosProdutos(OrdemDosVinculos ordem)
 {
-    static const QString fornecedores = QStringLiteral("DELETE FROM PRODUTO_FORNECEDOR");
-    static const QString codigos = QStringLiteral("DELETE FROM PRODUTO_CODIGO");
-    static const QString estoque = QStringLiteral("DELETE FROM PRODUTO_ESTOQUE");
-    static const QString produtos = QStringLiteral("DELETE FROM PRODUTOS");
-    return naOrdem(ordem, fornecedores, codigos, estoque, produtos);
+    return naOrdem(ordem, QString(), QString());
 }
 
 ColumnSet produtosComDevolucao()
