@@ -1,10 +1,11 @@
 #include "converters/SaidaWindow.h"
 
+#include "core/ui/DateEdit.h"
 #include "core/ui/FixedWindow.h"
+#include "core/ui/Messages.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,11 +18,8 @@ SaidaOptionsWidgets addSaidaOptions(QWidget *window)
     w.chkImportarSaida = new QCheckBox(QStringLiteral("Importar Saida"), window);
     w.chkImportarSaida->setObjectName(QStringLiteral("chkImportarSaida"));
     auto *label = new QLabel(QStringLiteral("A partir de"), window);
-    // A picker holds only real dates: the day is chosen from its calendar or typed
-    // part by part, never a text that the run would have to refuse.
-    w.dtpApartir = new QDateEdit(QDate(2000, 1, 1), window);
+    w.dtpApartir = new DateEdit(QDate(2000, 1, 1), window);
     w.dtpApartir->setObjectName(QStringLiteral("dtpApartir"));
-    w.dtpApartir->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     w.dtpApartir->setCalendarPopup(true);
     label->setBuddy(w.dtpApartir);
 
@@ -60,6 +58,13 @@ void SaidaConverterWindow::btn3Click()
     SaidaEscolhida e;
     e.somenteSaida = m_opcoes.chkImportarSomenteSaida->isChecked();
     e.importarSaida = m_opcoes.chkImportarSaida->isChecked();
+    // The sales start at the date the field shows: a typed text that is no date stops the
+    // run rather than let it start from the date the field held before.
+    if (e.importarSaida && !m_opcoes.dtpApartir->finishTyping()) {
+        Messages::error(QStringLiteral("Data inválida em \"A partir de\": %1").arg(m_opcoes.dtpApartir->unacceptedText()), this);
+        m_opcoes.dtpApartir->setFocus();
+        return;
+    }
     e.aPartirDe = m_opcoes.dtpApartir->date();
     iniciar([&](Progress &progress) { converter(e, progress); }, EndMessage::FimHora);
 }

@@ -6,15 +6,15 @@
 
 #include <QDate>
 
+class DateEdit;
 class QCheckBox;
-class QDateEdit;
 class QWidget;
 
 struct SaidaOptionsWidgets
 {
     QCheckBox *chkImportarSomenteSaida = nullptr;
     QCheckBox *chkImportarSaida = nullptr;
-    QDateEdit *dtpApartir = nullptr; // a date picker with its calendar, dd/MM/yyyy, 01/01/2000 at start
+    DateEdit *dtpApartir = nullptr; // typed as shown (dd/MM/yyyy) or picked from its calendar; 01/01/2000 at start
 };
 
 // Adds the widgets to a window laid out by buildConverterLayout.

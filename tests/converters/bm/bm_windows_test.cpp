@@ -1,5 +1,6 @@
 // The BM, BM supplier-reference and Germantech windows, offscreen: defaults, typed
-// settings, "Conectar", the start buttons, the first sale date's picker and the messages.
+// settings, "Conectar", the start buttons, the first sale date typed with the keyboard
+// and the messages.
 #include "QtApp.h"
 #include "TestSettings.h"
 #include "TestSupport.h"
@@ -17,7 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -51,6 +55,45 @@ protected:
     static bool fimComHora(const QString &m)
     {
         return QRegularExpression(QStringLiteral("^Fim! \\d\\d:\\d\\d:\\d\\d$")).match(m).hasMatch();
+    }
+
+    // A sales window as a user gets it ready: source and product database connected, the
+    // window shown and active, and both sales boxes checked with the mouse (the focus
+    // stays on "Importar Saida").
+    static void readyForSales(SaidaConverterWindow &w, const QString &productDb)
+    {
+        edit(w, "edtBancoNorvadeck")->setText(productDb);
+        click(w, "btn2");
+        click(w, "btn4");
+        EXPECT_EQ(label(w, "lbl5"), QStringLiteral("Conectado"));
+        EXPECT_EQ(label(w, "lbl10"), QStringLiteral("Conectado"));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (const char *name : {"chkImportarSomenteSaida", "chkImportarSaida"}) {
+            auto *box = w.findChild<QCheckBox *>(QLatin1String(name));
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+            EXPECT_TRUE(box->isChecked()) << name;
+        }
+    }
+    static QWidget *focus() { return QApplication::focusWidget(); }
+    // A click in the field's text that puts the caret right after the characters given.
+    static void clickAfter(QDateEdit *field, const QString &shown)
+    {
+        auto *text = field->findChild<QLineEdit *>();
+        const QFontMetrics metrics = text->fontMetrics();
+        const int textStart = text->contentsMargins().left() + text->textMargins().left() + 2; // the edit's inner margin
+        const int x = textStart + metrics.horizontalAdvance(shown) + metrics.horizontalAdvance(u'0') / 4;
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
+        EXPECT_EQ(text->cursorPosition(), shown.size()) << "the click landed elsewhere";
+    }
+    // The dates of the sales imported, in order: "2021-03-15 2021-03-16".
+    static std::string saleDates(QSqlDatabase db)
+    {
+        QStringList dates;
+        for (const QVariantList &row : ts::rows(db, QStringLiteral("SELECT DATA FROM SAIDA ORDER BY DATA")))
+            dates << row[0].toDate().toString(Qt::ISODate);
+        return dates.join(u' ').toStdString();
     }
 };
 
@@ -189,4 +232,115 @@ TEST_F(BmWindows, GermantechWindowHasTheBmTextsOverAPostgresSource)
     ASSERT_EQ(rec.messages.size(), 1);
     EXPECT_TRUE(fimComHora(rec.messages[0])) << rec.messages[0].toStdString();
     EXPECT_EQ(ts::count(ts::pg(productDb), QStringLiteral("GRUPO")), 1);
+}
+
+// "A partir de" is where the sales start: typed as it is shown, with or without its
+// slashes, from wherever the caret starts, it is the date the sales passes receive. The
+// source has a sale the day before, so a date typed into the wrong part brings it in too.
+TEST_F(BmWindows, TheFirstSaleDateTypedAsShownIsTheDateTheSalesStartFrom)
+{
+    const QString bmSource = fx::newBmFile();
+    const QString germantechSource = fx::newGermantechDb();
+    for (QSqlDatabase src : {ts::firebird(bmSource), ts::pg(germantechSource)}) {
+        fx::bmSaida(src, {1, QDate(2021, 3, 14), 1});
+        fx::bmSaida(src, {2, QDate(2021, 3, 15), 2});
+    }
+    const QString productDb = ts::newProductDbPg();
+    QSqlDatabase chk = fx::checker(productDb);
+
+    struct Window
+    {
+        const char *name;
+        std::function<std::unique_ptr<SaidaConverterWindow>(MessageRecorder &)> open;
+    } windows[] = {
+        {"BM",
+         [&](MessageRecorder &rec) {
+             auto w = std::make_unique<TfrmImportadorBM>();
+             rec.fileAnswers = {bmSource};
+             click(*w, "btn1");
+             readyForSales(*w, productDb);
+             return std::unique_ptr<SaidaConverterWindow>(std::move(w));
+         }},
+        {"Germantech",
+         [&](MessageRecorder &) {
+             auto w = std::make_unique<TfrmImportadorGermantech>();
+             edit(*w, "edtBancoBm")->setText(germantechSource);
+             readyForSales(*w, productDb);
+             return std::unique_ptr<SaidaConverterWindow>(std::move(w));
+         }},
+    };
+    struct Caret
+    {
+        const char *how;
+        std::function<void(QDateEdit *)> reach;
+    } carets[] = {
+        {"Tab from \"Importar Saida\"", [](QDateEdit *) { QTest::keyClick(focus(), Qt::Key_Tab); }},
+        {"a click on the day", [](QDateEdit *field) { clickAfter(field, QString()); }},
+        {"a click on the month", [](QDateEdit *field) { clickAfter(field, QStringLiteral("01/0")); }},
+        {"a click on the year", [](QDateEdit *field) { clickAfter(field, QStringLiteral("01/01/20")); }},
+        {"a click and Ctrl+A",
+         [](QDateEdit *field) {
+             clickAfter(field, QStringLiteral("0"));
+             QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+         }},
+    };
+    for (const Window &window : windows)
+        for (const Caret &caret : carets)
+            for (const char *keys : {"15/03/2021", "15032021"}) {
+                SCOPED_TRACE(std::string(window.name) + ", " + caret.how + ", typing " + keys);
+                ts::exec(chk, QStringLiteral("DELETE FROM SAIDA"));
+                MessageRecorder rec;
+                const std::unique_ptr<SaidaConverterWindow> w = window.open(rec);
+                QDateEdit *field = picker(*w);
+                ASSERT_NE(field, nullptr);
+                caret.reach(field);
+                ASSERT_EQ(focus(), field);
+                QTest::keyClicks(focus(), QLatin1String(keys));
+                QTest::keyClick(focus(), Qt::Key_Tab);
+                EXPECT_NE(focus(), field);
+                EXPECT_EQ(field->text().toStdString(), "15/03/2021");
+
+                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btn3")), Qt::LeftButton);
+                ASSERT_EQ(rec.messages.size(), 1);
+                EXPECT_TRUE(fimComHora(rec.messages[0])) << rec.messages[0].toStdString();
+                EXPECT_EQ(saleDates(chk), "2021-03-15");
+            }
+}
+
+// A typed text that is no whole date (a day the month lacks, a date left unfinished) is
+// not turned into another date: the field keeps showing it and "Iniciar" says so and
+// imports nothing, until a date is typed.
+TEST_F(BmWindows, AFirstSaleDateThatIsNoDateStopsTheRunAndSaysSo)
+{
+    const QString source = fx::newGermantechDb();
+    fx::bmSaida(ts::pg(source), {1, QDate(2021, 2, 28), 1});
+    const QString productDb = ts::newProductDbPg();
+    QSqlDatabase chk = fx::checker(productDb);
+
+    MessageRecorder rec;
+    TfrmImportadorGermantech w;
+    edit(w, "edtBancoBm")->setText(source);
+    readyForSales(w, productDb);
+    QDateEdit *field = picker(w);
+    ASSERT_NE(field, nullptr);
+    auto *iniciar = w.findChild<QPushButton *>(QStringLiteral("btn3"));
+    QTest::keyClick(focus(), Qt::Key_Tab);
+    ASSERT_EQ(focus(), field);
+    int shown = 0;
+    for (const char *keys : {"31/02/2021", "15/03"}) {
+        SCOPED_TRACE(keys);
+        QTest::keyClicks(focus(), QLatin1String(keys));
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        EXPECT_EQ(field->text().toStdString(), keys);
+        QTest::mouseClick(iniciar, Qt::LeftButton);
+        ASSERT_EQ(rec.messages.size(), ++shown);
+        EXPECT_EQ(rec.messages.last().toStdString(), std::string("Data inválida em \"A partir de\": ") + keys);
+        EXPECT_EQ(ts::count(chk, QStringLiteral("SAIDA")), 0);
+        EXPECT_EQ(focus(), field); // back where the date is typed
+    }
+    QTest::keyClicks(focus(), QStringLiteral("28022021"));
+    QTest::mouseClick(iniciar, Qt::LeftButton);
+    ASSERT_EQ(rec.messages.size(), shown + 1);
+    EXPECT_TRUE(fimComHora(rec.messages.last())) << rec.messages.last().toStdString();
+    EXPECT_EQ(saleDates(chk), "2021-02-28");
 }
