@@ -276,6 +276,9 @@ TEST_F(ValidarC100Test, WindowChecksTheFoldersAndComparesKeyLists)
     EXPECT_EQ(noXml(), QStringList({kb + ".xml"}));
     EXPECT_EQ(rec.messages.size(), 2);
     EXPECT_EQ(rec.last(), "Finalizado.\nArquivos separados em: " + mostrado(res + "Localizado"));
+    // Every box of the window (the checks, the ends) carries its caption.
+    EXPECT_EQ(rec.titles.size(), 6);
+    EXPECT_EQ(rec.titles, QStringList(rec.titles.size(), "Validador"));
 }
 
 TEST_F(ValidarC100Test, ARunAnErrorStopsDoesNotSayItFinished)
