@@ -5,18 +5,31 @@
 #include <QMessageBox>
 
 namespace {
-Messages::ShowHandler g_show;
-Messages::AskHandler g_ask;
+Messages::TitledShowHandler g_show;
+Messages::TitledAskHandler g_ask;
 FileDialogs::Handler g_files;
+
+// The window a box belongs to. Qt titles a box without a title of its own with the
+// program's name, which tells the user nothing about which tool is speaking.
+QWidget *ownerOf(QWidget *parent)
+{
+    return parent ? parent->window() : QApplication::activeWindow();
+}
+
+QString titleOf(QWidget *owner)
+{
+    return owner ? owner->windowTitle() : QString();
+}
 } // namespace
 
 void Messages::show(const QString &text, QWidget *parent)
 {
+    QWidget *owner = ownerOf(parent);
     if (g_show) {
-        g_show(text);
+        g_show(text, titleOf(owner));
         return;
     }
-    QMessageBox::information(parent, QString(), text);
+    QMessageBox::information(owner, titleOf(owner), text);
 }
 
 QString Messages::tidyErrorText(const QString &text)
@@ -35,26 +48,36 @@ QString Messages::tidyErrorText(const QString &text)
 void Messages::error(const QString &text, QWidget *parent)
 {
     const QString shown = tidyErrorText(text);
+    QWidget *owner = ownerOf(parent);
     if (g_show) {
-        g_show(shown);
+        g_show(shown, titleOf(owner));
         return;
     }
-    // A job reporting without a window still gets the caption of the window it runs in.
-    QWidget *owner = parent ? parent->window() : QApplication::activeWindow();
-    QMessageBox::critical(owner, owner ? owner->windowTitle() : QString(), shown);
+    QMessageBox::critical(owner, titleOf(owner), shown);
 }
 
 bool Messages::ask(const QString &text, QWidget *parent)
 {
-    if (g_ask) return g_ask(text);
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QWidget *owner = ownerOf(parent);
+    if (g_ask) return g_ask(text, titleOf(owner));
+    return QMessageBox::question(owner, titleOf(owner), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Messages::setShowHandler(ShowHandler h)
 {
+    if (h) g_show = [h = std::move(h)](const QString &text, const QString &) { h(text); };
+    else g_show = nullptr;
+}
+void Messages::setTitledShowHandler(TitledShowHandler h)
+{
     g_show = std::move(h);
 }
 void Messages::setAskHandler(AskHandler h)
+{
+    if (h) g_ask = [h = std::move(h)](const QString &text, const QString &) { return h(text); };
+    else g_ask = nullptr;
+}
+void Messages::setTitledAskHandler(TitledAskHandler h)
 {
     g_ask = std::move(h);
 }
@@ -87,9 +110,13 @@ void FileDialogs::setHandler(Handler h)
 
 MessageRecorder::MessageRecorder()
 {
-    Messages::setShowHandler([this](const QString &t) { messages << t; });
-    Messages::setAskHandler([this](const QString &t) {
-        messages << t;
+    Messages::setTitledShowHandler([this](const QString &text, const QString &title) {
+        messages << text;
+        titles << title;
+    });
+    Messages::setTitledAskHandler([this](const QString &text, const QString &title) {
+        messages << text;
+        titles << title;
         return askAnswer;
     });
     FileDialogs::setHandler([this](const QString &, const QString &) {

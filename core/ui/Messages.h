@@ -9,10 +9,13 @@ class QWidget;
 
 namespace Messages {
 
+// Every box is titled with the caption of parent's window; without a parent (a job
+// reporting on its own), of the active window.
+
 // A message box with an OK button ("ShowMessage").
 void show(const QString &text, QWidget *parent = nullptr);
-// An error box: the error icon and, as its title, the caption of parent's window. A
-// driver's text keeps its lines, without their indents (see tidyErrorText).
+// An error box: the error icon. A driver's text keeps its lines, without their indents
+// (see tidyErrorText).
 void error(const QString &text, QWidget *parent = nullptr);
 // The text as an error box shows it: each line without leading blanks and tabs, and no
 // blank lines (drivers indent their hint lines with tabs).
@@ -20,10 +23,16 @@ QString tidyErrorText(const QString &text);
 // A yes/no question; returns true for yes.
 bool ask(const QString &text, QWidget *parent = nullptr);
 
+// Handlers stand in for the boxes (message and error boxes, questions); an empty handler
+// brings the real box back. A titled handler is also given the title the box would have.
 using ShowHandler = std::function<void(const QString &)>;
+using TitledShowHandler = std::function<void(const QString &text, const QString &title)>;
 using AskHandler = std::function<bool(const QString &)>;
-void setShowHandler(ShowHandler h); // empty handler: real message box
+using TitledAskHandler = std::function<bool(const QString &text, const QString &title)>;
+void setShowHandler(ShowHandler h);
+void setTitledShowHandler(TitledShowHandler h);
 void setAskHandler(AskHandler h);
+void setTitledAskHandler(TitledAskHandler h);
 
 } // namespace Messages
 
@@ -47,7 +56,11 @@ public:
     MessageRecorder();
     ~MessageRecorder();
     QStringList messages;
+    // The title of every box and question shown while the recorder lives, in order (a
+    // test that empties messages leaves this whole: read it from its end).
+    QStringList titles;
     bool askAnswer = true;
     QStringList fileAnswers; // consumed in order by the file dialogs
     QString last() const { return messages.isEmpty() ? QString() : messages.last(); }
+    QString lastTitle() const { return titles.isEmpty() ? QString() : titles.last(); }
 };

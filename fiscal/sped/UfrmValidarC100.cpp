@@ -19,6 +19,12 @@ namespace {
 
 const QString kCaptionPasta = QStringLiteral("Selecione o Diretório dos Arquivos XMLs");
 
+// A result's place as the end box names it.
+QString caminhoMostrado(const QString &p)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(p));
+}
+
 // A chosen folder as the edits hold it: followed by the separator.
 QString comSeparador(const QString &pasta)
 {
@@ -128,22 +134,29 @@ void TfrmValidarC100::mostrar(const ResultadoValidacao &r)
     if (!partes.isEmpty()) Messages::show(partes.join(QStringLiteral("\n\n")), this);
 }
 
+// Each run that moved or wrote the user's files ends saying where they went.
+void TfrmValidarC100::mostrarFim(const QString &onde)
+{
+    Messages::show(QStringLiteral("Finalizado.\n") + onde, this);
+}
+
 void TfrmValidarC100::btn1Click()
 {
     const QString fiscais = edtArqFiscais->text(), xmls = edtArqXmls->text(), cnpj = edtCnpj->text();
     WidgetProgress progress(lblStatus, nullptr);
     ResultadoValidacao r;
     const bool ok = runGuarded([&] { r = m_validador->executar(m_cmpnfe->NotasFiscais(), fiscais, xmls, cnpj, progress); });
-    lblStatus->setText(QStringLiteral("Finalizado"));
-    if (!ok) return;
-    mostrar(r);
-    // The notes left the user's folder: the end says where they and the key list are.
-    if (r.processou) {
-        const auto caminho = [](const QString &p) { return QDir::toNativeSeparators(QDir::cleanPath(p)); };
-        Messages::show(QStringLiteral("Finalizado.\nArquivos separados em: %1\nChaves referenciadas em: %2")
-                           .arg(caminho(m_validador->pastaProcessados()), caminho(m_validador->arquivoReferenciados())),
-                       this);
+    // A run an error stopped did not finish: the error box says why, the status that it
+    // stopped (not the step it stopped at, nor an earlier run's end).
+    if (!ok) {
+        lblStatus->setText(QStringLiteral("Interrompido por erro"));
+        return;
     }
+    lblStatus->setText(QStringLiteral("Finalizado"));
+    mostrar(r);
+    if (r.processou)
+        mostrarFim(QStringLiteral("Arquivos separados em: %1\nChaves referenciadas em: %2")
+                       .arg(caminhoMostrado(m_validador->pastaProcessados()), caminhoMostrado(m_validador->arquivoReferenciados())));
 }
 
 void TfrmValidarC100::btn2Click()
@@ -151,12 +164,17 @@ void TfrmValidarC100::btn2Click()
     const QString txt = edtDirTxt->text(), xmls = edtArqXmls->text();
     WidgetProgress progress(nullptr, nullptr);
     ResultadoValidacao r;
-    if (runGuarded([&] { r = m_validador->compararComXmls(txt, xmls, progress); })) mostrar(r);
+    if (!runGuarded([&] { r = m_validador->compararComXmls(txt, xmls, progress); })) return;
+    mostrar(r);
+    if (r.processou)
+        mostrarFim(QStringLiteral("Arquivos separados em: %1").arg(caminhoMostrado(m_validador->pastaLocalizadosDaLista())));
 }
 
 void TfrmValidarC100::btn3Click()
 {
     const QString txt = edtDirTxt->text(), fiscais = edtArqFiscais->text();
     WidgetProgress progress(nullptr, nullptr);
-    runGuarded([&] { m_validador->compararArqFiscais(txt, fiscais, progress); });
+    bool gravou = false;
+    if (runGuarded([&] { gravou = m_validador->compararArqFiscais(txt, fiscais, progress); }) && gravou)
+        mostrarFim(QStringLiteral("Chaves não localizadas em: %1").arg(caminhoMostrado(m_validador->arquivoNaoLocalizadas())));
 }

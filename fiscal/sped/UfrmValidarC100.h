@@ -34,6 +34,7 @@ public slots:
 
 private:
     void mostrar(const ResultadoValidacao &r);
+    void mostrarFim(const QString &onde);
 
     QString m_pastaResultados;
     std::unique_ptr<ValidadorC100> m_validador;

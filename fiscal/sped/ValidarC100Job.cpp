@@ -134,6 +134,16 @@ QString ValidadorC100::arquivoReferenciados() const
     return m_base + QStringLiteral("/Referenciados.txt");
 }
 
+QString ValidadorC100::pastaLocalizadosDaLista() const
+{
+    return m_base + QStringLiteral("/Localizado");
+}
+
+QString ValidadorC100::arquivoNaoLocalizadas() const
+{
+    return m_base + QStringLiteral("/NaoLoc.txt");
+}
+
 void ValidadorC100::adicionarXml(const LinhaXml &linha)
 {
     if (!m_primeiroPorChave.contains(linha.chave)) m_primeiroPorChave.insert(linha.chave, int(m_xmls.size()));
@@ -264,7 +274,8 @@ ResultadoValidacao ValidadorC100::compararComXmls(const QString &arquivoChaves, 
 {
     ResultadoValidacao res;
     if (arquivoChaves.isEmpty() || !QFileInfo(arquivoChaves).isFile()) return res;
-    const QString localizado = m_base + QStringLiteral("/Localizado");
+    res.processou = true;
+    const QString localizado = pastaLocalizadosDaLista();
     criarPasta(localizado);
     for (const QString &nome : arquivosDaPasta(dirXmls, QStringLiteral("*.xml"))) {
         if (!modelo55(nome)) continue;
@@ -281,12 +292,13 @@ ResultadoValidacao ValidadorC100::compararComXmls(const QString &arquivoChaves, 
     return res;
 }
 
-void ValidadorC100::compararArqFiscais(const QString &arquivoChaves, const QString &dirFiscais, Progress &progress)
+bool ValidadorC100::compararArqFiscais(const QString &arquivoChaves, const QString &dirFiscais, Progress &progress)
 {
-    if (arquivoChaves.isEmpty() || !QFileInfo(arquivoChaves).isFile()) return;
+    if (arquivoChaves.isEmpty() || !QFileInfo(arquivoChaves).isFile()) return false;
     lerArquivosFiscais(dirFiscais, progress);
     QStringList naoLocalizadas;
     for (const QString &linha : lerLinhas(arquivoChaves))
         if (!m_chavesFiscais.contains(linha)) naoLocalizadas << linha;
-    salvarLinhas(m_base + QStringLiteral("/NaoLoc.txt"), naoLocalizadas);
+    salvarLinhas(arquivoNaoLocalizadas(), naoLocalizadas);
+    return true;
 }

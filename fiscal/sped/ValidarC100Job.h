@@ -35,7 +35,7 @@ struct ResultadoValidacao
     QString mensagem;       // what the run has to say ("Não foi lido nenhum Arquivo XML!", ...)
     QStringList naoMovidos; // "<file> -> <folder>: <reason>"
     QStringList semNota;    // model-55 files from which no note was read
-    bool processou = false; // both folders were there: files were sorted, the key list written
+    bool processou = false; // the run's input was there: files were sorted, its list written
 };
 
 // What the window keeps between runs: the key rows only grow while it is open, so a
@@ -49,6 +49,10 @@ public:
     // Where "Executar" sorts the files and writes the referenced keys.
     QString pastaProcessados() const;
     QString arquivoReferenciados() const;
+    // Where "Comparar com XMLs" moves the listed keys' files and "Comparar Arq Fiscais"
+    // writes the keys no SPED line carries.
+    QString pastaLocalizadosDaLista() const;
+    QString arquivoNaoLocalizadas() const;
 
     // "Executar". progress receives the status texts. Throws on a note the reader rejects,
     // a SPED file that cannot be read or a folder that cannot be created; what was moved
@@ -56,9 +60,11 @@ public:
     ResultadoValidacao executar(TNotasFiscais &notas, const QString &dirFiscais, const QString &dirXmls,
                                 const QString &cnpj, Progress &progress);
     // "Comparar com XMLs": the listed keys' files move to Localizado in the results folder.
+    // processou is false when there is no key list (nothing was done).
     ResultadoValidacao compararComXmls(const QString &arquivoChaves, const QString &dirXmls, Progress &progress);
     // "Comparar Arq Fiscais": the listed keys no SPED line carries go to NaoLoc.txt.
-    void compararArqFiscais(const QString &arquivoChaves, const QString &dirFiscais, Progress &progress);
+    // Returns false when there is no key list (nothing was written).
+    bool compararArqFiscais(const QString &arquivoChaves, const QString &dirFiscais, Progress &progress);
 
     struct LinhaXml
     {

@@ -14,6 +14,7 @@
 #include "core/ui/ElidedLabel.h"
 #include "core/ui/WidgetProgress.h"
 #include "core/ui/QtTranslations.h"
+#include "fiscal/sped/UfrmValidarC100.h"
 #include "fiscal/xml/UfrmImportarXmlSaida.h"
 #include "tools/console/UfrmConsultasSQL.h"
 #include "tools/migration/UfrmMigrarDadosFBparaPG.h"
@@ -37,6 +38,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -304,6 +306,27 @@ TEST(WindowLook, QtsOwnButtonsSpeakTheDesktopsLanguage)
     }
 }
 
+// The message box a click opens, as the user sees it, closed once read.
+struct ShownBox
+{
+    bool shown = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title, text;
+};
+
+ShownBox boxShownBy(QPushButton *button)
+{
+    ShownBox b;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) return;
+        b = {true, box->icon(), box->windowTitle(), box->text()};
+        box->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return b;
+}
+
 TEST(WindowLook, AnErrorBoxShowsTheErrorIconTheWindowCaptionAndNoIndents)
 {
     ts::qtApp();
@@ -314,28 +337,30 @@ TEST(WindowLook, AnErrorBoxShowsTheErrorIconTheWindowCaptionAndNoIndents)
     w.findChild<QLineEdit *>(QStringLiteral("edtHostNorvadeck"))->setText(QStringLiteral("127.0.0.1"));
     w.findChild<QLineEdit *>(QStringLiteral("edtBancoNorvadeck"))->setText(QStringLiteral("norvadeck"));
     w.findChild<QLineEdit *>(QStringLiteral("edtPortaNorvadeck"))->setText(QStringLiteral("1"));
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString title, text;
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) return;
-        shown = true;
-        icon = box->icon();
-        title = box->windowTitle();
-        text = box->text();
-        box->close();
-    });
-    w.findChild<QPushButton *>(QStringLiteral("btnConectar1"))->click();
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(icon, QMessageBox::Critical);
-    EXPECT_EQ(title, QStringLiteral("Importar Produtos NorvadeckPDV para Norvadeck"));
+    const ShownBox box = boxShownBy(w.findChild<QPushButton *>(QStringLiteral("btnConectar1")));
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.title, QStringLiteral("Importar Produtos NorvadeckPDV para Norvadeck"));
+    const QString &text = box.text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Erro ao conectar na base do Norvadeck - "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << text.toStdString();
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         EXPECT_FALSE(line.isEmpty()) << text.toStdString();
         EXPECT_FALSE(line.startsWith(QLatin1Char(' '))) << text.toStdString();
     }
+}
+
+TEST(WindowLook, AnInformationBoxIsTitledWithTheWindowCaption)
+{
+    ts::qtApp();
+    const QTemporaryDir resultados;
+    TfrmValidarC100 w(nullptr, resultados.path());
+    settle(&w);
+    const ShownBox box = boxShownBy(w.findChild<QPushButton *>(QStringLiteral("btn1")));
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.text, QStringLiteral("Diretório dos Arquivos Fiscais não Existe!"));
+    EXPECT_EQ(box.title, QStringLiteral("Validador")) << "not the program's name";
 }
 
 TEST(WindowLook, ErrorTextsLoseTheirIndentsAndKeepTheirLines)

@@ -304,6 +304,7 @@ TEST(HostWindow, TypedPathConnectsAndRuns)
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl10"))->text(), QStringLiteral("Conectado"));
     w.findChild<QPushButton *>(QStringLiteral("btnIniciar"))->click();
     EXPECT_EQ(rec.messages, QStringList{QStringLiteral("Fim!")});
+    EXPECT_EQ(rec.titles, QStringList{QStringLiteral("Conversor Host")}) << "the window's caption, not the program's name";
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("lbl99"))->text(), QStringLiteral("PRODUTO"));
     EXPECT_EQ(ts::count(ts::pg(productDb), QStringLiteral("PRODUTOS")), 1);
 }

@@ -201,6 +201,7 @@ TEST_F(ImportarC100Test, WindowConnectsPicksTheFolderAndRuns)
     ASSERT_EQ(status->text(), "Conectado") << rec.last().toStdString();
     comecar->click();
     EXPECT_EQ(rec.messages, QStringList({"FIM"}));
+    EXPECT_EQ(rec.titles, QStringList({"frmImportarC100"}));
     EXPECT_EQ(ts::count(db, "saida_sped"), 2);
     EXPECT_EQ(lbl1->text(), "Progresso - Inserindo Registros...");
     EXPECT_EQ(w.findChild<QProgressBar *>("pb1")->value(), 1);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ const QString kLoja = QStringLiteral("24681357000140");
 class ValidarC100Test : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { usar(dir.path() + "/"); }
+    // The folders of a run under base: the notes, the SPED files and the results.
+    void usar(const QString &base)
     {
-        root = dir.path() + "/";
+        root = base;
         xml = root + "xml/";
         sped = root + "sped/";
         res = root + "res/";
@@ -71,6 +74,22 @@ protected:
         return QDir(res + "ArquivosProcessados/" + pasta).entryList(QDir::Files, QDir::Name);
     }
     QStringList noXml() { return QDir(xml).entryList(QDir::Files, QDir::Name); }
+    // A result's place as the end boxes name it.
+    static QString mostrado(const QString &caminho) { return QDir::toNativeSeparators(QDir::cleanPath(caminho)); }
+    static void clicar(QWidget &w, const char *botao)
+    {
+        auto *b = w.findChild<QPushButton *>(botao);
+        ASSERT_TRUE(b) << botao;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // Picks the SPED and XML folders as a user does: "..." and the dialog's answer.
+    void escolherPastas(TfrmValidarC100 &w, MessageRecorder &rec)
+    {
+        rec.fileAnswers << sped << xml;
+        clicar(w, "btnArqFiscais");
+        clicar(w, "Button1");
+        ASSERT_EQ(w.findChild<QLineEdit *>("edtArqXmls")->text(), QDir::toNativeSeparators(xml));
+    }
     // The end of a main run: where the sorted files and the referenced keys are.
     static QString fimCom(const QString &pasta)
     {
@@ -231,7 +250,7 @@ TEST_F(ValidarC100Test, WindowChecksTheFoldersAndComparesKeyLists)
     EXPECT_TRUE(QFile::exists(res + "Referenciados.txt"));
     EXPECT_TRUE(QDir(res + "ArquivosProcessados/Localizado/Referenciada/Secundaria").exists());
 
-    // The key lists: nothing happens without the file.
+    // The key lists: nothing happens (and nothing is said) without the file.
     const QString ka = nota(1), kb = nota(2);
     spedCom({ka});
     rec.messages.clear();
@@ -239,6 +258,7 @@ TEST_F(ValidarC100Test, WindowChecksTheFoldersAndComparesKeyLists)
     w.findChild<QPushButton *>("btn2")->click();
     w.findChild<QPushButton *>("btn3")->click();
     EXPECT_FALSE(QFile::exists(res + "NaoLoc.txt"));
+    EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join('|').toStdString();
 
     escrever(root, "chaves.txt", (ka + "\r\n" + kb + " \r\n" + chave(3) + "\r\n").toLatin1());
     rec.fileAnswers << root + "chaves.txt";
@@ -248,9 +268,66 @@ TEST_F(ValidarC100Test, WindowChecksTheFoldersAndComparesKeyLists)
     QFile naoLoc(res + "NaoLoc.txt");
     ASSERT_TRUE(naoLoc.open(QIODevice::ReadOnly));
     EXPECT_EQ(naoLoc.readAll(), (kb + " \r\n" + chave(3) + "\r\n").toLatin1()) << "a trailing blank matches nothing";
+    // Each comparison ends saying where its result went.
+    EXPECT_EQ(rec.messages, QStringList({"Finalizado.\nChaves não localizadas em: " + mostrado(res + "NaoLoc.txt")}));
 
     w.findChild<QPushButton *>("btn2")->click();
     EXPECT_EQ(QDir(res + "Localizado").entryList(QDir::Files), QStringList({ka + ".xml"}));
     EXPECT_EQ(noXml(), QStringList({kb + ".xml"}));
-    EXPECT_TRUE(rec.messages.isEmpty()) << rec.messages.join('|').toStdString();
+    EXPECT_EQ(rec.messages.size(), 2);
+    EXPECT_EQ(rec.last(), "Finalizado.\nArquivos separados em: " + mostrado(res + "Localizado"));
+    // Every box of the window (the checks, the ends) carries its caption.
+    EXPECT_EQ(rec.titles.size(), 6);
+    EXPECT_EQ(rec.titles, QStringList(rec.titles.size(), "Validador"));
+}
+
+TEST_F(ValidarC100Test, ARunAnErrorStopsDoesNotSayItFinished)
+{
+    ts::qtApp();
+    const QString base = root;
+    // Each case damages what a first, clean run had; the error names what stopped it.
+    const struct
+    {
+        const char *caso;
+        std::function<QString()> estragar;
+    } casos[] = {
+        {"a note the reader rejects",
+         [this] {
+             Nota x;
+             x.nNF = 5;
+             x.dhEmi = "2024-02-30T15:00:00-03:00"; // no such day
+             escrever(xml, x.chave() + ".xml", x.xml());
+             return x.chave();
+         }},
+        {"a SPED file that cannot be read",
+         [this] {
+             EXPECT_TRUE(QFile::link(root + "apagado.txt", sped + "periodo.txt"));
+             return QStringLiteral("periodo.txt");
+         }},
+        {"a results folder that cannot be made",
+         [this] {
+             const QString cancelada = res + "ArquivosProcessados/Cancelada";
+             EXPECT_TRUE(QDir(cancelada).removeRecursively());
+             escrever(res + "ArquivosProcessados/", "Cancelada", "não é uma pasta");
+             return QStringLiteral("Cancelada");
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        usar(base + c.caso + "/");
+        MessageRecorder rec;
+        TfrmValidarC100 w(nullptr, res);
+        auto *status = w.findChild<QLabel *>("lblStatus");
+        escolherPastas(w, rec);
+        clicar(w, "btn1");
+        ASSERT_EQ(status->text(), "Finalizado");
+
+        const QString culpado = c.estragar();
+        rec.messages.clear();
+        clicar(w, "btn1");
+        EXPECT_EQ(status->text(), "Interrompido por erro") << "neither the step it stopped at nor the earlier run's end";
+        ASSERT_EQ(rec.messages.size(), 1) << rec.messages.join('|').toStdString();
+        EXPECT_TRUE(rec.messages[0].contains(culpado)) << rec.messages[0].toStdString();
+        EXPECT_TRUE(w.findChild<QPushButton *>("btn1")->isEnabled());
+    }
 }
