@@ -80,6 +80,16 @@ QString sheetOverLimit(const QString &path, const QString &sheetName)
                                    + QStringLiteral(" passa de %1 MB de dados").arg(Sheet::Builder::kHeldLimit >> 20));
 }
 
+QString sheetDamagedOrUnreadable(const QString &path, const QString &why)
+{
+    return fileLabel(path) + QStringLiteral(" está danificado ou não pôde ser lido: ") + why;
+}
+
+QString sheetCutShort(const QString &path, qint64 size)
+{
+    return sheetDamaged(path, QStringLiteral("o arquivo acaba em %1 bytes, antes do fim do seu cabeçalho").arg(size));
+}
+
 QString sheetUnreadable(const QString &path, const QString &why)
 {
     return fileLabel(path) + QStringLiteral(" não pode ser lido: ") + why;
@@ -124,8 +134,13 @@ Sheet Sheet::read(const QString &path, const QString &sheetName)
     if (!f.open(QIODevice::ReadOnly)) throw SheetError(sheetUnreadable(path, f.errorString()));
     const QByteArray head = f.read(8);
     f.close();
-    if (head.startsWith("PK\x03\x04")) return readXlsxSheet(path, sheetName);
-    if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return readXlsSheet(path, sheetName);
+    const QByteArray xlsx("PK\x03\x04"), xls = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    if (head.startsWith(xlsx)) return readXlsxSheet(path, sheetName);
+    if (head == xls) return readXlsSheet(path, sheetName);
+    // A workbook cut within its first bytes (an empty file included) is a damaged one,
+    // not a file of another kind.
+    if (head.size() < xls.size() && (xlsx.startsWith(head) || xls.startsWith(head)))
+        throw SheetError(sheetCutShort(path, head.size()));
     throw SheetError(sheetNotWorkbook(path));
 }
 

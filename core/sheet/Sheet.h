@@ -33,8 +33,8 @@ class Sheet
 public:
     // Reads the worksheet named sheetName (letter case ignored, as Excel does) of the
     // workbook at path. The kind of workbook is told by its content, not its name.
-    // Throws SheetError for a missing file, a file that is not a workbook, or a missing
-    // sheet.
+    // Throws SheetError for a missing file, a file that is not a workbook, a damaged or
+    // unreadable workbook, or a missing sheet.
     static Sheet read(const QString &path, const QString &sheetName);
 
     QString path() const { return m_path; }

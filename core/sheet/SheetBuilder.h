@@ -60,7 +60,9 @@ void checkXlsStructure(const QString &path);
 // The helper program's name, without the platform's suffix.
 inline constexpr char kXlsHelperName[] = "workbench-xls";
 
-// Messages shared by the readers.
+// Messages shared by the readers. A file is "not a workbook" only when it is of another
+// kind altogether; a workbook that is cut, damaged or refused says so, so that the user
+// looks at the file rather than at its name.
 QString sheetNotWorkbook(const QString &path);
 QString sheetMissing(const QString &path, const QString &sheetName);
 QString sheetDamaged(const QString &path, const QString &what);
@@ -68,3 +70,8 @@ QString sheetTooLarge(const QString &path, const QString &what);
 // A sheet that holds more than Sheet::Builder::kHeldLimit.
 QString sheetOverLimit(const QString &path, const QString &sheetName);
 QString sheetUnreadable(const QString &path, const QString &why);
+// A workbook the reader cannot read, where it cannot tell damage from a form it does not
+// read (the .xls library refuses it without saying why).
+QString sheetDamagedOrUnreadable(const QString &path, const QString &why);
+// A workbook that ends before its header does (size bytes long).
+QString sheetCutShort(const QString &path, qint64 size);

@@ -209,7 +209,8 @@ void checkXlsStructure(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw SheetError(sheetUnreadable(path, f.errorString()));
     const qint64 size = f.size();
-    if (size < 512) throw SheetError(sheetNotWorkbook(path));
+    // The caller has seen the compound file's signature: a shorter file was cut short.
+    if (size < 512) throw SheetError(sheetCutShort(path, size));
     const uchar *data = f.map(0, size);
     QByteArray copy;
     if (!data) {

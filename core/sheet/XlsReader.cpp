@@ -27,11 +27,14 @@ Sheet readXlsSheetHere(const QString &path, const QString &sheetName)
 {
     checkXlsStructure(path);
     XlsHandle xls;
+    // The structure passed the checks, so a refusal here is damage inside the workbook's
+    // records, or a form the library does not read (a protected or very old workbook).
     if (freexl_open(QFile::encodeName(path).constData(), &xls.h) != FREEXL_OK || !xls.h)
-        throw SheetError(sheetNotWorkbook(path));
+        throw SheetError(sheetDamagedOrUnreadable(path, QStringLiteral("a pasta de trabalho não pôde ser aberta")));
 
     unsigned int count = 0;
-    if (freexl_get_info(xls.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) throw SheetError(sheetNotWorkbook(path));
+    if (freexl_get_info(xls.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        throw SheetError(sheetDamagedOrUnreadable(path, QStringLiteral("a lista de planilhas não pôde ser lida")));
     int index = -1;
     QString found;
     for (unsigned int i = 0; i < count && index < 0; ++i) {
@@ -49,7 +52,8 @@ Sheet readXlsSheetHere(const QString &path, const QString &sheetName)
 
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(xls.h, &rows, &cols) != FREEXL_OK) throw SheetError(sheetNotWorkbook(path));
+    if (freexl_worksheet_dimensions(xls.h, &rows, &cols) != FREEXL_OK)
+        throw SheetError(sheetDamagedOrUnreadable(path, QStringLiteral("o tamanho da planilha %1 não pôde ser lido").arg(found)));
 
     Sheet::Builder b(path, found);
     // Shared strings come back as the same pointer each time: convert each once.

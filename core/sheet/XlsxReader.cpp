@@ -121,7 +121,9 @@ public:
                 break;
             }
         }
-        if (end < 0) throw SheetError(sheetNotWorkbook(m_path));
+        // A zip starts with its first entry and ends with its directory: without the
+        // end record, the file was cut short.
+        if (end < 0) throw SheetError(sheetDamaged(m_path, QStringLiteral("o arquivo compactado acaba sem o seu índice")));
         quint64 entries = u16(end + 10), cdSize = u32(end + 12), cdOffset = u32(end + 16);
         if (entries == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
             // Zip64: a locator before the end record points at the larger end record.
@@ -190,7 +192,8 @@ public:
         : m_path(path), m_zip(path), m_fileSize(QFileInfo(path).size())
     {
         ZipDirectory(path).check();
-        if (!m_zip.open(QuaZip::mdUnzip)) throw SheetError(sheetNotWorkbook(path));
+        if (!m_zip.open(QuaZip::mdUnzip))
+            throw SheetError(sheetDamagedOrUnreadable(path, QStringLiteral("o arquivo compactado não pôde ser aberto")));
     }
 
     bool has(const QString &name) { return m_zip.setCurrentFile(name, QuaZip::csInsensitive); }
@@ -199,7 +202,9 @@ public:
     // so a large sheet is never held whole in memory.
     std::unique_ptr<PartDevice> open(const QString &name, qint64 limit)
     {
-        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive)) throw SheetError(sheetNotWorkbook(m_path));
+        // Every part asked for here is one the workbook itself names.
+        if (!m_zip.setCurrentFile(name, QuaZip::csInsensitive))
+            throw SheetError(sheetDamaged(m_path, QStringLiteral("falta a parte %1").arg(name)));
         QuaZipFileInfo64 info;
         if (!m_zip.getCurrentFileInfo(&info)) throw SheetError(damaged(name));
         // What the directory says is checked before anything is inflated: the data
@@ -248,7 +253,9 @@ public:
         case PartDevice::Damaged: throw SheetError(damaged(m_current));
         case PartDevice::None: break;
         }
-        throw SheetError(sheetNotWorkbook(m_path));
+        // The part inflated whole and intact, so its XML itself is cut or damaged (or a
+        // cell lies outside the sheet).
+        throw SheetError(sheetDamaged(m_path, QStringLiteral("o conteúdo da parte %1 está incompleto ou danificado").arg(m_current)));
     }
 
 private:

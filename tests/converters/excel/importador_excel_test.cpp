@@ -10,6 +10,8 @@
 #include "core/ui/Messages.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -280,4 +282,16 @@ TEST(ExcelWindow, ConnectsRunsAndShowsTheEndOrTheError)
     EXPECT_TRUE(rec.messages[0].contains(text) && rec.messages[0].contains(QStringLiteral("não é uma planilha"))) << rec.messages[0].toStdString();
     EXPECT_EQ(ts::count(ts::pg(productDb), QStringLiteral("PRODUTOS")), 1);
     EXPECT_TRUE(w.findChild<QPushButton *>(QStringLiteral("btn3"))->isEnabled());
+
+    // The sheet cut short, as a copy that stopped half-way leaves it: the box says the
+    // file is damaged, not that it is of another kind.
+    const QString cut = QDir(ts::tempDir()).filePath(QStringLiteral("cortada_") + productDb + QStringLiteral(".xlsx"));
+    ASSERT_TRUE(QFile::copy(good, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(good).size() / 2));
+    rec.messages.clear();
+    edtDir->setText(cut);
+    w.findChild<QPushButton *>(QStringLiteral("btn3"))->click();
+    ASSERT_EQ(rec.messages.size(), 1);
+    EXPECT_TRUE(rec.messages[0].contains(QStringLiteral("Arquivo \"") + cut + QStringLiteral("\" está danificado"))) << rec.messages[0].toStdString();
+    EXPECT_EQ(ts::count(ts::pg(productDb), QStringLiteral("PRODUTOS")), 1);
 }

@@ -2,7 +2,6 @@
 // values must be those the engine holds, in the shapes the rest of the program uses.
 #include "core/db/FbCursor.h"
 
-#include "QtApp.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -15,7 +14,6 @@ class FbCursorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ts::qtApp();
         db = ts::firebird(ts::newFirebirdFile(QStringLiteral("cursor")));
     }
     QSqlDatabase db;

@@ -4,7 +4,6 @@
 // with the driver's error within seconds, names the host and port it tried and never
 // the password.
 #include "core/db/Connection.h"
-#include "QtApp.h"
 #include "TestSupport.h"
 #include "Watchdog.h"
 
@@ -21,7 +20,6 @@ namespace {
 // so that a server may open it.
 QString fileWithAPerson()
 {
-    ts::qtApp();
     const QString path = ts::newFirebirdFile(QStringLiteral("pessoa"));
     QSqlDatabase db = ts::firebird(path);
     ts::exec(db, QStringLiteral("CREATE TABLE PESSOA (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(100), CIDADE VARCHAR(60), "

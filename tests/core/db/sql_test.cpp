@@ -1,6 +1,5 @@
 #include "core/db/Sql.h"
 #include "core/pass/ColumnSets.h"
-#include "core/ui/ConverterFrame.h"
 #include "core/text/lib.h"
 #include "TestSupport.h"
 

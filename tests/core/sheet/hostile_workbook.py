@@ -7,6 +7,9 @@
 #   huge_count        the shared strings claim 2,147,483,647 strings and hold two
 #   column_overflow   a cell reference with more letters than any column has
 #   row_overflow      a row number past the sheet's last row
+#   sheet_cut         the sheet's XML breaks off inside an element (the zip itself intact)
+#   sheet_missing     the workbook names a sheet part the zip does not hold
+#   not_a_workbook    an intact zip of another kind: a text document, no workbook part
 # The zip is written by hand so that a part's declared size can differ from its data,
 # and a large part is a deflate block repeated (each block starts afresh after a full
 # flush), so that a 400 MB part costs a few hundred kB and a second to write.
@@ -107,6 +110,12 @@ def main():
         parts.append(sheet(b'<row r="2"><c r="ABCDEFGHIJKLMNOPQRSTUVWXYZ2"><v>1</v></c></row>'))
     elif kind == "row_overflow":
         parts.append(sheet(b'<row r="2147483647"><c><v>1</v></c></row><row><c><v>2</v></c></row>'))
+    elif kind == "sheet_cut":
+        parts.append(Part("xl/worksheets/sheet1.xml", SHEET_HEAD + b'<row r="2"><c r="A2"><v>78910001'))
+    elif kind == "sheet_missing":
+        pass
+    elif kind == "not_a_workbook":
+        parts = [parts[0], Part("word/document.xml", b"<document><body><p>Lista de pre\xc3\xa7os</p></body></document>")]
     else:
         sys.exit("unknown kind " + kind)
     write_zip(path, parts)

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -209,7 +210,7 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
         {"fuzz/corpus/sheet_reader/xls_sheet_declares_every_cell_empty.xls", "é grande demais para ser lido"},
         // Found by fuzzing: the .xls library reads outside its stack on it (the helper
         // contains that). Kept here, not in the fuzz corpus, where it would stop every run.
-        {"tests/core/sheet/damaged/xls_library_reads_outside_its_stack.xls", "não é uma planilha do Excel"},
+        {"tests/core/sheet/damaged/xls_library_reads_outside_its_stack.xls", "está danificado ou não pôde ser lido"},
         {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_1.xlsx", "está danificado"},
         {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_2.xlsx", "está danificado"},
         {"fuzz/corpus/sheet_reader/xlsx_flipped_part_unreadable_3.xlsx", "está danificado"},
@@ -243,6 +244,82 @@ TEST(SheetDamaged, RefusesDamagedWorkbooksNamingTheFile)
     }
 }
 
+// Workbooks as a shop meets them damaged: cut short by a copy or a download that
+// stopped, a sheet whose XML breaks off, a sheet part gone, an .xls the library refuses.
+// Each is reported as a damaged or unreadable file, named, within seconds: the user then
+// looks at the file, not at its name. A file of another kind still says it is not a
+// workbook.
+TEST(SheetDamaged, CutOrRefusedWorkbooksAreDamagedNotOfAnotherKind)
+{
+    const QString seeds = QStringLiteral(WB_SOURCE_DIR "/fuzz/corpus/sheet_reader/");
+    auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto hostile = [](const char *kind) {
+        const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("gerada.xlsx"));
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(WB_SOURCE_DIR "/tests/core/sheet/hostile_workbook.py"), QLatin1String(kind), path});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) return QByteArray();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray xlsx = bytesOf(seeds + QStringLiteral("plan1.xlsx")), xls = bytesOf(seeds + QStringLiteral("plan1.xls"));
+    ASSERT_GT(xlsx.size(), 1000);
+    ASSERT_GT(xls.size(), 4096);
+    // The workbook's first record (BOF) with a version no Excel wrote: the compound file
+    // and the records' lengths are sound, the library refuses it.
+    QByteArray unknownVersion = xls;
+    const qsizetype bof = unknownVersion.indexOf(QByteArray("\x09\x08\x10\x00", 4));
+    ASSERT_GE(bof, 0);
+    unknownVersion[bof + 5] = '\x09';
+
+    const QString damaged = QStringLiteral("está danificado: ");
+    const QString notWorkbook = QStringLiteral("não é uma planilha do Excel (.xls ou .xlsx)");
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QString expected; // what follows the file's name
+    } cases[] = {
+        {QStringLiteral("vazia.xlsx"), QByteArray(), damaged + QStringLiteral("o arquivo acaba em 0 bytes")},
+        {QStringLiteral("cortada no início.xlsx"), xlsx.left(3), damaged + QStringLiteral("o arquivo acaba em 3 bytes")},
+        {QStringLiteral("cortada na primeira parte.xlsx"), xlsx.left(100), damaged + QStringLiteral("o arquivo compactado acaba sem o seu índice")},
+        {QStringLiteral("cortada ao meio.xlsx"), xlsx.left(xlsx.size() / 2), damaged + QStringLiteral("o arquivo compactado acaba sem o seu índice")},
+        {QStringLiteral("cortada no índice.xlsx"), xlsx.left(xlsx.size() - 30), damaged + QStringLiteral("o arquivo compactado acaba sem o seu índice")},
+        {QStringLiteral("xml cortado.xlsx"), hostile("sheet_cut"),
+         damaged + QStringLiteral("o conteúdo da parte xl/worksheets/sheet1.xml está incompleto ou danificado")},
+        {QStringLiteral("sem a planilha.xlsx"), hostile("sheet_missing"), damaged + QStringLiteral("falta a parte xl/worksheets/sheet1.xml")},
+        {QStringLiteral("cortada no início.xls"), xls.left(5), damaged + QStringLiteral("o arquivo acaba em 5 bytes")},
+        {QStringLiteral("cortada no cabeçalho.xls"), xls.left(300), damaged + QStringLiteral("o arquivo acaba em 300 bytes")},
+        {QStringLiteral("cortada ao meio.xls"), xls.left(xls.size() / 2), damaged + QStringLiteral("a estrutura do arquivo está danificada")},
+        {QStringLiteral("versão desconhecida.xls"), unknownVersion,
+         QStringLiteral("está danificado ou não pôde ser lido: a pasta de trabalho não pôde ser aberta")},
+        // Files of another kind.
+        {QStringLiteral("lista.txt"), QByteArray("GRUPO;Nome\nBebidas;Suco\n"), notWorkbook},
+        {QStringLiteral("lista.csv"), QByteArray("GRUPO,Nome,Pre\xc3\xa7o\nBebidas,Suco,\"4,50\"\n"), notWorkbook},
+        {QStringLiteral("documento.zip"), hostile("not_a_workbook"), notWorkbook},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = QDir(ts::tempDir()).filePath(QStringLiteral("Produtos da loja ") + c.name);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            Sheet::read(path, QStringLiteral("Plan1"));
+            ADD_FAILURE() << "read as a sheet";
+        } catch (const SheetError &e) {
+            EXPECT_TRUE(e.text().startsWith(QStringLiteral("Arquivo \"") + path + QStringLiteral("\" ") + c.expected)) << e.text().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
 // Hostile .xlsx workbooks (written by hostile_workbook.py): parts that inflate to
 // hundreds of MB whatever the zip says of them, a title in the sheet's last column that
 // makes every row 16,384 cells wide, counts and references out of any range.
@@ -256,8 +333,8 @@ TEST(SheetHostile, RefusesBombsAndReferencesOutOfRange)
         {"sheet_bomb_lying", "está danificado: a parte xl/worksheets/sheet1.xml"},
         {"strings_bomb", "é grande demais para ser lido: a parte xl/sharedStrings.xml passa de 100 MB"},
         {"wide_rows", "é grande demais para ser lido: a planilha \"Plan1\" passa de 256 MB de dados"},
-        {"column_overflow", "não é uma planilha do Excel"},
-        {"row_overflow", "não é uma planilha do Excel"},
+        {"column_overflow", "está danificado: o conteúdo da parte xl/worksheets/sheet1.xml"},
+        {"row_overflow", "está danificado: o conteúdo da parte xl/worksheets/sheet1.xml"},
         {"huge_count", nullptr},
     };
     for (const auto &c : cases) {
