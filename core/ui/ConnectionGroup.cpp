@@ -40,8 +40,7 @@ private:
 ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget *parent)
     : QGroupBox(options.title, parent), m_opt(options)
 {
-    m_base = Defaults::forRole(options.defaults);
-    if (!options.databaseDefault.isEmpty()) m_base.database = options.databaseDefault;
+    m_base = Defaults::forRole(options.defaults, options.databaseDefault);
     if (!options.providerName.isEmpty()) m_base.provider = options.providerName;
     m_connName = uniqueConnectionName(options.connectionName.isEmpty() ? QStringLiteral("con") + options.role
                                                                        : options.connectionName);

@@ -21,7 +21,8 @@ struct ConnectionGroupOptions
     QString role;           // component name part: edtBanco<role>, edtHost<role>, ...
     QString connectionName; // e.g. "conNorvadeck"
     Defaults::Role defaults = Defaults::Role::ProductDb;
-    QString databaseDefault; // replaces the role's default database when set
+    QString databaseDefault; // the window's own default database: replaces the built-in one,
+                             // not a database= that the settings file sets for the role
     QString providerName;    // replaces the role's provider text (e.g. "postgreSQL")
 
     enum class OnError {
