@@ -20,11 +20,13 @@ class QWidget;
 
 struct ConverterLayoutOptions
 {
-    QString sourceTitle;                    // "SysPDV", "GDOOR", ...
-    QString sourceConnection;               // "conSysPDV", "conBM", ...
-    QString sourceDatabase;                 // default file path
+    QString sourceTitle;      // "SysPDV", "GDOOR", ...
+    QString sourceConnection; // "conSysPDV", "conBM", ...
+    // The windows' own default databases: each shows only where the settings file sets
+    // no database= for the group's role (empty: the role's built-in default).
+    QString sourceDatabase;                 // default file path or database name
     bool sourceReadOnly = false;            // database edit read-only (chosen with "...")
-    QString productDatabase;                // empty: the role's default
+    QString productDatabase;                // of the product-database group
     QString statusName;                     // the run status label ("lbl99", "lbl11", ...)
     QList<QPair<QString, QString>> buttons; // objectName, caption; left to right
 

@@ -117,6 +117,11 @@ EntityPass clientePass(const QHash<QString, QSqlRecord> &enderecos)
 
 } // namespace
 
+const QList<TableColumns> &tabelasLidas()
+{
+    return kOrigem;
+}
+
 void converter(const QSqlDatabase &source, const QSqlDatabase &target, Progress &progress)
 {
     // Everything the run reads is checked before the products are deleted.

@@ -72,9 +72,20 @@ void TfrmImportadorSmartPdv::btn2Click()
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) erro = q.lastError().text();
     }
+    // SQLite takes an empty file, or any other database, for a database: the tables and
+    // columns the run reads must be there too.
+    QList<MissingColumn> faltando;
+    if (erro.isEmpty()) faltando = missingColumns(db, SmartPdv::tabelasLidas());
     db = QSqlDatabase();
     if (!erro.isEmpty())
-        recusar(QStringLiteral("O arquivo não é um banco de dados SQLite: %1\n%2").arg(QDir::toNativeSeparators(arquivo), erro));
+        return recusar(QStringLiteral("O arquivo não é um banco de dados SQLite: %1\n%2").arg(QDir::toNativeSeparators(arquivo), erro));
+    if (!faltando.isEmpty()) {
+        const MissingColumn &m = faltando.first();
+        const QString falta = m.column.isEmpty()
+                                  ? QStringLiteral("Não há a tabela %1.").arg(m.table)
+                                  : QStringLiteral("Não há a coluna %1 na tabela %2.").arg(m.column, m.table);
+        recusar(QStringLiteral("O arquivo não é um banco de dados do SmartPdv: %1\n%2").arg(QDir::toNativeSeparators(arquivo), falta));
+    }
 }
 
 void TfrmImportadorSmartPdv::btn3Click()

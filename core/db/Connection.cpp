@@ -1,10 +1,14 @@
 #include "core/db/Connection.h"
 
 #include <QAtomicInt>
-#include <cstdlib>
-#include <mutex>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <cstdlib>
+#include <ibase.h>
+#include <libpq-fe.h>
+#include <mutex>
 
 int ConnectionSettings::defaultPort(const QString &provider)
 {
@@ -73,11 +77,47 @@ void closeAllAtExit()
 // embedded engine (no host) has neither.
 QString firebirdError(const QString &text, const QString &driver, const QString &host, int port)
 {
-    if (driver != QLatin1String("QIBASE") || host.isEmpty()) return text;
-    const int p = port > 0 ? port : ConnectionSettings::defaultPort(Provider::InterBase);
-    return QStringLiteral("%1 (Host %2, porta %3)").arg(text, host).arg(p);
+    if (driver != QLatin1String("QIBASE")) return text;
+    return namingServer(text, host, port > 0 ? port : ConnectionSettings::defaultPort(Provider::InterBase));
 }
 } // namespace
+
+QString namingServer(const QString &text, const QString &host, int port)
+{
+    if (host.isEmpty()) return text;
+    const QString server = port > 0 ? QStringLiteral("Host %1, porta %2").arg(host).arg(port) : QStringLiteral("Host %1").arg(host);
+    if (text.contains(server)) return text;
+    return QStringLiteral("%1 (%2)").arg(text, server);
+}
+
+bool connectionLost(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver()) return false;
+    const QString driver = db.driverName();
+    if (driver == QLatin1String("QSQLITE")) return false;
+    const QVariant h = db.driver()->handle();
+    if (driver == QLatin1String("QPSQL")) {
+        // libpq marks the connection bad when a read or write on it fails; a statement
+        // refused by a live server (an aborted transaction) leaves it good.
+        PGconn *conn = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+        if (!conn || PQstatus(conn) != CONNECTION_OK) return true;
+        QSqlQuery probe(db);
+        probe.exec(QStringLiteral("SELECT 1"));
+        return PQstatus(conn) != CONNECTION_OK;
+    }
+    if (driver == QLatin1String("QIBASE")) {
+        // A question about the attachment itself: no transaction, nothing of the run's.
+        if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle)) return false;
+        isc_db_handle handle = *static_cast<const isc_db_handle *>(h.constData());
+        if (!handle) return true;
+        ISC_STATUS_ARRAY status;
+        const char items[] = {isc_info_ods_version, isc_info_end};
+        char answer[32];
+        return isc_database_info(status, &handle, short(sizeof items), items, short(sizeof answer), answer) != 0;
+    }
+    QSqlQuery q(db);
+    return !q.exec(QStringLiteral("SELECT 1"));
+}
 
 QSqlDatabase openConnection(const ConnectionSettings &s, const QString &connectionName)
 {

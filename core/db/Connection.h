@@ -58,6 +58,19 @@ bool isPostgres(const QSqlDatabase &db);
 bool isFirebird(const QSqlDatabase &db);
 bool isSqlite(const QSqlDatabase &db);
 
+// Whether an open connection to a server is known to be lost: the server went away under
+// it (stopped, restarted, its machine gone), so that no statement can run on it again
+// until it is opened anew. Asks the server once (a native call that starts no
+// transaction, or "SELECT 1"); a failure of the statement alone, such as a PostgreSQL
+// transaction already aborted, is not a lost connection. Never true for SQLite or a
+// closed connection. On the thread that owns the connection, with no query running on it.
+bool connectionLost(const QSqlDatabase &db);
+
+// A failure's text with the server that was being reached, as a failed connect names it:
+// "text (Host h, porta p)", or "text (Host h)" without a port. Unchanged for a blank host
+// (embedded Firebird, SQLite) and for a text that names that host and port already.
+QString namingServer(const QString &text, const QString &host, int port);
+
 // The settings of a connection, taken on the thread that owns it, to open a connection
 // like it on another thread (a connection belongs to the thread that opened it).
 struct ConnectionLike

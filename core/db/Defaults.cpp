@@ -55,13 +55,21 @@ QString Defaults::value(const QString &key, const QString &fallback)
 
 ConnectionSettings Defaults::forRole(Role role)
 {
+    return forRole(role, QString());
+}
+
+ConnectionSettings Defaults::forRole(Role role, const QString &windowDatabase)
+{
     const Builtin &b = builtin(role);
     QSettings s(settingsPath(), QSettings::IniFormat);
     s.beginGroup(QString::fromLatin1(b.key));
     ConnectionSettings c;
     c.provider = QString::fromLatin1(b.provider);
     c.server = s.value(QStringLiteral("server"), QString::fromLatin1(b.server)).toString();
-    c.database = s.value(QStringLiteral("database"), QString::fromLatin1(b.database)).toString();
+    // The file's database for the role, else the window's own, else the built-in one.
+    c.database = s.value(QStringLiteral("database")).toString();
+    if (c.database.trimmed().isEmpty())
+        c.database = windowDatabase.isEmpty() ? QString::fromLatin1(b.database) : windowDatabase;
     c.user = s.value(QStringLiteral("user"), QString::fromLatin1(b.user)).toString();
     c.password = s.value(QStringLiteral("password"), QString::fromLatin1(b.password)).toString();
     c.port = s.value(QStringLiteral("port"), b.port).toInt();

@@ -25,6 +25,11 @@ enum class Role {
 
 ConnectionSettings forRole(Role role);
 
+// The same, for a window with a default database of its own (a source file's usual path,
+// "norvadeck", ...): that name stands in for the built-in one, but a database= that the
+// settings file sets for the role (not blank) still wins. windowDatabase empty: forRole(role).
+ConnectionSettings forRole(Role role, const QString &windowDatabase);
+
 // One value of the settings file, with a fallback.
 QString value(const QString &key, const QString &fallback);
 

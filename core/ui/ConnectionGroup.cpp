@@ -40,8 +40,7 @@ private:
 ConnectionGroup::ConnectionGroup(const ConnectionGroupOptions &options, QWidget *parent)
     : QGroupBox(options.title, parent), m_opt(options)
 {
-    m_base = Defaults::forRole(options.defaults);
-    if (!options.databaseDefault.isEmpty()) m_base.database = options.databaseDefault;
+    m_base = Defaults::forRole(options.defaults, options.databaseDefault);
     if (!options.providerName.isEmpty()) m_base.provider = options.providerName;
     m_connName = uniqueConnectionName(options.connectionName.isEmpty() ? QStringLiteral("con") + options.role
                                                                        : options.connectionName);
@@ -150,12 +149,16 @@ bool ConnectionGroup::conectar()
     }
     try {
         closeConnection(m_connName);
-        openConnection(settings(), m_connName);
+        const ConnectionSettings s = settings();
+        openConnection(s, m_connName);
+        m_opened = s;
+        m_claimed = true;
         m_status->setText(QStringLiteral("Conectado"));
         emit connectedChanged(true);
         return true;
     } catch (const DbError &e) {
         // The label never claims a connection that the last attempt closed.
+        m_claimed = false;
         emit connectedChanged(false);
         switch (m_opt.onError) {
         case ConnectionGroupOptions::OnError::ShowText:
@@ -178,6 +181,29 @@ bool ConnectionGroup::conectar()
     }
 }
 
+bool ConnectionGroup::dropIfLost()
+{
+    // The PostgreSQL driver closes a connection whose server it lost; the others keep it
+    // open and are asked.
+    if (!m_claimed || (isConnected() && !connectionLost(database()))) return false;
+    m_claimed = false;
+    closeConnection(m_connName);
+    m_status->setText(m_opt.statusInitial);
+    emit connectedChanged(false);
+    return true;
+}
+
+QString ConnectionGroup::namingServer(const QString &text) const
+{
+    const QString provider = m_opened.provider;
+    if (provider.compare(Provider::SQLite, Qt::CaseInsensitive) == 0) return text;
+    int port = m_opened.port > 0 ? m_opened.port : ConnectionSettings::defaultPort(provider);
+    // A named SQL Server instance is reached by its name, not by the port.
+    if (provider.compare(Provider::SQLServer, Qt::CaseInsensitive) == 0 && m_opened.server.contains(QLatin1Char('\\')))
+        port = 0;
+    return ::namingServer(text, m_opened.server, port);
+}
+
 void ConnectionGroup::escolherArquivo()
 {
     const QString f = FileDialogs::openFile(window(), QString(), m_opt.fileFilter);
@@ -193,4 +219,13 @@ bool startGuard(std::initializer_list<std::pair<const ConnectionGroup *, QString
         }
     }
     return true;
+}
+
+QString dropLostConnections(QWidget *window, const QString &errorText)
+{
+    QString text = errorText;
+    if (!window) return text;
+    for (ConnectionGroup *group : window->findChildren<ConnectionGroup *>())
+        if (group->dropIfLost()) text = group->namingServer(text);
+    return text;
 }

@@ -21,7 +21,8 @@ struct ConnectionGroupOptions
     QString role;           // component name part: edtBanco<role>, edtHost<role>, ...
     QString connectionName; // e.g. "conNorvadeck"
     Defaults::Role defaults = Defaults::Role::ProductDb;
-    QString databaseDefault; // replaces the role's default database when set
+    QString databaseDefault; // the window's own default database: replaces the built-in one,
+                             // not a database= that the settings file sets for the role
     QString providerName;    // replaces the role's provider text (e.g. "postgreSQL")
 
     enum class OnError {
@@ -83,6 +84,15 @@ public:
     QPushButton *btnArquivo() const { return m_arquivo; }
     QCheckBox *chkWindows() const { return m_windows; }
 
+    // After a run that failed: when the connection the group claims is found lost (the
+    // server went away under it: see connectionLost, or the driver closed it), closes it,
+    // shows the group's not-connected text and returns true; else changes nothing.
+    bool dropIfLost();
+    // A failure's text naming the server this group's connection reached, as a failed
+    // "Conectar" does ("... (Host h, porta p)"); unchanged for a file (SQLite, embedded
+    // Firebird).
+    QString namingServer(const QString &text) const;
+
 public slots:
     // The "Conectar" handler. Returns true when connected.
     bool conectar();
@@ -94,6 +104,8 @@ signals:
 private:
     ConnectionGroupOptions m_opt;
     ConnectionSettings m_base;
+    ConnectionSettings m_opened; // as the last "Conectar" that connected applied them
+    bool m_claimed = false;      // the label says "Conectado"
     QString m_connName;
     QLineEdit *m_banco = nullptr, *m_host = nullptr, *m_usuario = nullptr, *m_senha = nullptr, *m_porta = nullptr;
     QLabel *m_status = nullptr;
@@ -104,3 +116,8 @@ private:
 // The start guard: true when every group's connection is open, tested in order. The
 // first closed one ends it: its message is shown when it has one, else nothing.
 bool startGuard(std::initializer_list<std::pair<const ConnectionGroup *, QString>> groups);
+
+// The run guard's look after a run that failed with errorText: every connection group of
+// window whose connection was lost under the run is dropped (dropIfLost), and the text
+// gets the server each of them reached. Returns the text to show.
+QString dropLostConnections(QWidget *window, const QString &errorText);

@@ -8,7 +8,8 @@ class ConnectionGroup;
 class QWidget;
 
 // "Norvadeck" (connection conNorvadeck, role Norvadeck), its status label lbl10 and its
-// "Conectar" button btn4, as a child of window; database empty takes the role's default.
+// "Conectar" button btn4, as a child of window. database: the window's own default
+// database, shown where the settings file names none for ProductDb (empty: the built-in one).
 ConnectionGroup *productDbGroup(QWidget *window, const QString &database = QString());
 
 // The plain "Conexão" group of the spreadsheet tools: no role, connection conNorvadeck,

@@ -1,6 +1,7 @@
 #include "core/ui/ToolWindow.h"
 
 #include "core/db/Connection.h"
+#include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 
 #include <QCloseEvent>
@@ -41,6 +42,9 @@ bool ToolWindow::runGuarded(const std::function<void()> &job, const QString &err
     } catch (...) {
         ok = false;
         error = currentExceptionText();
+        // A server lost under the run: its group no longer claims the connection, and
+        // the message names the server, as a failed "Conectar" does.
+        error = dropLostConnections(this, error);
     }
     for (const QPointer<QPushButton> &b : disabled)
         if (b) b->setEnabled(true);

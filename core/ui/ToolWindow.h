@@ -18,7 +18,9 @@ public:
 
     // Runs job with the window's buttons disabled and closing refused; re-enables them
     // in every outcome. An exception is shown in a message box as errorPrefix + its
-    // text and does not escape. Returns true when the job ended without exception.
+    // text and does not escape; a connection group of the window whose server was lost
+    // under the job shows it is no longer connected, and the text names that server
+    // (dropLostConnections). Returns true when the job ended without exception.
     bool runGuarded(const std::function<void()> &job, const QString &errorPrefix = QString());
 
 protected:

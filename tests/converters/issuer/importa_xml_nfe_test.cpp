@@ -455,9 +455,16 @@ TEST(ImportaXmlNfeWindow, AFirebirdServerItCannotUseChangesNothing)
                 EXPECT_FALSE(erro.contains(senha)) << c.what;
                 EXPECT_EQ(rec.messages.at(1), QStringLiteral("Diretório do Banco Está em Branco!")) << c.what;
             } else {
-                // The driver's error about the lost connection, and no "Fim!".
+                // The driver's error about the lost connection naming the server, as a
+                // failed "Conectar" does, and no "Fim!"; the group no longer claims the
+                // connection (in this window's words), and "Iniciar" now stops at the guard.
                 ASSERT_EQ(rec.messages.size(), 1) << c.what << ": " << rec.messages.join(QStringLiteral(" | ")).toStdString();
                 EXPECT_TRUE(rec.last().contains(QStringLiteral("connection"))) << c.what << ": " << rec.last().toStdString();
+                EXPECT_TRUE(rec.last().contains(QStringLiteral("Host 127.0.0.1, porta %1").arg(c.port))) << c.what << ": " << rec.last().toStdString();
+                EXPECT_EQ(j.label("lblConexaoOrigem"), QStringLiteral("Desconectado")) << c.what;
+                j.click("btnIniciar");
+                ASSERT_EQ(rec.messages.size(), 2) << c.what;
+                EXPECT_EQ(rec.messages.at(1), QStringLiteral("Diretório do Banco Está em Branco!")) << c.what;
             }
         }
         if (c.paradoAntes || c.paradoConectado) server.resume();
@@ -487,6 +494,8 @@ TEST(ImportaXmlNfeWindow, AFirebirdServerItCannotUseChangesNothing)
         EXPECT_TRUE(parar.fired());
         ASSERT_EQ(rec.messages.size(), 1) << rec.messages.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(rec.last().contains(QStringLiteral("connection"))) << rec.last().toStdString();
+        EXPECT_TRUE(rec.last().contains(QStringLiteral("Host 127.0.0.1, porta %1").arg(server.port()))) << rec.last().toStdString();
+        EXPECT_EQ(j.label("lblConexaoOrigem"), QStringLiteral("Desconectado"));
     }
     server.resume();
     EXPECT_EQ(arquivos(pasta), QStringList{QStringLiteral("PRODUTO0001.xml")});

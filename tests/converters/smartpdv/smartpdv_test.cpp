@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,6 +186,25 @@ TEST(SmartPdvWindow, ConnectsRunsAndReportsFailures)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(csv);
     }
+    // SQLite takes an empty file for an empty database: the tables and columns the run
+    // reads are looked for at "Conectar", and the first one missing is named.
+    const QString vazio = QDir(ts::tempDir()).filePath(QStringLiteral("vazio.db"));
+    {
+        QFile f(vazio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString semTabela, semColuna;
+    {
+        QSqlDatabase db = newSmartPdv(&semTabela);
+        ts::exec(db, QStringLiteral("DROP TABLE ADRESSOWNER"));
+        db.close();
+        db = newSmartPdv(&semColuna);
+        ts::exec(db, QStringLiteral("ALTER TABLE ESTOQUE RENAME COLUMN QUANTIDADE TO QTD"));
+        db.close();
+    }
+    const auto naoSmartPdv = [](const QString &arquivo, const QString &falta) {
+        return QStringLiteral("O arquivo não é um banco de dados do SmartPdv: %1\n%2").arg(QDir::toNativeSeparators(arquivo), falta);
+    };
     const struct
     {
         const char *caso;
@@ -194,6 +214,9 @@ TEST(SmartPdvWindow, ConnectsRunsAndReportsFailures)
         {"no file chosen", QString(), QStringLiteral("Selecione o arquivo do banco SmartPdv!")},
         {"missing file", missing, QStringLiteral("Arquivo não encontrado: ") + QDir::toNativeSeparators(missing)},
         {"text file", texto, QStringLiteral("O arquivo não é um banco de dados SQLite: ") + QDir::toNativeSeparators(texto)},
+        {"0-byte file", vazio, naoSmartPdv(vazio, QStringLiteral("Não há a tabela PRODUTO."))},
+        {"a table missing", semTabela, naoSmartPdv(semTabela, QStringLiteral("Não há a tabela ADRESSOWNER."))},
+        {"a column missing", semColuna, naoSmartPdv(semColuna, QStringLiteral("Não há a coluna QUANTIDADE na tabela ESTOQUE."))},
     };
     for (const auto &c : casos) {
         rec.messages.clear();
@@ -211,6 +234,7 @@ TEST(SmartPdvWindow, ConnectsRunsAndReportsFailures)
         EXPECT_EQ(rec.messages.size(), 1) << c.caso;
     }
     EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(QFileInfo(vazio).size(), 0) << "the empty file is left as it was";
     {
         QFile f(texto);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
