@@ -191,7 +191,30 @@ const QHash<QString, QChar> &entidadesNomeadas()
             char16_t maiuscula;
         };
         static constexpr Letra letras[] = {
-            {"Agrave", 0xC0}, {"Aacute", 0xC1}, {"Acirc", 0xC2}, {"Atilde", 0xC3}, {"Auml", 0xC4}, {"Ccedil", 0xC7}, {"Egrave", 0xC8}, {"Eacute", 0xC9}, {"Ecirc", 0xCA}, {"Euml", 0xCB}, {"Igrave", 0xCC}, {"Iacute", 0xCD}, {"Icirc", 0xCE}, {"Iuml", 0xCF}, {"Ograve", 0xD2}, {"Oacute", 0xD3}, {"Ocirc", 0xD4}, {"Otilde", 0xD5}, {"Ouml", 0xD6}, {"Ugrave", 0xD9}, {"Uacute", 0xDA}, {"Ucirc", 0xDB}, {"Uuml", 0xDC}};
+            {"Agrave", 0xC0},
+            {"Aacute", 0xC1},
+            {"Acirc", 0xC2},
+            {"Atilde", 0xC3},
+            {"Auml", 0xC4},
+            {"Ccedil", 0xC7},
+            {"Egrave", 0xC8},
+            {"Eacute", 0xC9},
+            {"Ecirc", 0xCA},
+            {"Euml", 0xCB},
+            {"Igrave", 0xCC},
+            {"Iacute", 0xCD},
+            {"Icirc", 0xCE},
+            {"Iuml", 0xCF},
+            {"Ograve", 0xD2},
+            {"Oacute", 0xD3},
+            {"Ocirc", 0xD4},
+            {"Otilde", 0xD5},
+            {"Ouml", 0xD6},
+            {"Ugrave", 0xD9},
+            {"Uacute", 0xDA},
+            {"Ucirc", 0xDB},
+            {"Uuml", 0xDC},
+        };
         for (const Letra &l : letras) {
             const QString nome = QString::fromLatin1(l.nome);
             h.insert(QLatin1Char('&') + nome + QLatin1Char(';'), QChar(l.maiuscula));
