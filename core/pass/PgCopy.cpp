@@ -1,9 +1,10 @@
 #include "core/pass/PgCopy.h"
 
+#include "core/pass/PgParam.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSqlDriver>
 #include <QTime>
 #include <cstring>
 #include <libpq-fe.h>
@@ -73,19 +74,12 @@ void appendField(QByteArray &out, const QVariant &v)
     }
 }
 
-QString errorText(PGconn *conn, const PGresult *res = nullptr)
-{
-    const char *msg = res ? PQresultErrorMessage(res) : nullptr;
-    if (!msg || !*msg) msg = PQerrorMessage(conn);
-    return QString::fromUtf8(msg).trimmed();
-}
-
 // Runs a statement without rows; false (with the error) when it fails.
 bool command(PGconn *conn, const char *sql, QString &error)
 {
     PGresult *r = PQexec(conn, sql);
     const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    if (!ok) error = errorText(conn, r);
+    if (!ok) error = pgErrorText(conn, r);
     PQclear(r);
     return ok;
 }
@@ -101,7 +95,7 @@ void drain(PGconn *conn, QString &error)
             // Still copying (a result read too early): end it as failed.
             PQputCopyEnd(conn, "abandoned");
         } else if (st != PGRES_COMMAND_OK && error.isEmpty()) {
-            error = errorText(conn, r);
+            error = pgErrorText(conn, r);
         }
         PQclear(r);
         if (PQstatus(conn) != CONNECTION_OK) break;
@@ -113,7 +107,7 @@ bool copyPart(PGconn *conn, const CopyIn::Part &part, QString &error)
     PGresult *r = PQexec(conn, part.copySql.toUtf8().constData());
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st != PGRES_COPY_IN) {
-        error = errorText(conn, r);
+        error = pgErrorText(conn, r);
         PQclear(r);
         drain(conn, error);
         return false;
@@ -123,13 +117,13 @@ bool copyPart(PGconn *conn, const CopyIn::Part &part, QString &error)
     constexpr qsizetype kPiece = 1 << 18;
     for (qsizetype pos = 0; pos < data.size(); pos += kPiece) {
         if (PQputCopyData(conn, data.constData() + pos, int(qMin(kPiece, data.size() - pos))) != 1) {
-            error = errorText(conn);
+            error = pgErrorText(conn);
             drain(conn, error);
             return false;
         }
     }
     if (PQputCopyEnd(conn, nullptr) != 1) {
-        error = errorText(conn);
+        error = pgErrorText(conn);
         drain(conn, error);
         return false;
     }
@@ -235,22 +229,20 @@ void appendCopyRow(QByteArray &out, const QVariantList &row)
 }
 
 CopyIn::CopyIn(const QSqlDatabase &target)
+    : m_conn(pgConnection(target))
 {
-    const QVariant h = target.driver()->handle();
-    if (h.isValid()) m_conn = *static_cast<PGconn *const *>(h.constData());
-    if (!m_conn) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
 }
 
 bool CopyIn::send(const std::vector<Part> &parts, QString &error)
 {
     PGconn *conn = m_conn;
     error.clear();
-    if (PQstatus(conn) != CONNECTION_OK) throw DbError(errorText(conn));
+    if (PQstatus(conn) != CONNECTION_OK) throw DbError(pgLostText(conn));
     bool ok = command(conn, "BEGIN", error);
     for (size_t i = 0; ok && i < parts.size(); ++i)
         if (!parts[i].data->isEmpty()) ok = copyPart(conn, parts[i], error);
     if (ok) ok = command(conn, "COMMIT", error);
-    if (PQstatus(conn) != CONNECTION_OK) throw DbError(error.isEmpty() ? errorText(conn) : error);
+    if (PQstatus(conn) != CONNECTION_OK) throw DbError(error.isEmpty() ? pgLostText(conn) : error);
     if (!ok && PQtransactionStatus(conn) != PQTRANS_IDLE) {
         QString ignored;
         command(conn, "ROLLBACK", ignored);

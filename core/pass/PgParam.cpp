@@ -1,10 +1,13 @@
 #include "core/pass/PgParam.h"
 
+#include "core/db/Connection.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QString>
+#include <QSqlDriver>
 #include <QTime>
+#include <libpq-fe.h>
 
 PgParam pgParam(const QVariant &v)
 {
@@ -50,4 +53,65 @@ PgParam pgParam(const QVariant &v)
     }
     out.isNull = false;
     return out;
+}
+
+PGconn *pgConnection(const QSqlDatabase &db)
+{
+    if (!isPostgres(db)) throw DbError(QStringLiteral("A conexão não é uma conexão PostgreSQL aberta"));
+    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    PGconn *conn = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+    if (!conn) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
+    if (!pgConnected(conn)) throw DbError(pgLostText(conn));
+    return conn;
+}
+
+bool pgConnected(PGconn *conn)
+{
+    return PQstatus(conn) == CONNECTION_OK && PQsocket(conn) >= 0;
+}
+
+QString pgErrorText(PGconn *conn, const PGresult *result)
+{
+    const char *msg = result ? PQresultErrorMessage(result) : nullptr;
+    if (!msg || !*msg) msg = PQerrorMessage(conn);
+    return QString::fromUtf8(msg).trimmed();
+}
+
+QString pgLostText(PGconn *conn)
+{
+    const QString e = pgErrorText(conn);
+    return e.isEmpty() ? QStringLiteral("server closed the connection unexpectedly") : e;
+}
+
+bool pgSendPrepared(PGconn *conn, const QByteArray &name, const std::vector<PgParam> &values)
+{
+    std::vector<const char *> texts(values.size(), nullptr);
+    std::vector<int> lengths(values.size(), 0), formats(values.size(), 0);
+    for (size_t k = 0; k < values.size(); ++k) {
+        const PgParam &v = values[k];
+        if (v.isNull) continue;
+        texts[k] = v.bytes.constData();
+        lengths[k] = int(v.bytes.size());
+        formats[k] = v.binary ? 1 : 0;
+    }
+    return PQsendQueryPrepared(conn, name.constData(), int(values.size()), texts.data(), lengths.data(),
+                               formats.data(), 0)
+           == 1;
+}
+
+bool pgReadToSync(PGconn *conn)
+{
+    int nulls = 0;
+    while (pgConnected(conn)) {
+        PGresult *r = PQgetResult(conn);
+        if (!r) {
+            if (++nulls >= 2) return false;
+            continue;
+        }
+        nulls = 0;
+        const ExecStatusType st = PQresultStatus(r);
+        PQclear(r);
+        if (st == PGRES_PIPELINE_SYNC) return true;
+    }
+    return false;
 }

@@ -8,7 +8,6 @@
 #include "core/pass/PgParam.h"
 
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <algorithm>
 #include <libpq-fe.h>
 #include <atomic>
@@ -20,21 +19,12 @@ namespace {
 
 std::atomic<int> g_statementCounter{0};
 
-QString pgError(PGconn *conn, PGresult *res = nullptr)
-{
-    const char *msg = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-    return QString::fromUtf8(msg).trimmed();
-}
-
 class PgWriter : public BatchWriter
 {
 public:
     PgWriter(const QSqlDatabase &db, int batchSize)
-        : m_db(db), m_batchSize(qMax(1, batchSize))
+        : m_db(db), m_conn(pgConnection(db)), m_batchSize(qMax(1, batchSize))
     {
-        const QVariant h = db.driver()->handle();
-        m_conn = *static_cast<PGconn *const *>(h.constData());
-        if (!m_conn) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
     }
 
     ~PgWriter() override
@@ -61,7 +51,7 @@ public:
         PGresult *r = PQprepare(m_conn, p.name.constData(), p.sql.numbered().toUtf8().constData(),
                                 int(p.sql.names().size()), nullptr);
         const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-        const QString err = ok ? QString() : pgError(m_conn, r);
+        const QString err = ok ? QString() : pgErrorText(m_conn, r);
         PQclear(r);
         if (!ok) throw DbError(err);
         m_statements.push_back(std::move(p));
@@ -219,40 +209,10 @@ private:
     void sendSimple(const char *sql)
     {
         if (!PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw DbError(pgError(m_conn));
+            throw DbError(pgErrorText(m_conn));
     }
 
-    // Whether the server can still answer: the connection is up and has its socket.
-    bool connected() const { return PQstatus(m_conn) == CONNECTION_OK && PQsocket(m_conn) >= 0; }
-
-    // Reads results up to the pipeline's sync point; false when it cannot come. libpq
-    // ends each query's results with one NULL and moves on to the next query on the
-    // following call; two NULLs in a row mean that nothing more will come (a broken
-    // send leaves the connection "up" with nothing to read), and a lost server never
-    // sends the sync. Either way the wait ends here instead of looping.
-    bool drainAll()
-    {
-        int nulls = 0;
-        while (connected()) {
-            PGresult *r = PQgetResult(m_conn);
-            if (!r) {
-                if (++nulls >= 2) return false;
-                continue;
-            }
-            nulls = 0;
-            const ExecStatusType st = PQresultStatus(r);
-            PQclear(r);
-            if (st == PGRES_PIPELINE_SYNC) return true;
-        }
-        return false;
-    }
-
-    // The driver's last error, or a plain one when it has none.
-    QString lostError() const
-    {
-        const QString e = pgError(m_conn);
-        return e.isEmpty() ? QStringLiteral("server closed the connection unexpectedly") : e;
-    }
+    bool connected() const { return pgConnected(m_conn); }
 
     // Leaves the connection as Qt expects it: out of pipeline mode and out of any
     // transaction of the writer's own, so that what Qt runs next commits by itself (the
@@ -262,7 +222,7 @@ private:
     {
         if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) {
             bool drained = false;
-            if (connected() && (syncPending || PQpipelineSync(m_conn))) drained = drainAll();
+            if (connected() && (syncPending || PQpipelineSync(m_conn))) drained = pgReadToSync(m_conn);
             if (!drained) {
                 // The connection can no longer be used: what was not committed is lost
                 // with it, and every later flush reports the driver's error at once.
@@ -283,8 +243,8 @@ private:
     void runBatch(const std::vector<Pending> &batch, int &failedAt, QString &error)
     {
         failedAt = -1;
-        if (m_lost || !connected()) throw DbError(lostError());
-        if (!PQenterPipelineMode(m_conn)) throw DbError(pgError(m_conn));
+        if (m_lost || !connected()) throw DbError(pgLostText(m_conn));
+        if (!PQenterPipelineMode(m_conn)) throw DbError(pgErrorText(m_conn));
         try {
             sendBatch(batch);
         } catch (...) {
@@ -297,26 +257,10 @@ private:
     void sendBatch(const std::vector<Pending> &batch)
     {
         if (!m_caller) sendSimple("BEGIN");
-        std::vector<const char *> values;
-        std::vector<int> lengths, formats;
-        for (const Pending &p : batch) {
-            const Prepared &st = m_statements[p.stmt];
-            values.assign(p.values.size(), nullptr);
-            lengths.assign(p.values.size(), 0);
-            formats.assign(p.values.size(), 0);
-            for (size_t k = 0; k < p.values.size(); ++k) {
-                const PgParam &v = p.values[k];
-                if (v.isNull) continue;
-                values[k] = v.bytes.constData();
-                lengths[k] = int(v.bytes.size());
-                formats[k] = v.binary ? 1 : 0;
-            }
-            if (!PQsendQueryPrepared(m_conn, st.name.constData(), int(values.size()), values.data(),
-                                     lengths.data(), formats.data(), 0))
-                throw DbError(pgError(m_conn));
-        }
+        for (const Pending &p : batch)
+            if (!pgSendPrepared(m_conn, m_statements[p.stmt].name, p.values)) throw DbError(pgErrorText(m_conn));
         if (!m_caller) sendSimple("COMMIT");
-        if (!PQpipelineSync(m_conn)) throw DbError(pgError(m_conn));
+        if (!PQpipelineSync(m_conn)) throw DbError(pgErrorText(m_conn));
     }
 
     void readResults(int statements, int &failedAt, QString &error)
@@ -333,9 +277,9 @@ private:
                 if (st == PGRES_FATAL_ERROR) {
                     if (q >= first && q < first + statements && failedAt < 0) {
                         failedAt = q - first;
-                        error = pgError(m_conn, r);
+                        error = pgErrorText(m_conn, r);
                     } else if (failedAt < 0) {
-                        commitError = pgError(m_conn, r);
+                        commitError = pgErrorText(m_conn, r);
                     }
                 }
                 PQclear(r);
@@ -343,7 +287,7 @@ private:
         }
         leavePipeline(true);
         if (failedAt < 0 && !commitError.isEmpty()) throw DbError(commitError);
-        if (failedAt < 0 && (m_lost || !connected())) throw DbError(lostError());
+        if (failedAt < 0 && (m_lost || !connected())) throw DbError(pgLostText(m_conn));
     }
 
     bool isPlainInsert(Prepared &p)

@@ -2,6 +2,8 @@
 
 #include "core/db/ColumnTypes.h"
 
+#include <QSqlError>
+
 QList<TypedColumn> typedColumns(const char *columns)
 {
     QList<TypedColumn> out;
@@ -91,7 +93,15 @@ ChildRows::ChildRows(const QSqlDatabase &db, const QString &sql, const QString &
 void ChildRows::advance()
 {
     m_has = m_query.next();
-    if (!m_has) return;
+    if (!m_has) {
+        // A fetch the driver could not finish (the source lost in the middle of the walk)
+        // is not the end of the rows: taken for one, it would leave the parents after it
+        // without their children in a run that looks whole.
+        const QSqlError e = m_query.lastError();
+        if (e.type() != QSqlError::NoError)
+            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+        return;
+    }
     const QVariant v = fieldValue(m_query.record(), m_column);
     m_keyNull = v.isNull();
     m_key = v.toLongLong();

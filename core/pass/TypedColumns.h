@@ -49,13 +49,17 @@ QString insertSql(const QString &table, const QList<TypedColumn> &columns);
 
 // The child rows of parents read in key order: the child query is ordered by the
 // parent key column and walked once beside the parents, so no query runs per parent.
-// Children whose parent is not among the parents read are passed over.
+// Children whose parent is not among the parents read are passed over. A child the
+// driver fails to fetch throws DbError with the driver's text, as forEachRecord does; a
+// caller that writes a parent with its children therefore reads them before it writes
+// anything of the parent, so that a walk cut short leaves no parent without them.
 class ChildRows
 {
 public:
     // sql must be ordered by parentColumn (ascending).
     ChildRows(const QSqlDatabase &db, const QString &sql, const QString &parentColumn);
     // The children of one parent; parents must be asked for in ascending key order.
+    // Throws DbError when the rows cannot be read to the parent's last child.
     QList<QSqlRecord> of(qint64 parentKey);
 
 private:

@@ -1,6 +1,5 @@
 #include "fiscal/xml/PipelineNota.h"
 
-#include <QSqlDriver>
 #include <atomic>
 #include <libpq-fe.h>
 
@@ -8,51 +7,21 @@ namespace {
 
 std::atomic<int> g_contador{0};
 
-QString erroPg(PGconn *conn, const PGresult *res = nullptr)
-{
-    if (res) {
-        const char *primaria = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-        if (primaria && *primaria) return QString::fromUtf8(primaria);
-        return QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
-    }
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-}
-
 QString comRotulo(const QString &rotulo, const QString &erro)
 {
     return rotulo.isEmpty() ? erro : rotulo + QStringLiteral(": ") + erro;
 }
 
-// Reads and drops results up to the next sync point; a broken connection ends the wait.
-void lerAteSync(PGconn *conn)
-{
-    for (;;) {
-        PGresult *r = PQgetResult(conn);
-        if (!r) {
-            if (PQstatus(conn) != CONNECTION_OK) break;
-            continue;
-        }
-        const ExecStatusType st = PQresultStatus(r);
-        PQclear(r);
-        if (st == PGRES_PIPELINE_SYNC) break;
-    }
-}
-
 } // namespace
 
 PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote)
-    : m_notasPorLote(qMax(1, notasPorLote))
+    : m_conn(pgConnection(db)), m_notasPorLote(qMax(1, notasPorLote))
 {
-    if (!db.isOpen() || !db.driver() || db.driverName() != QLatin1String("QPSQL"))
-        throw DbError(QStringLiteral("A conexão não é uma conexão PostgreSQL aberta"));
-    const QVariant h = db.driver()->handle();
-    m_conn = *static_cast<PGconn *const *>(h.constData());
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
 }
 
 PipelineNota::~PipelineNota()
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return;
+    if (!m_conn || m_perdida || PQstatus(m_conn) != CONNECTION_OK) return;
     m_enviados.clear();
     sair();
     // A run always ends by committing or giving up its notes; whatever is still open here
@@ -66,8 +35,14 @@ void PipelineNota::execDireto(const char *sql)
     PQclear(PQexec(m_conn, sql));
 }
 
+void PipelineNota::seguir() const
+{
+    if (m_perdida) throw DbError(comRotulo(m_rotulo, pgLostText(m_conn)));
+}
+
 int PipelineNota::preparar(const QString &sql)
 {
+    seguir();
     // Preparing waits for the server: what was sent is read back first.
     if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF || !m_enviados.empty()) sincronizar();
     Preparado p;
@@ -76,7 +51,7 @@ int PipelineNota::preparar(const QString &sql)
     PGresult *r = PQprepare(m_conn, p.nome.constData(), p.sql.numbered().toUtf8().constData(), int(p.sql.names().size()),
                             nullptr);
     const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    const QString erro = ok ? QString() : erroPg(m_conn, r);
+    const QString erro = ok ? QString() : pgErrorText(m_conn, r);
     PQclear(r);
     if (!ok) throw DbError(erro);
     m_preparados.push_back(std::move(p));
@@ -142,10 +117,13 @@ int PipelineNota::enviarValores(int statement, const QVariantList &valores)
 
 void PipelineNota::sair()
 {
-    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF) return;
+    if (m_perdida || PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF) return;
     // Read whatever is left up to a sync point, so that the connection is idle again.
-    if (PQstatus(m_conn) == CONNECTION_OK && PQpipelineSync(m_conn)) lerAteSync(m_conn);
-    PQexitPipelineMode(m_conn);
+    if (pgConnected(m_conn) && PQpipelineSync(m_conn) && pgReadToSync(m_conn)) {
+        PQexitPipelineMode(m_conn);
+        return;
+    }
+    m_perdida = true;
 }
 
 void PipelineNota::recuperar(bool naNota)
@@ -155,7 +133,7 @@ void PipelineNota::recuperar(bool naNota)
     m_lote = false;
     m_notaAberta = false;
     m_notaNaFila = false;
-    if (PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE) return;
+    if (m_perdida || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE) return;
     if (naNota) {
         // The failing note goes; the notes before it in the batch stay.
         execDireto("ROLLBACK TO SAVEPOINT nota");
@@ -170,38 +148,23 @@ void PipelineNota::recuperar(bool naNota)
 void PipelineNota::despachar()
 {
     if (m_fila.empty()) return;
+    seguir();
     std::vector<Pendente> fila;
     fila.swap(m_fila);
     m_notaNaFila = false;
-    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn)) throw DbError(erroPg(m_conn));
-    std::vector<const char *> valores;
-    std::vector<int> tamanhos, formatos;
+    if (PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && !PQenterPipelineMode(m_conn)) throw DbError(pgErrorText(m_conn));
     bool enviado = true;
     for (const Pendente &p : fila) {
-        int ok;
-        if (p.statement < 0) {
-            ok = PQsendQueryParams(m_conn, p.comando.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        } else {
-            valores.assign(p.valores.size(), nullptr);
-            tamanhos.assign(p.valores.size(), 0);
-            formatos.assign(p.valores.size(), 0);
-            for (size_t k = 0; k < p.valores.size(); ++k) {
-                const PgParam &v = p.valores[k];
-                if (v.isNull) continue;
-                valores[k] = v.bytes.constData();
-                tamanhos[k] = int(v.bytes.size());
-                formatos[k] = v.binary ? 1 : 0;
-            }
-            ok = PQsendQueryPrepared(m_conn, m_preparados[size_t(p.statement)].nome.constData(), int(valores.size()),
-                                     valores.data(), tamanhos.data(), formatos.data(), 0);
-        }
+        const bool ok = p.statement < 0
+                            ? PQsendQueryParams(m_conn, p.comando.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1
+                            : pgSendPrepared(m_conn, m_preparados[size_t(p.statement)].nome, p.valores);
         if (!ok) {
             enviado = false;
             break;
         }
     }
     if (!enviado || !PQpipelineSync(m_conn)) {
-        const QString erro = erroPg(m_conn);
+        const QString erro = pgErrorText(m_conn);
         m_enviados.clear();
         m_execucoes = 0;
         sair();
@@ -214,11 +177,13 @@ void PipelineNota::despachar()
     }
     Pendente sync;
     sync.statement = -2;
+    sync.rotulo = m_enviados.back().rotulo;
     m_enviados.push_back(std::move(sync));
 }
 
 QList<QVariant> PipelineNota::sincronizar()
 {
+    seguir();
     despachar();
     std::vector<Pendente> enviados;
     enviados.swap(m_enviados);
@@ -227,24 +192,23 @@ QList<QVariant> PipelineNota::sincronizar()
     if (enviados.empty()) return resultados;
 
     // One result set per query sent, and one sync result per round. A lost server never
-    // sends them: a broken connection ends the wait.
+    // sends them, and a broken send leaves nothing to read: either ends the wait, and the
+    // connection is given up.
     QString erro;
     bool falhaNaNota = false;
     for (const Pendente &p : enviados) {
-        if (PQstatus(m_conn) != CONNECTION_OK) {
-            if (erro.isEmpty()) erro = comRotulo(p.rotulo, erroPg(m_conn));
+        if (!pgConnected(m_conn) || (p.statement == -2 && !pgReadToSync(m_conn))) {
+            if (erro.isEmpty()) erro = comRotulo(p.rotulo, pgLostText(m_conn));
+            m_perdida = true;
             break;
         }
-        if (p.statement == -2) {
-            lerAteSync(m_conn);
-            continue;
-        }
+        if (p.statement == -2) continue;
         for (;;) {
             PGresult *r = PQgetResult(m_conn);
             if (!r) break;
             const ExecStatusType st = PQresultStatus(r);
             if (st == PGRES_FATAL_ERROR && erro.isEmpty()) {
-                erro = comRotulo(p.rotulo, erroPg(m_conn, r));
+                erro = comRotulo(p.rotulo, pgErrorText(m_conn, r));
                 falhaNaNota = p.naNota;
             }
             if (st == PGRES_TUPLES_OK && p.indice >= 0 && p.indice < resultados.size() && PQntuples(r) > 0
@@ -253,7 +217,7 @@ QList<QVariant> PipelineNota::sincronizar()
             PQclear(r);
         }
     }
-    PQexitPipelineMode(m_conn);
+    if (!m_perdida) PQexitPipelineMode(m_conn);
     if (!erro.isEmpty()) {
         recuperar(falhaNaNota);
         throw DbError(erro);
@@ -277,6 +241,13 @@ void PipelineNota::fecharLote()
 
 void PipelineNota::abortar()
 {
+    if (m_perdida) {
+        // Nothing more reaches the server; the failure that gave it up was reported.
+        m_fila.clear();
+        m_notaAberta = false;
+        m_notaNaFila = false;
+        return;
+    }
     if (m_notaAberta && m_notaNaFila) {
         // The note never reached the server: drop it and send what came before it.
         m_fila.resize(m_inicioNota);

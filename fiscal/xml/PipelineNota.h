@@ -12,6 +12,11 @@
 // A run that stops half-way therefore leaves whole notes only, and a later run imports
 // the missing ones.
 //
+// A connection that can no longer answer (the server lost, a send broken half-way) ends
+// every wait with the driver's error, as the pass writer does; from then on the pipeline
+// is given up: every call that would reach the server throws that error at once, and
+// abortar() only drops what is queued.
+//
 // Used from the GUI thread only, like the connection it borrows. Qt queries on that
 // connection must be finished before a round is sent.
 #include "core/db/Sql.h"
@@ -22,8 +27,6 @@
 #include <QSqlDatabase>
 #include <QVariant>
 #include <vector>
-
-typedef struct pg_conn PGconn;
 
 class PipelineNota
 {
@@ -91,6 +94,8 @@ private:
     };
 
     void comando(const char *sql, bool naNota);
+    // Throws the connection's error once it was given up.
+    void seguir() const;
     void sair();
     // After a failure: keeps the committed part and closes the transaction.
     void recuperar(bool naNota);
@@ -110,4 +115,5 @@ private:
     size_t m_inicioNota = 0;    // where the open note starts in the queue
     int m_execucoesAntesNota = 0;
     QString m_rotulo;
+    bool m_perdida = false; // a wait on the server could not end normally: the connection is given up
 };

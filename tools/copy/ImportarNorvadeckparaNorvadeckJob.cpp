@@ -2,10 +2,10 @@
 
 #include "core/db/Connection.h"
 #include "core/db/Sql.h"
+#include "core/pass/PgParam.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlRecord>
 #include <libpq-fe.h>
 
@@ -14,28 +14,12 @@
 
 namespace {
 
-PGconn *pgConnOf(const QSqlDatabase &db)
-{
-    if (!isPostgres(db) || !db.isOpen()) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
-    const QVariant h = db.driver()->handle();
-    PGconn *conn = *static_cast<PGconn *const *>(h.constData());
-    if (!conn || PQstatus(conn) != CONNECTION_OK) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
-    return conn;
-}
-
-QString errorText(PGconn *conn, const PGresult *res = nullptr)
-{
-    const char *msg = res ? PQresultErrorMessage(res) : nullptr;
-    if (!msg || !*msg) msg = PQerrorMessage(conn);
-    return QString::fromUtf8(msg).trimmed();
-}
-
 // Runs a command with libpq; throws DbError with the server's text.
 void command(PGconn *conn, const QByteArray &sql)
 {
     PGresult *r = PQexec(conn, sql.constData());
     const bool ok = r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
-    const QString err = ok ? QString() : errorText(conn, r);
+    const QString err = ok ? QString() : pgErrorText(conn, r);
     PQclear(r);
     if (!ok) throw DbError(err);
 }
@@ -73,17 +57,17 @@ QString endResults(PGconn *conn)
         const ExecStatusType status = PQresultStatus(r);
         const bool copying = status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH;
         if (err.isEmpty() && !copying && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            err = errorText(conn, r);
+            err = pgErrorText(conn, r);
         PQclear(r);
         if (PQstatus(conn) != CONNECTION_OK) {
-            if (err.isEmpty()) err = errorText(conn);
+            if (err.isEmpty()) err = pgErrorText(conn);
             break;
         }
         if (status == PGRES_COPY_OUT) {
             abandonCopyOut(conn);
         } else if (status == PGRES_COPY_IN) {
             if (PQputCopyEnd(conn, kInterrupted) != 1) {
-                if (err.isEmpty()) err = errorText(conn);
+                if (err.isEmpty()) err = pgErrorText(conn);
                 break;
             }
         } else if (status == PGRES_COPY_BOTH) {
@@ -119,7 +103,7 @@ QList<QByteArray> firstRow(PGconn *conn, const QByteArray &sql, const QList<QByt
     PGresult *r = PQexecParams(conn, sql.constData(), int(values.size()), nullptr, values.constData(), nullptr,
                                nullptr, 0);
     if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const QString err = errorText(conn, r);
+        const QString err = pgErrorText(conn, r);
         PQclear(r);
         throw DbError(err);
     }
@@ -202,7 +186,7 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
 
     PGresult *in = PQexec(dst, "COPY " + name + " (" + list + ") FROM STDIN");
     if (!in || PQresultStatus(in) != PGRES_COPY_IN) {
-        const QString err = errorText(dst, in);
+        const QString err = pgErrorText(dst, in);
         PQclear(in);
         drain(dst);
         throw DbError(err);
@@ -212,7 +196,7 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
     // destination's without the rows it received.
     PGresult *out = PQexec(src, "COPY (SELECT " + list + " FROM " + name + ") TO STDOUT");
     if (!out || PQresultStatus(out) != PGRES_COPY_OUT) {
-        const QString err = errorText(src, out);
+        const QString err = pgErrorText(src, out);
         PQclear(out);
         drain(src);
         drain(dst);
@@ -232,7 +216,7 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
             // Once libpq has seen the connection close it takes further rows without
             // complaint (and drops them): the connection's state tells.
             if (put != 1 || PQstatus(dst) != CONNECTION_OK) {
-                const QString err = errorText(dst);
+                const QString err = pgErrorText(dst);
                 drain(src);
                 drain(dst);
                 throw DbError(err);
@@ -241,7 +225,7 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
             continue;
         }
         if (buf) PQfreemem(buf);
-        QString err = n == -2 ? errorText(src) : QString();
+        QString err = n == -2 ? pgErrorText(src) : QString();
         // -1: the rows ended, or the origin ended them with an error its result carries.
         const QString rest = endResults(src);
         if (err.isEmpty()) err = rest;
@@ -252,7 +236,7 @@ qint64 ImportarTabela(PGconn *src, PGconn *dst, const QString &sTabela, const QS
         break;
     }
     if (PQputCopyEnd(dst, nullptr) != 1) {
-        const QString err = errorText(dst);
+        const QString err = pgErrorText(dst);
         drain(dst);
         throw DbError(err);
     }
@@ -333,8 +317,8 @@ TableCopyResult importarNorvadeckParaNorvadeck(const QSqlDatabase &origem, const
     const QStringList order = tableFillOrder(tables, references);
     progress.setMaximum(order.size());
 
-    PGconn *src = pgConnOf(origem);
-    PGconn *dst = pgConnOf(destino);
+    PGconn *src = pgConnection(origem);
+    PGconn *dst = pgConnection(destino);
     Transaction leitura(src, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     command(src, kTextSettings);
     Transaction escrita(dst, "BEGIN");

@@ -157,15 +157,17 @@ PdvTransferResult transferePdvParaPdv(const QSqlDatabase &origem, const QSqlData
     sales.caption = QStringLiteral("Saída");
     sales.sourceSql = QStringLiteral("SELECT %1 FROM SAIDA ORDER BY ID").arg(wallClockSelectList(origem, QStringLiteral("SAIDA")));
     sales.write = [&](const SourceRow &row, RowWriter &w) {
+        // The sale's items and payments are read before the sale is written: a source
+        // lost while they are read ends the run before the sale, never after it.
+        const qint64 sourceId = row.integer(QStringLiteral("ID"));
+        const QList<QSqlRecord> saleItems = items.of(sourceId);
+        const QList<QSqlRecord> salePayments = payments.of(sourceId);
         // The new key comes back from the insert itself, so the items can never attach
         // to a sale another client inserted meanwhile.
         engine.writer().flush();
         QSqlQuery &q = saleInsert.exec(typedParams(row, saidaCols));
         const QVariant saleId = q.next() ? q.value(0) : QVariant();
         if (saleId.isNull()) throw DbError(QStringLiteral("A venda inserida não devolveu o seu ID"));
-        const qint64 sourceId = row.integer(QStringLiteral("ID"));
-        const QList<QSqlRecord> saleItems = items.of(sourceId);
-        const QList<QSqlRecord> salePayments = payments.of(sourceId);
         copyChildren(saleItems, itemInsert, itemCols, saleId, progress.items, w);
         copyChildren(salePayments, paymentInsert, paymentCols, saleId, progress.payments, w);
         result.items += saleItems.size();

@@ -69,6 +69,9 @@ PdvImportResult importaProdutosPdv(const QSqlDatabase &norvadeck, const QSqlData
                                             "WHERE ID_USUARIO > 0 ORDER BY ID_USUARIO");
         usuarios.write = [&](const SourceRow &row, RowWriter &w) {
             const qint64 id = row.integer(QStringLiteral("ID_USUARIO"));
+            // Read before the user is queued: a source lost meanwhile leaves no user
+            // without its permissions.
+            const QList<QSqlRecord> userPermissions = permissoes.of(id);
             w.exec(QStringLiteral("INSERT INTO USUARIO\n(ID,NOME,SENHA,CANCELADO,ADMINISTRADOR)\n"
                                   "VALUES(:ID,:NOME,:SENHA,:CANCELADO,:ADMINISTRADOR)"),
                    {{QStringLiteral("ID"), id},
@@ -76,7 +79,7 @@ PdvImportResult importaProdutosPdv(const QSqlDatabase &norvadeck, const QSqlData
                     {QStringLiteral("SENHA"), row.text(QStringLiteral("SENHA"))},
                     {QStringLiteral("CANCELADO"), row.text(QStringLiteral("CANCELADO"))},
                     {QStringLiteral("ADMINISTRADOR"), row.text(QStringLiteral("ADMINISTRADOR"))}});
-            for (const QSqlRecord &rec : permissoes.of(id)) {
+            for (const QSqlRecord &rec : userPermissions) {
                 w.exec(QStringLiteral("INSERT INTO USUARIO_PERMISSOES\n(ID_USUARIO,PERMISSAO)\nVALUES(:ID_USUARIO,:PERMISSAO)"),
                        {{QStringLiteral("ID_USUARIO"), id},
                         {QStringLiteral("PERMISSAO"), SourceRow(rec).text(QStringLiteral("PERMISSAO"))}});
@@ -105,6 +108,7 @@ PdvImportResult importaProdutosPdv(const QSqlDatabase &norvadeck, const QSqlData
                                    .arg(columns, QString(columns).replace(QLatin1Char(','), QLatin1String(",:")));
         formas.write = [&](const SourceRow &row, RowWriter &w) {
             const qint64 id = row.integer(QStringLiteral("ID_FORMA_PAGAMENTO"));
+            const QList<QSqlRecord> formDetails = detalhes.of(id); // read first, as the permissions
             Params p = typedParams(row, formaPagamentoTexts);
             p.insert(QStringLiteral("ID"), id);
             p.insert(QStringLiteral("DESCONTO"), row.number(QStringLiteral("DESCONTO")));
@@ -113,7 +117,7 @@ PdvImportResult importaProdutosPdv(const QSqlDatabase &norvadeck, const QSqlData
             p.insert(QStringLiteral("TIPO"), tipo.isValid() && !tipo.isNull() ? QVariant(row.integer(QStringLiteral("TIPO")))
                                                                               : QVariant(QMetaType(QMetaType::Int)));
             w.exec(insert, p);
-            for (const QSqlRecord &rec : detalhes.of(id)) {
+            for (const QSqlRecord &rec : formDetails) {
                 const SourceRow d(rec);
                 w.exec(QStringLiteral("INSERT INTO FORMA_PAGAMENTO_DETALHE\n(ID_FORMA_PAGAMENTO,PRAZO,PERCENTUAL)\n"
                                       "VALUES(:ID_FORMA_PAGAMENTO,:PRAZO,:PERCENTUAL)"),

@@ -4,15 +4,12 @@
 // (the shared one must stay up), stopped with an immediate shutdown at many points
 // of a long pass and started again each time.
 #include "core/pass/Pass.h"
+#include "BrokenSend.h"
 #include "OwnPgCluster.h"
 #include "TestSupport.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
-
-#include <libpq-fe.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -120,23 +117,16 @@ TEST(PgWriterLostServer, ABrokenSendFollowedByANoticeEndsTheFlush)
 {
     const QString db = ts::newPgDatabase(QStringLiteral("lostsend"));
     QSqlDatabase tgt = ts::pg(db);
-    ts::execAll(tgt, {QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME TEXT)"),
-                      QStringLiteral("CREATE FUNCTION aviso_lento() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
-                                     "PERFORM pg_sleep(1.5); RAISE NOTICE 'ainda aqui'; PERFORM pg_sleep(1); "
-                                     "RETURN 1; END $$")});
-    PGconn *conn = *static_cast<PGconn *const *>(tgt.driver()->handle().constData());
-    const int sock = PQsocket(conn);
+    ts::exec(tgt, QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NOME TEXT)"));
+    ts::createSlowNoticeFunction(tgt);
     auto w = createPgWriter(tgt, 1000000);
     w->add(w->statement(QStringLiteral("SELECT aviso_lento()")), {});
     const int insert = w->statement(QStringLiteral("INSERT INTO T (ID, NOME) VALUES (:ID, :NOME)"));
     const QString wide(20000, QLatin1Char('x'));
     for (int i = 1; i <= 1500; ++i) w->add(insert, {{QStringLiteral("ID"), i}, {QStringLiteral("NOME"), wide}});
-    std::thread breaker([sock] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        ::shutdown(sock, SHUT_WR);
-    });
     QString error;
     {
+        ts::SendBreaker breaker(tgt, std::chrono::milliseconds(500));
         Watchdog dog(30, "the flush did not return after the server was lost");
         try {
             w->flush();
@@ -145,7 +135,6 @@ TEST(PgWriterLostServer, ABrokenSendFollowedByANoticeEndsTheFlush)
         }
         w.reset();
     }
-    breaker.join();
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ts::count(ts::pg(db), QStringLiteral("T")), 0);
 }

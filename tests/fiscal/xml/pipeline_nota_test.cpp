@@ -1,7 +1,9 @@
-// How the note tools' pipeline binds values, and what the tools write for the texts a
-// note leaves out.
+// How the note tools' pipeline binds values and words a server's errors, how it ends
+// when its connection breaks, and what the tools write for the texts a note leaves out.
+#include "BrokenSend.h"
 #include "NotaXmlTestUtil.h"
 #include "TestSupport.h"
+#include "Watchdog.h"
 #include "core/pass/Writer.h"
 #include "core/pass/Progress.h"
 #include "fiscal/nfe/NotasFiscais.h"
@@ -14,10 +16,12 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTime>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace notatest;
+using ts::Watchdog;
 
 namespace {
 
@@ -208,4 +212,102 @@ TEST(PipelineNota, TextsANoteLeavesOutAreWrittenEmptyByEveryTool)
             EXPECT_TRUE(!linhas[0][i].isNull() && linhas[0][i].toString().trimmed().isEmpty())
                 << f.what << " column " << i << ": " << (linhas[0][i].isNull() ? "NULL" : linhas[0][i].toString().toStdString());
     }
+}
+
+// The same server error reads the same whichever writer met it: the note pipeline (behind
+// the note's file) and the pass writer give the same text, detail lines included.
+TEST(PipelineNota, AServerErrorReadsAsThePassWriterGivesIt)
+{
+    QSqlDatabase db = ts::pg(ts::newPgDatabase(QStringLiteral("ple")));
+    ts::execAll(db, {QStringLiteral("CREATE TABLE \"Itens da Nota\" (ID INTEGER PRIMARY KEY, NOME VARCHAR(20) NOT NULL, "
+                                    "QTD NUMERIC(15,4) CONSTRAINT qtd_positiva CHECK (QTD > 0), EMISSAO DATE)"),
+                     QStringLiteral("INSERT INTO \"Itens da Nota\" VALUES (1, 'Café torrado', 1, '2024-03-10')")});
+    const QString insert = QStringLiteral("INSERT INTO \"Itens da Nota\" (ID, NOME, QTD, EMISSAO) VALUES (:ID, :NOME, :QTD, :EMISSAO)");
+    struct Caso
+    {
+        const char *what;
+        QVariantList valores; // ID, NOME, QTD, EMISSAO
+        const char *trecho;   // part of the server's text
+    };
+    const QList<Caso> casos = {
+        {"a key already there", {1, QStringLiteral("Pão de açúcar"), 2, QDate(2024, 3, 10)}, "(id)=(1)"},
+        {"a text too long", {2, QStringLiteral("Café torrado extra forte 500g"), 2, QDate(2024, 3, 10)}, "character varying(20)"},
+        {"a check refused", {3, QStringLiteral("Açúcar"), 0, QDate(2024, 3, 10)}, "qtd_positiva"},
+        {"a NULL where none may be", {4, QString(), 2, QDate(2024, 3, 10)}, "\"nome\""},
+        {"a value of another type", {5, QStringLiteral("Leite"), QStringLiteral("2,5"), QDate(2024, 3, 10)}, "2,5"},
+    };
+    for (const Caso &c : casos) {
+        QString doPasse, daNota;
+        try {
+            auto w = createPgWriter(db, 10);
+            w->addValues(w->statement(insert), c.valores);
+            w->flush();
+        } catch (const DbError &e) {
+            doPasse = e.text();
+        }
+        try {
+            PipelineNota pg(db);
+            const int st = pg.preparar(insert);
+            pg.rotulo(QStringLiteral("nota 35.xml"));
+            pg.begin();
+            pg.enviarValores(st, c.valores);
+            pg.commit();
+            pg.fecharLote();
+        } catch (const DbError &e) {
+            daNota = e.text();
+        }
+        EXPECT_TRUE(doPasse.contains(QLatin1String(c.trecho))) << c.what << ": " << doPasse.toStdString();
+        EXPECT_EQ(daNota, QStringLiteral("nota 35.xml: ") + doPasse) << c.what;
+    }
+    EXPECT_EQ(ts::scalar(db, QStringLiteral("SELECT COUNT(*) FROM \"Itens da Nota\"")).toInt(), 1);
+}
+
+// The connection breaks while a round of notes is still being sent (the server is busy
+// with its first statement and reads nothing): libpq then has a notice and no result to
+// give, and the connection still reads as up. Reading the round to its sync point ends
+// with the driver's error instead of waiting for ever; the note goes, the ones before it
+// stay, and the pipeline, given up, answers every later call with the same error at once.
+TEST(PipelineNota, ARoundWhoseSendBrokeEndsWithTheDriversError)
+{
+    const QString nome = ts::newPgDatabase(QStringLiteral("plq"));
+    QSqlDatabase db = ts::pg(nome);
+    ts::exec(db, QStringLiteral("CREATE TABLE ITENS (NOTA INTEGER, ITEM INTEGER, NOME TEXT)"));
+    ts::createSlowNoticeFunction(db);
+    QString erro, depois;
+    {
+        Watchdog dog(30, "the note pipeline did not return after its send broke");
+        PipelineNota pg(db);
+        const int lento = pg.preparar(QStringLiteral("SELECT aviso_lento()"));
+        const int insert = pg.preparar(QStringLiteral("INSERT INTO ITENS (NOTA, ITEM, NOME) VALUES (:NOTA, :ITEM, :NOME)"));
+        const QString largo(20000, QLatin1Char('x'));
+        const auto nota = [&](int n, int itens) {
+            pg.rotulo(QStringLiteral("nota%1.xml").arg(n));
+            pg.begin();
+            if (n == 2) pg.enviar(lento, {});
+            for (int i = 1; i <= itens; ++i)
+                pg.enviar(insert, {{QStringLiteral("NOTA"), n}, {QStringLiteral("ITEM"), i}, {QStringLiteral("NOME"), largo}});
+            pg.commit();
+        };
+        nota(1, 3);
+        pg.fecharLote();
+        nota(2, 1500); // queued only: the round is sent by fecharLote, while the server sleeps
+        {
+            ts::SendBreaker quebra(db, std::chrono::milliseconds(500));
+            try {
+                pg.fecharLote();
+            } catch (const DbError &e) {
+                erro = e.text();
+                pg.abortar();
+            }
+        }
+        try {
+            pg.fecharLote();
+        } catch (const DbError &e) {
+            depois = e.text();
+        }
+    }
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("nota2.xml: ")) && erro.size() > 11) << erro.toStdString();
+    EXPECT_FALSE(depois.isEmpty()) << "a pipeline given up reports its error again";
+    EXPECT_EQ(ts::rows(ts::pg(nome), QStringLiteral("SELECT NOTA, COUNT(*) FROM ITENS GROUP BY NOTA ORDER BY NOTA")),
+              (QList<QVariantList>{{1, 3}}));
 }
