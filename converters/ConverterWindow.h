@@ -34,10 +34,13 @@ struct ConverterLayoutOptions
     // Firebird file whose path is typed ("..." does nothing), or a SQL Server database
     // with Windows login (server and database only, no login edits; "..." does nothing),
     // or a database on a PostgreSQL server (no "..." at all).
-    enum class Source { FirebirdFile,
-                        FirebirdTypedPath,
-                        SqlServerWindows,
-                        PostgresDatabase };
+    enum class Source
+    {
+        FirebirdFile,
+        FirebirdTypedPath,
+        SqlServerWindows,
+        PostgresDatabase
+    };
     Source source = Source::FirebirdFile;
 };
 

@@ -58,7 +58,8 @@ const QStringList &esvaziarProdutosMenosZero();
 // stay with it. The children go before the products in either order; each statement
 // commits alone, so the order decides what is already gone when one of them fails, and
 // each converter keeps the order it has always had.
-enum class OrdemDosVinculos {
+enum class OrdemDosVinculos
+{
     FornecedoresPrimeiro, // supplier links, bar codes, stock rows
     EstoquePrimeiro,      // stock rows, bar codes, supplier links
     CodigosPrimeiro,      // bar codes, stock rows, supplier links

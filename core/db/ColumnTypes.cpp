@@ -44,7 +44,8 @@ ColumnType firebirdType(int type, int subType, const QVariant &charLength, int f
                         int scale)
 {
     // RDB$FIELDS.RDB$FIELD_TYPE codes.
-    enum : int {
+    enum : int
+    {
         Smallint = 7,
         Integer = 8,
         Float = 10,

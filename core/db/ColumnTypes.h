@@ -14,7 +14,8 @@
 
 struct ColumnType
 {
-    enum class Kind {
+    enum class Kind
+    {
         Text,      // character varying(n), text, Firebird VARCHAR(n) and text blobs
         FixedText, // character(n), Firebird CHAR(n)
         Integer,   // smallint, integer, bigint

@@ -9,7 +9,8 @@
 namespace Defaults {
 
 // Roles, as keys of the settings file ([role] server=, database=, user=, password=, port=).
-enum class Role {
+enum class Role
+{
     ProductDb,          // product database on PostgreSQL (most tools)
     ProductDbMigration, // migration target and purchase-price repair ("Quindarel")
     ProductDbTelesales, // telesales receivable repair (user postgres)

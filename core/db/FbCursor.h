@@ -21,7 +21,8 @@
 class FbCursor
 {
 public:
-    enum class Type {
+    enum class Type
+    {
         Text,    // CHAR, VARCHAR
         Integer, // SMALLINT, INTEGER, BIGINT, and fixed-point stored in them (scale() < 0)
         Real,    // FLOAT, DOUBLE PRECISION

@@ -6,10 +6,13 @@
 
 namespace {
 
-enum Kind { Text,
-            Int,
-            Num,
-            Date };
+enum Kind
+{
+    Text,
+    Int,
+    Num,
+    Date
+};
 
 struct Col
 {

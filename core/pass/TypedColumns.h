@@ -10,7 +10,8 @@
 #include <QSqlRecord>
 
 // How a column's value is read from the source row.
-enum class ColumnKind {
+enum class ColumnKind
+{
     Text,     // NULL becomes ""
     Integer,  // NULL becomes 0
     Number,   // NULL becomes 0

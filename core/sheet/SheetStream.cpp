@@ -19,15 +19,18 @@ constexpr char kMagic[] = "WBSHEET1";
 constexpr char kErrorMagic[] = "WBERROR1";
 constexpr char kEnd[] = "END.";
 
-enum Tag : quint8 { Empty,
-                    Number,
-                    NewText,
-                    SentText,
-                    True,
-                    False,
-                    Date,
-                    DateTime,
-                    Time };
+enum Tag : quint8
+{
+    Empty,
+    Number,
+    NewText,
+    SentText,
+    True,
+    False,
+    Date,
+    DateTime,
+    Time
+};
 
 QString streamDamaged(const QString &path)
 {

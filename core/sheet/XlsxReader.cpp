@@ -30,9 +30,12 @@ constexpr qint64 kSmallPartLimit = qint64(16) << 20; // workbook, relationships,
 class PartDevice : public QIODevice
 {
 public:
-    enum Fault { None,
-                 Damaged,
-                 TooLarge };
+    enum Fault
+    {
+        None,
+        Damaged,
+        TooLarge
+    };
 
     PartDevice(QuaZip *zip, qint64 declared, qint64 limit)
         : m_file(zip), m_declared(declared), m_limit(limit) { }
@@ -482,11 +485,14 @@ Sheet readXlsxSheet(const QString &path, const QString &sheetName)
             }
             if (name != u"c" || !inRow) continue;
             int col = -1, style = 0;
-            enum { Number,
-                   Shared,
-                   Text,
-                   Bool,
-                   IsoDate } type
+            enum
+            {
+                Number,
+                Shared,
+                Text,
+                Bool,
+                IsoDate
+            } type
                 = Number;
             const QXmlStreamAttributes attrs = x.attributes();
             for (const QXmlStreamAttribute &a : attrs) {

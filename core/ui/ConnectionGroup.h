@@ -25,7 +25,8 @@ struct ConnectionGroupOptions
                              // not a database= that the settings file sets for the role
     QString providerName;    // replaces the role's provider text (e.g. "postgreSQL")
 
-    enum class OnError {
+    enum class OnError
+    {
         ShowText,     // message box with the driver's text
         ShowPrefixed, // message box with errorText + the driver's text
         ShowFixed,    // message box with errorText alone
@@ -41,9 +42,12 @@ struct ConnectionGroupOptions
     QString statusName; // default "lblStatus" + role
     QString statusInitial = QStringLiteral("Não Conectado");
 
-    enum class FileButton { None,
-                            Browse,
-                            Inert };
+    enum class FileButton
+    {
+        None,
+        Browse,
+        Inert
+    };
     FileButton fileButton = FileButton::None; // the "..." beside the database edit
     QString fileFilter;
     bool databaseReadOnly = false;

@@ -6,7 +6,8 @@
 
 class ToolWindow;
 
-enum class EndMessage {
+enum class EndMessage
+{
     Fim,     // "Fim!"
     FimHora, // "Fim! " followed by the time as hh:mm:ss
     FIM,     // "FIM!"

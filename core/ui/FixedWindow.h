@@ -12,7 +12,8 @@
 class QWidget;
 
 // The title bar of a fixed-size dialog (Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint).
-enum class FixedTitleBar {
+enum class FixedTitleBar
+{
     Unchanged,       // the flags the dialog already has are kept
     Close,           // title, system menu and close button
     CloseMinimize,   // title, system menu, minimize and close buttons

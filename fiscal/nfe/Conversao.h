@@ -19,7 +19,8 @@ inline constexpr quint8 OrdinalNenhum = 255;
 // ---------------------------------------------------------------------------
 // Enumerations common to every document kind
 
-enum TnfeTipoCampo : quint8 {
+enum TnfeTipoCampo : quint8
+{
     tcStr,
     tcInt,
     tcDat,
@@ -46,19 +47,26 @@ enum TnfeTipoCampo : quint8 {
     tcDatBol
 };
 
-enum TnfeTagAssinatura : quint8 { taSempre,
-                                  taNunca,
-                                  taSomenteSeAssinada,
-                                  taSomenteParaNaoAssinada };
+enum TnfeTagAssinatura : quint8
+{
+    taSempre,
+    taNunca,
+    taSomenteSeAssinada,
+    taSomenteParaNaoAssinada
+};
 
-enum TnfeTipoImpressao : quint8 { tiSemGeracao,
-                                  tiRetrato,
-                                  tiPaisagem,
-                                  tiSimplificado,
-                                  tiNFCe,
-                                  tiMsgEletronica };
+enum TnfeTipoImpressao : quint8
+{
+    tiSemGeracao,
+    tiRetrato,
+    tiPaisagem,
+    tiSimplificado,
+    tiNFCe,
+    tiMsgEletronica
+};
 
-enum TnfeTipoEmissao : quint8 {
+enum TnfeTipoEmissao : quint8
+{
     teNormal,
     teContingencia,
     teSCAN,
@@ -70,17 +78,22 @@ enum TnfeTipoEmissao : quint8 {
     teOffLine
 };
 
-enum TnfeTipoAmbiente : quint8 { taProducao,
-                                 taHomologacao };
+enum TnfeTipoAmbiente : quint8
+{
+    taProducao,
+    taHomologacao
+};
 
-enum TnfeProcessoEmissao : quint8 {
+enum TnfeProcessoEmissao : quint8
+{
     peAplicativoContribuinte,
     peAvulsaFisco,
     peAvulsaContribuinte,
     peContribuinteAplicativoFisco
 };
 
-enum TnfeOrigemMercadoria : quint8 {
+enum TnfeOrigemMercadoria : quint8
+{
     oeNacional,
     oeEstrangeiraImportacaoDireta,
     oeEstrangeiraAdquiridaBrasil,
@@ -94,7 +107,8 @@ enum TnfeOrigemMercadoria : quint8 {
     oeVazio
 };
 
-enum TnfeCSTIcms : quint8 {
+enum TnfeCSTIcms : quint8
+{
     cst00,
     cst10,
     cst20,
@@ -130,7 +144,8 @@ enum TnfeCSTIcms : quint8 {
     cst74
 };
 
-enum TnfeCSOSNIcms : quint8 {
+enum TnfeCSOSNIcms : quint8
+{
     csosnVazio,
     csosn101,
     csosn102,
@@ -144,7 +159,8 @@ enum TnfeCSOSNIcms : quint8 {
     csosn900
 };
 
-enum TnfeCstPis : quint8 {
+enum TnfeCstPis : quint8
+{
     pis01,
     pis02,
     pis03,
@@ -180,7 +196,8 @@ enum TnfeCstPis : quint8 {
     pis99
 };
 
-enum TnfeCstCofins : quint8 {
+enum TnfeCstCofins : quint8
+{
     cof01,
     cof02,
     cof03,
@@ -216,7 +233,8 @@ enum TnfeCstCofins : quint8 {
     cof99
 };
 
-enum TnfeTpEvento : quint8 {
+enum TnfeTpEvento : quint8
+{
     teNaoMapeado,
     teCCe,
     teCancelamento,
@@ -298,7 +316,8 @@ enum TnfeTpEvento : quint8 {
     teRegistroPassagemMDFe
 };
 
-enum TnfeRegTribISSQN : quint8 {
+enum TnfeRegTribISSQN : quint8
+{
     RTISSMicroempresaMunicipal,
     RTISSEstimativa,
     RTISSSociedadeProfissionais,
@@ -308,31 +327,53 @@ enum TnfeRegTribISSQN : quint8 {
     RTISSNenhum
 };
 
-enum TnfeindIEDest : quint8 { inContribuinte,
-                              inIsento,
-                              inNaoContribuinte };
-enum TnfeindIncentivo : quint8 { iiSim,
-                                 iiNao };
-enum TpcteModal : quint8 { mdRodoviario,
-                           mdAereo,
-                           mdAquaviario,
-                           mdFerroviario,
-                           mdDutoviario,
-                           mdMultimodal };
-enum TSituacaoDFe : quint8 { snAutorizado,
-                             snDenegado,
-                             snCancelado,
-                             snEncerrado };
-enum TtpIntegra : quint8 { tiNaoInformado,
-                           tiPagIntegrado,
-                           tiPagNaoIntegrado };
-enum TIndicadorEx : quint8 { tieNenhum,
-                             tieSim,
-                             tieNao };
-enum TnfeTipoNFe : quint8 { tnEntrada,
-                            tnSaida };
+enum TnfeindIEDest : quint8
+{
+    inContribuinte,
+    inIsento,
+    inNaoContribuinte
+};
+enum TnfeindIncentivo : quint8
+{
+    iiSim,
+    iiNao
+};
+enum TpcteModal : quint8
+{
+    mdRodoviario,
+    mdAereo,
+    mdAquaviario,
+    mdFerroviario,
+    mdDutoviario,
+    mdMultimodal
+};
+enum TSituacaoDFe : quint8
+{
+    snAutorizado,
+    snDenegado,
+    snCancelado,
+    snEncerrado
+};
+enum TtpIntegra : quint8
+{
+    tiNaoInformado,
+    tiPagIntegrado,
+    tiPagNaoIntegrado
+};
+enum TIndicadorEx : quint8
+{
+    tieNenhum,
+    tieSim,
+    tieNao
+};
+enum TnfeTipoNFe : quint8
+{
+    tnEntrada,
+    tnSaida
+};
 
-enum TSchemaDFe : quint8 {
+enum TSchemaDFe : quint8
+{
     schresNFe,
     schresEvento,
     schprocNFe,
@@ -354,11 +395,15 @@ enum TSchemaDFe : quint8 {
 // ---------------------------------------------------------------------------
 // Enumerations of the NF-e and NFC-e layout
 
-enum TnfeIndicadorPagamento : quint8 { ipVista,
-                                       ipPrazo,
-                                       ipOutras,
-                                       ipNenhum };
-enum TnfeDeterminacaoBaseIcms : quint8 {
+enum TnfeIndicadorPagamento : quint8
+{
+    ipVista,
+    ipPrazo,
+    ipOutras,
+    ipNenhum
+};
+enum TnfeDeterminacaoBaseIcms : quint8
+{
     dbiMargemValorAgregado,
     dbiPauta,
     dbiPrecoTabelado,
@@ -366,7 +411,8 @@ enum TnfeDeterminacaoBaseIcms : quint8 {
     dbiNenhum
 };
 // The empty code reads as OrdinalNenhum.
-enum TnfeDeterminacaoBaseIcmsST : quint8 {
+enum TnfeDeterminacaoBaseIcmsST : quint8
+{
     dbisPrecoTabelado,
     dbisListaNegativa,
     dbisListaPositiva,
@@ -376,7 +422,8 @@ enum TnfeDeterminacaoBaseIcmsST : quint8 {
     dbisValordaOperacao
 };
 // The empty code reads as OrdinalNenhum.
-enum TnfeMotivoDesoneracaoICMS : quint8 {
+enum TnfeMotivoDesoneracaoICMS : quint8
+{
     mdiTaxi,
     mdiDeficienteFisico,
     mdiProdutorAgropecuario,
@@ -392,7 +439,8 @@ enum TnfeMotivoDesoneracaoICMS : quint8 {
     mdiOlimpiadaRio2016,
     mdiSolicitadoFisco
 };
-enum TnfeCstIpi : quint8 {
+enum TnfeCstIpi : quint8
+{
     ipi00,
     ipi49,
     ipi50,
@@ -408,7 +456,8 @@ enum TnfeCstIpi : quint8 {
     ipi54,
     ipi55
 };
-enum TnfeIndicadorProcesso : quint8 {
+enum TnfeIndicadorProcesso : quint8
+{
     ipSEFAZ,
     ipJusticaFederal,
     ipJusticaEstadual,
@@ -416,29 +465,46 @@ enum TnfeIndicadorProcesso : quint8 {
     ipCONFAZ,
     ipOutros
 };
-enum TnfeCRT : quint8 { crtSimplesNacional,
-                        crtSimplesExcessoReceita,
-                        crtRegimeNormal,
-                        crtMEI };
-enum TnfeIndicadorTotal : quint8 { itSomaTotalNFe,
-                                   itNaoSomaTotalNFe };
-enum TnfeECFModRef : quint8 { ECFModRefVazio,
-                              ECFModRef2B,
-                              ECFModRef2C,
-                              ECFModRef2D };
-enum TnfeISSQNcSitTrib : quint8 {
+enum TnfeCRT : quint8
+{
+    crtSimplesNacional,
+    crtSimplesExcessoReceita,
+    crtRegimeNormal,
+    crtMEI
+};
+enum TnfeIndicadorTotal : quint8
+{
+    itSomaTotalNFe,
+    itNaoSomaTotalNFe
+};
+enum TnfeECFModRef : quint8
+{
+    ECFModRefVazio,
+    ECFModRef2B,
+    ECFModRef2C,
+    ECFModRef2D
+};
+enum TnfeISSQNcSitTrib : quint8
+{
     ISSQNcSitTribVazio,
     ISSQNcSitTribNORMAL,
     ISSQNcSitTribRETIDA,
     ISSQNcSitTribSUBSTITUTA,
     ISSQNcSitTribISENTA
 };
-enum TnfeDestinoOperacao : quint8 { doInterna,
-                                    doInterestadual,
-                                    doExterior };
-enum TnfeConsumidorFinal : quint8 { cfNao,
-                                    cfConsumidorFinal };
-enum TnfePresencaComprador : quint8 {
+enum TnfeDestinoOperacao : quint8
+{
+    doInterna,
+    doInterestadual,
+    doExterior
+};
+enum TnfeConsumidorFinal : quint8
+{
+    cfNao,
+    cfConsumidorFinal
+};
+enum TnfePresencaComprador : quint8
+{
     pcNao,
     pcPresencial,
     pcInternet,
@@ -447,7 +513,8 @@ enum TnfePresencaComprador : quint8 {
     pcPresencialForaEstabelecimento,
     pcOutros
 };
-enum TnfeFormaPagamento : quint8 {
+enum TnfeFormaPagamento : quint8
+{
     fpDinheiro,
     fpCheque,
     fpCartaoCredito,
@@ -471,7 +538,8 @@ enum TnfeFormaPagamento : quint8 {
     fpFalhaHardware
 };
 // The empty code reads as OrdinalNenhum (no card brand).
-enum TnfeBandeiraCartao : quint8 {
+enum TnfeBandeiraCartao : quint8
+{
     bcVisa,
     bcMasterCard,
     bcAmericanExpress,
@@ -501,7 +569,8 @@ enum TnfeBandeiraCartao : quint8 {
     bcTicket,
     bcOutros
 };
-enum TnfeTipoViaTransp : quint8 {
+enum TnfeTipoViaTransp : quint8
+{
     tvMaritima,
     tvFluvial,
     tvLacustre,
@@ -516,12 +585,19 @@ enum TnfeTipoViaTransp : quint8 {
     tvEmMaos,
     tvPorReboque
 };
-enum TnfeTipoIntermedio : quint8 { tiContaPropria,
-                                   tiContaOrdem,
-                                   tiEncomenda };
-enum TnfeindISSRet : quint8 { iirSim,
-                              iirNao };
-enum TnfeindISS : quint8 {
+enum TnfeTipoIntermedio : quint8
+{
+    tiContaPropria,
+    tiContaOrdem,
+    tiEncomenda
+};
+enum TnfeindISSRet : quint8
+{
+    iirSim,
+    iirNao
+};
+enum TnfeindISS : quint8
+{
     iiExigivel,
     iiNaoIncidencia,
     iiIsencao,
@@ -530,7 +606,8 @@ enum TnfeindISS : quint8 {
     iiExigSuspDecisaoJudicial,
     iiExigSuspProcessoAdm
 };
-enum TnfeTipoAutor : quint8 {
+enum TnfeTipoAutor : quint8
+{
     taEmpresaEmitente,
     taEmpresaDestinataria,
     taEmpresa,
@@ -538,44 +615,78 @@ enum TnfeTipoAutor : quint8 {
     taRFB,
     taOutros
 };
-enum TnfeIndOperacao : quint8 { ioConsultaCSC,
-                                ioNovoCSC,
-                                ioRevogaCSC };
-enum TIndSomaPISST : quint8 { ispNenhum,
-                              ispPISSTNaoCompoe,
-                              ispPISSTCompoe };
-enum TIndSomaCOFINSST : quint8 { iscNenhum,
-                                 iscCOFINSSTNaoCompoe,
-                                 iscCOFINSSTCompoe };
-enum TnfeVersaoDF : quint8 { ve200,
-                             ve300,
-                             ve310,
-                             ve400 };
-enum TnfeFinalidadeNFe : quint8 { fnNormal,
-                                  fnComplementar,
-                                  fnAjuste,
-                                  fnDevolucao,
-                                  fnCredito,
-                                  fnDebito };
-enum TnfeModeloDF : quint8 { moNFe,
-                             moNFCe };
-enum TnfeVersaoQrCode : quint8 { veqr000,
-                                 veqr100,
-                                 veqr200,
-                                 veqr300 };
-enum TnfeTipoOperacao : quint8 { toVendaConcessionaria,
-                                 toFaturamentoDireto,
-                                 toVendaDireta,
-                                 toOutros };
-enum TnfeCondicaoVeiculo : quint8 { cvAcabado,
-                                    cvInacabado,
-                                    cvSemiAcabado };
-enum TnfeTipoArma : quint8 { taUsoPermitido,
-                             taUsoRestrito };
-enum TnfeIndEscala : quint8 { ieRelevante,
-                              ieNaoRelevante,
-                              ieNenhum };
-enum TnfeModalidadeFrete : quint8 {
+enum TnfeIndOperacao : quint8
+{
+    ioConsultaCSC,
+    ioNovoCSC,
+    ioRevogaCSC
+};
+enum TIndSomaPISST : quint8
+{
+    ispNenhum,
+    ispPISSTNaoCompoe,
+    ispPISSTCompoe
+};
+enum TIndSomaCOFINSST : quint8
+{
+    iscNenhum,
+    iscCOFINSSTNaoCompoe,
+    iscCOFINSSTCompoe
+};
+enum TnfeVersaoDF : quint8
+{
+    ve200,
+    ve300,
+    ve310,
+    ve400
+};
+enum TnfeFinalidadeNFe : quint8
+{
+    fnNormal,
+    fnComplementar,
+    fnAjuste,
+    fnDevolucao,
+    fnCredito,
+    fnDebito
+};
+enum TnfeModeloDF : quint8
+{
+    moNFe,
+    moNFCe
+};
+enum TnfeVersaoQrCode : quint8
+{
+    veqr000,
+    veqr100,
+    veqr200,
+    veqr300
+};
+enum TnfeTipoOperacao : quint8
+{
+    toVendaConcessionaria,
+    toFaturamentoDireto,
+    toVendaDireta,
+    toOutros
+};
+enum TnfeCondicaoVeiculo : quint8
+{
+    cvAcabado,
+    cvInacabado,
+    cvSemiAcabado
+};
+enum TnfeTipoArma : quint8
+{
+    taUsoPermitido,
+    taUsoRestrito
+};
+enum TnfeIndEscala : quint8
+{
+    ieRelevante,
+    ieNaoRelevante,
+    ieNenhum
+};
+enum TnfeModalidadeFrete : quint8
+{
     mfContaEmitente,
     mfContaDestinatario,
     mfContaTerceiros,
@@ -583,13 +694,20 @@ enum TnfeModalidadeFrete : quint8 {
     mfProprioDestinatario,
     mfSemFrete
 };
-enum TAutorizacao : quint8 { taNaoPermite,
-                             taPermite,
-                             taNaoInformar };
-enum TindIntermed : quint8 { iiSemOperacao,
-                             iiOperacaoSemIntermediador,
-                             iiOperacaoComIntermediador };
-enum TtpAto : quint8 {
+enum TAutorizacao : quint8
+{
+    taNaoPermite,
+    taPermite,
+    taNaoInformar
+};
+enum TindIntermed : quint8
+{
+    iiSemOperacao,
+    iiOperacaoSemIntermediador,
+    iiOperacaoComIntermediador
+};
+enum TtpAto : quint8
+{
     taNenhum,
     taTermoAcordo,
     taRegimeEspecial,
@@ -597,23 +715,36 @@ enum TtpAto : quint8 {
     taAjusteSNIEF,
     taConvenioICMS
 };
-enum TindImport : quint8 { iiNacional,
-                           iiImportado };
-enum TmotRedAdRem : quint8 { motTranspColetivo,
-                             motOutros };
-enum TtpMotivo : quint8 { tmNaoEncontrado,
-                          tmRecusa,
-                          tmInexistente,
-                          tmOutro };
-enum TtpGuia : quint8 { tpgNenhum,
-                        tpgGTA,
-                        tpgTTA,
-                        tpgDTA,
-                        tpgATV,
-                        tpgPTV,
-                        tpgGTV,
-                        tpgGuiaFlorestal };
-enum TtpNFDebito : quint8 {
+enum TindImport : quint8
+{
+    iiNacional,
+    iiImportado
+};
+enum TmotRedAdRem : quint8
+{
+    motTranspColetivo,
+    motOutros
+};
+enum TtpMotivo : quint8
+{
+    tmNaoEncontrado,
+    tmRecusa,
+    tmInexistente,
+    tmOutro
+};
+enum TtpGuia : quint8
+{
+    tpgNenhum,
+    tpgGTA,
+    tpgTTA,
+    tpgDTA,
+    tpgATV,
+    tpgPTV,
+    tpgGTV,
+    tpgGuiaFlorestal
+};
+enum TtpNFDebito : quint8
+{
     tdNenhum,
     tdTransferenciaCreditoCooperativa,
     tdAnulacao,
@@ -621,13 +752,20 @@ enum TtpNFDebito : quint8 {
     tdMultaJuros,
     tdTransferenciaCreditoSucessao
 };
-enum TtpNFCredito : quint8 { tcNenhum,
-                             tc01 };
-enum TtpEnteGov : quint8 { tcgUniao,
-                           tcgEstados,
-                           tcgDistritoFederal,
-                           tcgMunicipios };
-enum TLayOut : quint8 {
+enum TtpNFCredito : quint8
+{
+    tcNenhum,
+    tc01
+};
+enum TtpEnteGov : quint8
+{
+    tcgUniao,
+    tcgEstados,
+    tcgDistritoFederal,
+    tcgMunicipios
+};
+enum TLayOut : quint8
+{
     LayNfeRecepcao,
     LayNfeRetRecepcao,
     LayNfeCancelamento,
@@ -649,7 +787,8 @@ enum TLayOut : quint8 {
     LayURLConsultaNFe,
     LayURLConsultaNFCe
 };
-enum TSchemaNFe : quint8 {
+enum TSchemaNFe : quint8
+{
     schErro,
     schNfe,
     schcancNFe,
@@ -686,10 +825,13 @@ enum TSchemaNFe : quint8 {
     schConcFinanceira,
     schCancConcFinanceira
 };
-enum TForcarGeracaoTag : quint8 { fgtNunca,
-                                  fgtSomenteProducao,
-                                  fgtSomenteHomologacao,
-                                  fgtSempre };
+enum TForcarGeracaoTag : quint8
+{
+    fgtNunca,
+    fgtSomenteProducao,
+    fgtSomenteHomologacao,
+    fgtSempre
+};
 
 // ---------------------------------------------------------------------------
 // The engine

@@ -29,11 +29,14 @@ TDataHora QDateTimeToDataHora(const QDateTime &dt);
 class TValorCampo
 {
 public:
-    enum Tipo : quint8 { Texto,
-                         Inteiro,
-                         Inteiro64,
-                         Flutuante,
-                         DataHora };
+    enum Tipo : quint8
+    {
+        Texto,
+        Inteiro,
+        Inteiro64,
+        Flutuante,
+        DataHora
+    };
 
     TValorCampo()
         : m_tipo(Inteiro) { }

@@ -11,10 +11,13 @@
 
 namespace {
 
-enum class Tipo { Inteiro,
-                  Texto,
-                  Data,
-                  Valor };
+enum class Tipo
+{
+    Inteiro,
+    Texto,
+    Data,
+    Valor
+};
 
 struct Campo
 {

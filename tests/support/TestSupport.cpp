@@ -189,8 +189,11 @@ const Schema &schema()
     return s;
 }
 
-enum class Engine { Postgres,
-                    Firebird };
+enum class Engine
+{
+    Postgres,
+    Firebird
+};
 
 Engine engineOf(const QString &driverName)
 {

@@ -93,13 +93,16 @@ private:
     // How a column goes from the engine's buffer to COPY text. Each way writes what the
     // conversion by kind (convert) would: NULL text is empty, a NULL number 0, a NULL
     // date \N, fixed-point values their exact decimals. Anything else takes the value.
-    enum class Plan { Text,
-                      Integer,
-                      Decimal,
-                      Date,
-                      Time,
-                      DateTime,
-                      Value };
+    enum class Plan
+    {
+        Text,
+        Integer,
+        Decimal,
+        Date,
+        Time,
+        DateTime,
+        Value
+    };
 
     Plan planOf(int i, Kind kind) const;
 

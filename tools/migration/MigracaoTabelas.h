@@ -11,7 +11,8 @@
 namespace Migracao {
 
 // How a column is read from the source and bound on the target.
-enum class Kind {
+enum class Kind
+{
     Text,     // NULL -> ""
     Integer,  // NULL -> 0
     Number,   // NULL -> 0; decimals kept exactly
@@ -33,7 +34,8 @@ using CopiedColumns = QList<Column>;
 // table the migration does not copy.
 CopiedColumns columnsOf(const QString &table);
 
-enum class PassKind {
+enum class PassKind
+{
     Rows,         // one insert per source row
     Products,     // rows, plus the name rewrite in the source, failing rows reported
     Sales,        // each sale with its items and payments

@@ -18,7 +18,8 @@
 #include <QDate>
 #include <QSqlDatabase>
 
-enum class FilhoVenda {
+enum class FilhoVenda
+{
     Itens,      // "Executar SP": SAIDA_PRODUTO; the typed sales also get the series "999"
     Pagamentos, // "Executar TP": TP_FINALIZACAO
 };

@@ -412,8 +412,11 @@ TEST(ImportaXmlNfeWindow, AFirebirdServerItCannotUseChangesNothing)
     const QStringList exportacoes = arquivos(pasta);
     const QString senha = QStringLiteral("Senh@Errada-77");
 
-    enum class Quando { AoConectar,
-                        AoIniciar };
+    enum class Quando
+    {
+        AoConectar,
+        AoIniciar
+    };
     struct Case
     {
         const char *what;

@@ -9,9 +9,12 @@
 
 namespace {
 
-enum class Kind { PgPipeline,
-                  QtPostgres,
-                  QtFirebird };
+enum class Kind
+{
+    PgPipeline,
+    QtPostgres,
+    QtFirebird
+};
 
 struct Target
 {

@@ -93,9 +93,12 @@ private:
 // (the small tables after it, the sequences, the commit).
 const qint64 kAtStart = 0, kAfterLongTable = -1;
 
-enum class Lost { Origin,
-                  Destination,
-                  Both };
+enum class Lost
+{
+    Origin,
+    Destination,
+    Both
+};
 
 struct LostCase
 {
