@@ -10,6 +10,13 @@
 #include <libpq-fe.h>
 #include <mutex>
 
+QString sqlErrorText(const QSqlError &e)
+{
+    QString t = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    if (t.endsWith(QLatin1String("()"))) t = t.chopped(2).trimmed();
+    return t;
+}
+
 int ConnectionSettings::defaultPort(const QString &provider)
 {
     if (provider.compare(Provider::PostgreSQL, Qt::CaseInsensitive) == 0) return 5432;
@@ -211,7 +218,7 @@ QSqlDatabase ConnectionLike::open(const QString &name) const
     db.setConnectOptions(options);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw DbError(firebirdError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(), driver, host, port));
+        throw DbError(firebirdError(sqlErrorText(e), driver, host, port));
     }
     return db;
 }
@@ -222,7 +229,7 @@ ExtraConnection::ExtraConnection(const QSqlDatabase &like, const QString &prefix
     QSqlDatabase db = QSqlDatabase::cloneDatabase(like, m_name);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        const QString text = firebirdError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed(),
+        const QString text = firebirdError(sqlErrorText(e),
                                            db.driverName(), db.hostName(), db.port());
         db = QSqlDatabase();
         closeConnection(m_name);

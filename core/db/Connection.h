@@ -4,6 +4,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QSqlError;
+
 // A database failure carrying the driver's text; what the tools show to the user.
 class DbError : public std::runtime_error
 {
@@ -15,6 +17,11 @@ public:
 private:
     QString m_text;
 };
+
+// The text of a driver's error as the tools show it: the database's own text (else the
+// driver's), trimmed, without the empty "()" the PostgreSQL driver appends where the
+// failure has no error code (a lost connection).
+QString sqlErrorText(const QSqlError &e);
 
 namespace Provider {
 inline const QString PostgreSQL = QStringLiteral("PostgreSQL");

@@ -190,10 +190,7 @@ void bindAll(QSqlQuery &q, const SqlStatement &st, const Params &params)
 
 DbError errorOf(const QSqlQuery &q)
 {
-    const QSqlError e = q.lastError();
-    QString t = e.databaseText();
-    if (t.isEmpty()) t = e.text();
-    return DbError(t.trimmed());
+    return DbError(sqlErrorText(q.lastError()));
 }
 
 } // namespace

@@ -99,7 +99,7 @@ void ChildRows::advance()
         // without their children in a run that looks whole.
         const QSqlError e = m_query.lastError();
         if (e.type() != QSqlError::NoError)
-            throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+            throw DbError(sqlErrorText(e));
         return;
     }
     const QVariant v = fieldValue(m_query.record(), m_column);

@@ -127,6 +127,9 @@ TEST(ConnectionGroupLostServer, ARunThatLosesItsServerNamesItAndTheGroupIsNoLong
         EXPECT_TRUE(erro.endsWith(QStringLiteral(" (Host 127.0.0.1, porta %1)").arg(c.port))) << c.what << ": " << erro.toStdString();
         EXPECT_GT(erro.size(), QStringLiteral("Erro -  (Host 127.0.0.1, porta %1)").arg(c.port).size()) << "the driver's text stays";
         EXPECT_FALSE(erro.contains(j.group->edtSenha()->text())) << c.what;
+        // No empty error code in parentheses, which the PostgreSQL driver appends to a
+        // failure that has none.
+        EXPECT_FALSE(erro.contains(QStringLiteral("()"))) << c.what << ": " << erro.toStdString();
         EXPECT_EQ(j.group->status()->text(), QStringLiteral("Não Conectado")) << c.what;
         EXPECT_FALSE(j.group->isConnected()) << c.what;
         EXPECT_EQ(j.changes, (QList<bool>{true, false})) << c.what;
