@@ -6,9 +6,23 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdlib>
+#include <exception>
 #include <ibase.h>
 #include <libpq-fe.h>
 #include <mutex>
+
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const DbError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
 
 int ConnectionSettings::defaultPort(const QString &provider)
 {

@@ -16,6 +16,10 @@ private:
     QString m_text;
 };
 
+// The text of the exception in flight (DbError, std::exception, anything else); called
+// inside a catch block.
+QString currentExceptionText();
+
 namespace Provider {
 inline const QString PostgreSQL = QStringLiteral("PostgreSQL");
 inline const QString InterBase = QStringLiteral("InterBase"); // Firebird
