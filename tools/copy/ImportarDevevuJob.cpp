@@ -5,7 +5,7 @@
 #include "core/pass/Inserts.h"
 #include "core/pass/KeyLookups.h"
 #include "core/pass/TypedColumns.h"
-#include "tools/copy/CopyCommon.h"
+#include "tools/copy/CopyDatabase.h"
 
 #include <QHash>
 #include <QSqlError>
