@@ -40,13 +40,6 @@ Params copyParams(const QSqlRecord &rec, const QList<TypedColumn> &columns)
     return p;
 }
 
-QStringList namesOf(const QList<TypedColumn> &columns)
-{
-    QStringList out;
-    for (const TypedColumn &c : columns) out << c.name;
-    return out;
-}
-
 QList<QSqlRecord> readRows(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);

@@ -21,7 +21,6 @@ void requireCopyLayout(const QSqlDatabase &origem, const QList<TableColumns> &or
 QVariant copyValue(const QSqlRecord &rec, const TypedColumn &column);
 // One parameter per column, named after it.
 Params copyParams(const QSqlRecord &rec, const QList<TypedColumn> &columns);
-QStringList namesOf(const QList<TypedColumn> &columns);
 
 // Every row of a query, numbers read as their exact decimal text.
 QList<QSqlRecord> readRows(const QSqlDatabase &db, const QString &sql);
