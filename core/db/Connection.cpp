@@ -203,10 +203,6 @@ bool isFirebird(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QIBASE");
 }
-bool isSqlite(const QSqlDatabase &db)
-{
-    return db.driverName() == QLatin1String("QSQLITE");
-}
 
 ConnectionLike::ConnectionLike(const QSqlDatabase &db)
     : driver(db.driverName()), database(db.databaseName()), host(db.hostName()), user(db.userName()),

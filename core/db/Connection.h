@@ -60,7 +60,6 @@ QString uniqueConnectionName(const QString &prefix);
 // The driver kind of an open connection.
 bool isPostgres(const QSqlDatabase &db);
 bool isFirebird(const QSqlDatabase &db);
-bool isSqlite(const QSqlDatabase &db);
 
 // Whether an open connection to a server is known to be lost: the server went away under
 // it (stopped, restarted, its machine gone), so that no statement can run on it again

@@ -53,8 +53,3 @@ void ToolWindow::reject()
     if (m_running) return;
     QDialog::reject();
 }
-
-QPushButton *findButton(QWidget *window, const QString &objectName)
-{
-    return window->findChild<QPushButton *>(objectName);
-}
