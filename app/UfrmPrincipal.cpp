@@ -1,8 +1,8 @@
 #include "app/UfrmPrincipal.h"
 
+#include "core/db/Connection.h"
 #include "core/ui/FontScale.h"
 #include "core/ui/Messages.h"
-#include "core/ui/ToolWindow.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -68,9 +68,6 @@ ConverterLayout layoutConverter(QWidget *window, const QList<QWidget *> &groups,
 class ConverterWindow : public ToolWindow
 {
     Q_OBJECT
-public:
-    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
-
 public slots:
     // "..." beside the source database; does nothing where the path or name is typed.
     void btn1Click();

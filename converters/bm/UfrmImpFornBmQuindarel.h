@@ -12,9 +12,6 @@ class TfrmImpFornBmQuindarel : public ToolWindow
 public:
     explicit TfrmImpFornBmQuindarel(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpBm() const { return m_bm; }
-    ConnectionGroup *grpQuindarel() const { return m_quindarel; }
-
 public slots:
     void btn1Click();
     void btn2Click();

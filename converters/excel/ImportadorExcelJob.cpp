@@ -3,12 +3,11 @@
 #include "converters/ConverterKit.h"
 #include "converters/SharedSteps.h"
 #include "core/db/ColumnTypes.h"
+#include "core/db/Sql.h"
 #include "core/pass/ColumnSets.h"
 #include "core/pass/Pass.h"
 #include "core/sheet/Sheet.h"
 #include "core/text/lib.h"
-
-#include <QSqlError>
 
 namespace ImportadorExcel {
 
@@ -227,16 +226,10 @@ void importar(const QString &path, const QSqlDatabase &target, Progress &progres
     // statements are released on a connection that is usable again.
     PassEngine engine(target, target, progress);
     progress.setMaximum(linhas.size());
-    QSqlDatabase alvo = target;
-    if (!alvo.transaction()) throw DbError(alvo.lastError().text());
-    try {
+    inTransaction(target, [&] {
         engine.writer().setCallerTransaction(true);
         substituir(engine, linhas, progress);
-        if (!alvo.commit()) throw DbError(alvo.lastError().text());
-    } catch (...) {
-        alvo.rollback();
-        throw;
-    }
+    });
 }
 
 } // namespace ImportadorExcel

@@ -4,7 +4,6 @@
 #include "converters/ConverterKit.h"
 #include "converters/SharedSteps.h"
 #include "core/pass/ColumnSets.h"
-#include "core/ui/ConverterFrame.h"
 #include "core/pass/Pass.h"
 
 #include <QSqlQuery>

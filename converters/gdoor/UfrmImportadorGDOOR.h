@@ -9,8 +9,6 @@ class TfrmImportadorGDOOR : public ConverterWindow
 public:
     explicit TfrmImportadorGDOOR(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpGDOOR() const { return m_origem; }
-
 public slots:
     void btn3Click();
 };

@@ -9,8 +9,6 @@ class TfrmConversorHost : public ConverterWindow
 public:
     explicit TfrmConversorHost(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpHost() const { return m_origem; }
-
 public slots:
     void btnIniciarClick();
 };

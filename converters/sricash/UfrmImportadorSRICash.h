@@ -13,10 +13,6 @@ class TfrmImportadorSRICash : public ToolWindow
 public:
     explicit TfrmImportadorSRICash(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpSRICash1() const { return m_sri1; }
-    ConnectionGroup *grpSRICash2() const { return m_sri2; }
-    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
-
 public slots:
     void btn1Click();
     void Button1Click();

@@ -10,8 +10,6 @@ class TfrmImportadorSysPDV : public ConverterWindow
 public:
     explicit TfrmImportadorSysPDV(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpSysPDV() const { return m_origem; }
-
 public slots:
     void btnIniciarClick();
     void btn3Click();

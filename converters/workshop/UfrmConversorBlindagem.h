@@ -9,8 +9,6 @@ class TfrmConversorBlindagem : public ConverterWindow
 public:
     explicit TfrmConversorBlindagem(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpGDB() const { return m_origem; }
-
 public slots:
     void btn3Click();
 };

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdlib>
+#include <exception>
 #include <ibase.h>
 #include <libpq-fe.h>
 #include <mutex>
@@ -15,6 +16,19 @@ QString sqlErrorText(const QSqlError &e)
     QString t = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
     if (t.endsWith(QLatin1String("()"))) t = t.chopped(2).trimmed();
     return t;
+}
+
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const DbError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
 }
 
 int ConnectionSettings::defaultPort(const QString &provider)
@@ -102,11 +116,10 @@ bool connectionLost(const QSqlDatabase &db)
     if (!db.isValid() || !db.isOpen() || !db.driver()) return false;
     const QString driver = db.driverName();
     if (driver == QLatin1String("QSQLITE")) return false;
-    const QVariant h = db.driver()->handle();
     if (driver == QLatin1String("QPSQL")) {
         // libpq marks the connection bad when a read or write on it fails; a statement
         // refused by a live server (an aborted transaction) leaves it good.
-        PGconn *conn = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+        PGconn *conn = pgHandle(db);
         if (!conn || PQstatus(conn) != CONNECTION_OK) return true;
         QSqlQuery probe(db);
         probe.exec(QStringLiteral("SELECT 1"));
@@ -114,6 +127,7 @@ bool connectionLost(const QSqlDatabase &db)
     }
     if (driver == QLatin1String("QIBASE")) {
         // A question about the attachment itself: no transaction, nothing of the run's.
+        const QVariant h = db.driver()->handle();
         if (!h.isValid() || h.metaType().sizeOf() != sizeof(isc_db_handle)) return false;
         isc_db_handle handle = *static_cast<const isc_db_handle *>(h.constData());
         if (!handle) return true;
@@ -196,9 +210,12 @@ bool isFirebird(const QSqlDatabase &db)
 {
     return db.driverName() == QLatin1String("QIBASE");
 }
-bool isSqlite(const QSqlDatabase &db)
+
+PGconn *pgHandle(const QSqlDatabase &db)
 {
-    return db.driverName() == QLatin1String("QSQLITE");
+    if (!isPostgres(db) || !db.isOpen() || !db.driver()) return nullptr;
+    const QVariant h = db.driver()->handle();
+    return h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
 }
 
 ConnectionLike::ConnectionLike(const QSqlDatabase &db)

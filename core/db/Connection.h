@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 class QSqlError;
+typedef struct pg_conn PGconn;
 
 // A database failure carrying the driver's text; what the tools show to the user.
 class DbError : public std::runtime_error
@@ -22,6 +23,10 @@ private:
 // driver's), trimmed, without the empty "()" the PostgreSQL driver appends where the
 // failure has no error code (a lost connection).
 QString sqlErrorText(const QSqlError &e);
+
+// The text of the exception in flight (DbError, std::exception, anything else); called
+// inside a catch block.
+QString currentExceptionText();
 
 namespace Provider {
 inline const QString PostgreSQL = QStringLiteral("PostgreSQL");
@@ -63,7 +68,11 @@ QString uniqueConnectionName(const QString &prefix);
 // The driver kind of an open connection.
 bool isPostgres(const QSqlDatabase &db);
 bool isFirebird(const QSqlDatabase &db);
-bool isSqlite(const QSqlDatabase &db);
+
+// The libpq handle under an open QPSQL connection; nullptr for a closed connection or one
+// of another driver. Whether the server still answers on it is another question (see
+// connectionLost, and pgConnection in core/pass/PgParam.h).
+PGconn *pgHandle(const QSqlDatabase &db);
 
 // Whether an open connection to a server is known to be lost: the server went away under
 // it (stopped, restarted, its machine gone), so that no statement can run on it again

@@ -195,6 +195,19 @@ DbError errorOf(const QSqlQuery &q)
 
 } // namespace
 
+void inTransaction(const QSqlDatabase &db, const std::function<void()> &f)
+{
+    QSqlDatabase con = db; // transaction() and commit() need a non-const handle
+    if (!con.transaction()) throw DbError(con.lastError().text());
+    try {
+        f();
+        if (!con.commit()) throw DbError(con.lastError().text());
+    } catch (...) {
+        con.rollback();
+        throw;
+    }
+}
+
 QSqlQuery execSql(const QSqlDatabase &db, const QString &sql, const Params &params)
 {
     const SqlStatement st(sql);

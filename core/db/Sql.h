@@ -56,6 +56,11 @@ QSqlQuery execSql(const QSqlDatabase &db, const QString &sql, const Params &para
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalarSql(const QSqlDatabase &db, const QString &sql, const Params &params = {});
 
+// Runs f in one transaction of db: committed when f returns, rolled back when f throws,
+// and the exception goes on. A begin or commit the driver refuses throws DbError with
+// the driver's text (after a refused commit, what f did is rolled back).
+void inTransaction(const QSqlDatabase &db, const std::function<void()> &f);
+
 // A prepared statement reused for many rows.
 class PreparedSql
 {

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSqlDriver>
 #include <QTime>
 #include <libpq-fe.h>
 
@@ -58,8 +57,7 @@ PgParam pgParam(const QVariant &v)
 PGconn *pgConnection(const QSqlDatabase &db)
 {
     if (!isPostgres(db)) throw DbError(QStringLiteral("A conexão não é uma conexão PostgreSQL aberta"));
-    const QVariant h = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    PGconn *conn = h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+    PGconn *conn = pgHandle(db);
     if (!conn) throw DbError(QStringLiteral("Conexão PostgreSQL fechada"));
     if (!pgConnected(conn)) throw DbError(pgLostText(conn));
     return conn;

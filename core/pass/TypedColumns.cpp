@@ -66,6 +66,13 @@ QVariant typedValue(const SourceRow &row, const TypedColumn &c)
     return v.isValid() ? v : QVariant();
 }
 
+QStringList namesOf(const QList<TypedColumn> &columns)
+{
+    QStringList out;
+    for (const TypedColumn &c : columns) out << c.name;
+    return out;
+}
+
 Params typedParams(const SourceRow &row, const QList<TypedColumn> &columns)
 {
     Params p;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 // How a column's value is read from the source row.
 enum class ColumnKind
@@ -30,6 +31,8 @@ struct TypedColumn
 // Columns from a compact list: "NUMERO:i TOTAL:n CANCELADO DATA:d HORA:t DT:dt OBS:v"
 // (no mark: text; i integer, n number, d date, t time, dt date-time, v value as is).
 QList<TypedColumn> typedColumns(const char *columns);
+// The columns' names, in order.
+QStringList namesOf(const QList<TypedColumn> &columns);
 
 // The columns as the destination table declares them. A value marked as a time of day
 // ("t") goes by its column's type: a timestamp column takes the source's whole

@@ -20,8 +20,6 @@ public:
     int y(int v) const { return qRound(v * m_y); }
     QSize size(int w, int h) const { return QSize(x(w), y(h)); }
     QRect rect(int left, int top, int w, int h) const { return QRect(x(left), y(top), x(w), y(h)); }
-    double xRatio() const { return m_x; }
-    double yRatio() const { return m_y; }
 
 private:
     double m_x = 1, m_y = 1;

@@ -6,23 +6,9 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <exception>
 
 ToolWindow::ToolWindow(QWidget *parent)
     : QDialog(parent) { }
-
-QString currentExceptionText()
-{
-    try {
-        throw;
-    } catch (const DbError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erro desconhecido");
-    }
-}
 
 bool ToolWindow::runGuarded(const std::function<void()> &job, const QString &errorPrefix)
 {
@@ -66,9 +52,4 @@ void ToolWindow::reject()
 {
     if (m_running) return;
     QDialog::reject();
-}
-
-QPushButton *findButton(QWidget *window, const QString &objectName)
-{
-    return window->findChild<QPushButton *>(objectName);
 }

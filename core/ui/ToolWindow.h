@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-class QPushButton;
-
 class ToolWindow : public QDialog
 {
     Q_OBJECT
@@ -30,10 +28,3 @@ protected:
 private:
     bool m_running = false;
 };
-
-// The text of the exception in flight (DbError, std::exception, anything else).
-QString currentExceptionText();
-
-// Connects a button's click to a handler by the button's objectName, for windows built
-// in code; returns the button.
-QPushButton *findButton(QWidget *window, const QString &objectName);

@@ -15,8 +15,6 @@ class TfrmImportarC100 : public ToolWindow
 public:
     explicit TfrmImportarC100(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
-
 public slots:
     void btn1Click();
     void btnComecarClick();

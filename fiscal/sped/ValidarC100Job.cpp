@@ -161,7 +161,6 @@ void ValidadorC100::lerArquivosFiscais(const QString &dirFiscais, Progress &prog
             const QString chave = r.item(9);
             if (chave.mid(20, 2) != QLatin1String("55")) continue;
             m_chavesFiscais.insert(chave);
-            ++m_fiscais;
         }
         progress.setPosition(0);
     }

@@ -66,6 +66,7 @@ public:
     // Returns false when there is no key list (nothing was written).
     bool compararArqFiscais(const QString &arquivoChaves, const QString &dirFiscais, Progress &progress);
 
+private:
     struct LinhaXml
     {
         QString arquivo;
@@ -73,10 +74,7 @@ public:
         bool referenciada = false;
         bool secundaria = false;
     };
-    const QList<LinhaXml> &arqXmls() const { return m_xmls; }
-    int arqFiscais() const { return m_fiscais; }
 
-private:
     void lerArquivosFiscais(const QString &dirFiscais, Progress &progress);
     void adicionarXml(const LinhaXml &linha);
 
@@ -84,5 +82,4 @@ private:
     QList<LinhaXml> m_xmls;
     QHash<QString, int> m_primeiroPorChave; // first row of m_xmls per key
     QSet<QString> m_chavesFiscais;
-    int m_fiscais = 0;
 };

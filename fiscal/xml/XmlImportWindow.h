@@ -30,7 +30,6 @@ public:
     XmlImportWindow(const XmlImportLayout &layout, QWidget *parent);
     ~XmlImportWindow() override;
 
-    ConnectionGroup *grpNorvadeck() const { return m_norvadeck; }
     TComponenteNFe *cmpnfe() const { return m_cmpnfe; }
 
 public slots:

@@ -1,5 +1,6 @@
 #include "tools/console/UfrmConsultasSQL.h"
 
+#include "core/db/Connection.h"
 #include "core/ui/FontScale.h"
 #include "core/ui/Messages.h"
 

@@ -5,10 +5,9 @@
 #include "core/pass/Inserts.h"
 #include "core/pass/KeyLookups.h"
 #include "core/pass/TypedColumns.h"
-#include "tools/copy/CopyCommon.h"
+#include "tools/copy/CopyDatabase.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
@@ -102,21 +101,6 @@ QHash<qint64, QSqlRecord> byId(const QList<QSqlRecord> &rows)
     QHash<qint64, QSqlRecord> out;
     for (const QSqlRecord &r : rows) out.insert(idOf(r), r);
     return out;
-}
-
-// Runs f in a transaction of the destination's: committed when f returns, rolled back
-// when it throws.
-void inTransaction(const QSqlDatabase &destino, const std::function<void()> &f)
-{
-    QSqlDatabase alvo = destino; // transactions need a handle of its own
-    if (!alvo.transaction()) throw DbError(destino.lastError().text());
-    try {
-        f();
-        if (!alvo.commit()) throw DbError(destino.lastError().text());
-    } catch (...) {
-        alvo.rollback();
-        throw;
-    }
 }
 
 void checkLayout(const QSqlDatabase &origem, const QSqlDatabase &destino)

@@ -5,7 +5,7 @@
 #include "core/db/WallClock.h"
 #include "core/pass/Pass.h"
 #include "core/pass/TypedColumns.h"
-#include "tools/copy/CopyCommon.h"
+#include "tools/copy/CopyDatabase.h"
 
 #include <QHash>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/WidgetProgress.h"
-#include "tools/copy/CopyCommon.h"
+#include "tools/copy/CopyWindow.h"
 #include "tools/copy/ImportarNorvadeckparaNorvadeckJob.h"
 
 #include <QProgressBar>

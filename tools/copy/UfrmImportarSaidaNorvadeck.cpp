@@ -3,7 +3,7 @@
 #include "core/ui/ConnectionGroup.h"
 #include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
-#include "tools/copy/CopyCommon.h"
+#include "tools/copy/CopyWindow.h"
 #include "tools/copy/ImportarSaidaNorvadeckJob.h"
 
 #include <QLineEdit>

@@ -5,7 +5,6 @@
 #include "core/pass/PgCopy.h"
 #include "core/pass/Writer.h"
 #include "core/text/lib.h"
-#include "core/ui/Messages.h"
 #include "tools/migration/MigracaoCatalogo.h"
 #include "tools/migration/MigracaoLeitura.h"
 #include "tools/migration/MigracaoValores.h"
@@ -18,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace Migracao {
@@ -161,11 +161,7 @@ private:
     };
 
     void flushProducts(BatchWriter &w, int stmt, std::vector<QueuedProduct> &queued, QSet<qint64> &committed);
-    void report(const QString &text)
-    {
-        if (m_opt.report) m_opt.report(text);
-        else Messages::error(text);
-    }
+    void report(const QString &text) { m_opt.report(text); }
 
     QSqlDatabase m_source, m_sourceWrite, m_target;
     const Options &m_opt;
@@ -348,6 +344,9 @@ void Run::copySales(const TablePass &p, const QString &caption)
 void run(const QSqlDatabase &source, const QSqlDatabase &sourceWrite, const QSqlDatabase &target, const Options &options,
          Progress &progress)
 {
+    // Checked before anything is touched: a rejected product would otherwise be left out
+    // with nobody told.
+    if (!options.report) throw std::invalid_argument("Migracao::run: Options::report is not set");
     Run r(source, sourceWrite, target, options, progress);
     r.execute();
 }

@@ -43,14 +43,15 @@ struct Options
     // Read the source through the Qt driver even where the Firebird client library can
     // read it (a UTF-8 connection); both ways write the same rows.
     bool viaDriver = false;
-    // Shown for a product the target rejects ("<error> - <id>"); empty: a message box.
+    // Told of a product the target rejects ("<error> - <id>"), which the run leaves out.
+    // Required: run() refuses to start without it.
     std::function<void(const QString &)> report;
 };
 
 // Runs the migration. source: the Firebird product database, read; sourceWrite: a
 // second connection to it, for the product-name rewrite (unused in postal-code mode);
-// target: the PostgreSQL product database. Throws DbError on the failure that ends the
-// run; before it deletes anything it checks the month window and that every table,
+// target: the PostgreSQL product database. Throws std::invalid_argument when
+// options.report is not set, and DbError on the failure that ends the run; before it deletes anything it checks the month window and that every table,
 // column, generator and sequence it uses exists on both sides.
 void run(const QSqlDatabase &source, const QSqlDatabase &sourceWrite, const QSqlDatabase &target,
          const Options &options, Progress &progress = noProgress());

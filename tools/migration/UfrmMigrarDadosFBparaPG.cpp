@@ -1,6 +1,7 @@
 #include "tools/migration/UfrmMigrarDadosFBparaPG.h"
 
 #include "core/ui/ConnectionGroup.h"
+#include "core/ui/Messages.h"
 #include "core/ui/WidgetProgress.h"
 #include "tools/migration/MigrarDadosFBparaPGJob.h"
 
@@ -96,6 +97,7 @@ void TfrmMigrarDadosFBparaPG::btn3Click()
         Migracao::Options o;
         o.qtdMeses = edtQtdMeses->text();
         o.cep = m_pg->edtBanco()->text().trimmed() == QLatin1String("cep");
+        o.report = [this](const QString &text) { Messages::error(text, this); };
         WidgetProgress progress(lblProgresso, pb1);
         const QSqlDatabase source = m_fb->database();
         if (o.cep) {

@@ -15,9 +15,6 @@ class TfrmMigrarDadosFBparaPG : public ToolWindow
 public:
     explicit TfrmMigrarDadosFBparaPG(QWidget *parent = nullptr);
 
-    ConnectionGroup *grpFB() const { return m_fb; }
-    ConnectionGroup *grpPG() const { return m_pg; }
-
 public slots:
     void btn3Click();
     void btn5Click();

@@ -59,13 +59,6 @@ const QList<TypedColumn> &tpFinalizacaoColumns()
     return c;
 }
 
-QStringList namesOf(const QList<TypedColumn> &columns)
-{
-    QStringList out;
-    for (const TypedColumn &c : columns) out << c.name;
-    return out;
-}
-
 QList<TableColumns> pdvLayout()
 {
     return {

@@ -4,7 +4,6 @@
 #include "core/db/Sql.h"
 #include "tools/repair/RepairInput.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -42,16 +41,11 @@ qint64 corrigirPrecoCompra(const QSqlDatabase &db, Progress &progress)
                    {QStringLiteral("ID"), QStringLiteral("ID_PRODUTO"), QStringLiteral("PRECO_COMPRA_ANTIGO"),
                     QStringLiteral("PRECO_COMPRA_NOVO"), QStringLiteral("DATA_HORA")});
 
-    QSqlDatabase con = db;
-    if (!con.transaction()) throw DbError(con.lastError().text());
-    try {
-        QSqlQuery q = execSql(con, kCorrigir);
-        const qint64 itens = q.numRowsAffected();
+    qint64 itens = 0;
+    inTransaction(db, [&] {
+        QSqlQuery q = execSql(db, kCorrigir);
+        itens = q.numRowsAffected();
         q.finish();
-        if (!con.commit()) throw DbError(con.lastError().text());
-        return itens;
-    } catch (...) {
-        con.rollback();
-        throw;
-    }
+    });
+    return itens;
 }

@@ -4,7 +4,6 @@
 #include "core/db/Sql.h"
 #include "tools/repair/RepairInput.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -53,22 +52,10 @@ ContasReceberTelevendasResult corrigirContasReceberTelevendas(const QSqlDatabase
     if (r.abertas == 0) return r;
     progress.setMaximum(r.abertas);
 
-    QSqlDatabase con = db;
-    if (!con.transaction()) throw DbError(con.lastError().text());
-    try {
-        {
-            QSqlQuery q = execSql(con, kPorNfe);
-            r.porNfe = q.numRowsAffected();
-        }
-        {
-            QSqlQuery q = execSql(con, kPorPedido);
-            r.porPedido = q.numRowsAffected();
-        }
-        if (!con.commit()) throw DbError(con.lastError().text());
-    } catch (...) {
-        con.rollback();
-        throw;
-    }
+    inTransaction(db, [&] {
+        r.porNfe = execSql(db, kPorNfe).numRowsAffected();
+        r.porPedido = execSql(db, kPorPedido).numRowsAffected();
+    });
     progress.setPosition(r.abertas);
     return r;
 }

@@ -4,7 +4,6 @@
 #include "core/db/Sql.h"
 #include "tools/repair/RepairInput.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 #include <utility>
@@ -109,21 +108,17 @@ CorrigirSpTpResult corrigirSpTp(const QSqlDatabase &db, FilhoVenda filho, Progre
         if (plain <= 0) {
             ++r.ignoradas;
         } else {
-            if (!con.transaction()) throw DbError(con.lastError().text());
-            try {
+            qint64 linhas = 0;
+            inTransaction(con, [&] {
                 QSqlQuery q = execSql(con, copiar,
                                       {{QStringLiteral("SEQUENCIA"), t.sequencia}, {QStringLiteral("DESTINO"), venda}, {QStringLiteral("ORIGEM"), plain}});
-                const qint64 linhas = q.numRowsAffected();
+                linhas = q.numRowsAffected();
                 q.finish();
-                if (!con.commit()) throw DbError(con.lastError().text());
-                r.linhas += linhas;
-                // A plain sale without rows of its own leaves the NFC-e sale as it was.
-                if (linhas > 0) ++r.corrigidas;
-                else ++r.ignoradas;
-            } catch (...) {
-                con.rollback();
-                throw;
-            }
+            });
+            r.linhas += linhas;
+            // A plain sale without rows of its own leaves the NFC-e sale as it was.
+            if (linhas > 0) ++r.corrigidas;
+            else ++r.ignoradas;
         }
         progress.setPosition(++n);
     }

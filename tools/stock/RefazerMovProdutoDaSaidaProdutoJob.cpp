@@ -1,7 +1,7 @@
 #include "tools/stock/RefazerMovProdutoDaSaidaProdutoJob.h"
 
+#include "core/db/Connection.h"
 #include "core/db/Sql.h"
-#include "core/ui/ToolWindow.h"
 #include "tools/stock/StockPlaces.h"
 
 #include <QHash>

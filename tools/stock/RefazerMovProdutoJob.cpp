@@ -1,7 +1,7 @@
 #include "tools/stock/RefazerMovProdutoJob.h"
 
+#include "core/db/Connection.h"
 #include "core/db/Sql.h"
-#include "core/ui/ToolWindow.h"
 #include "tools/stock/StockPlaces.h"
 
 #include <utility>

@@ -6,7 +6,9 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlError>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 TEST(SqlStatement, NamesAreCaseInsensitiveAndCommentsQuotesCastsAreNotParameters)
 {
@@ -129,4 +131,71 @@ TEST(SqlStatement, TextInsideQuotesCommentsAndDollarQuotesReachesTheServerUnchan
             ADD_FAILURE() << c.sql.toStdString() << ": " << e.text().toStdString();
         }
     }
+}
+
+namespace {
+// A SQLite file of its own whose table checks its foreign key at commit, so that a
+// commit can be refused.
+QSqlDatabase sqliteWithDeferredKey(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(ts::tempDir() + QLatin1Char('/') + name + QStringLiteral(".sqlite"));
+    if (!db.open()) throw DbError(db.lastError().text());
+    execSql(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    execSql(db, QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, "
+                               "PAI INTEGER REFERENCES T (ID) DEFERRABLE INITIALLY DEFERRED)"));
+    return db;
+}
+} // namespace
+
+TEST(InTransaction, CommitsOnReturnRollsBackOnThrowAndReportsWhatTheDriverRefuses)
+{
+    QSqlDatabase db = sqliteWithDeferredKey(QStringLiteral("in_transaction"));
+    const auto ids = [](const QSqlDatabase &c) { return ts::rows(c, QStringLiteral("SELECT ID FROM T ORDER BY ID")); };
+
+    // Committed when the callable returns: another connection sees the row.
+    inTransaction(db, [&] { execSql(db, QStringLiteral("INSERT INTO T (ID) VALUES (1)")); });
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("in_transaction_other"));
+        other.setDatabaseName(db.databaseName());
+        ASSERT_TRUE(other.open());
+        EXPECT_EQ(ids(other), (QList<QVariantList>{{1}}));
+        ts::letGo(other);
+    }
+
+    // Rolled back when the callable throws; its exception goes on unchanged.
+    try {
+        inTransaction(db, [&] {
+            execSql(db, QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+            throw std::runtime_error("parou");
+        });
+        ADD_FAILURE() << "the callable's exception must go on";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "parou");
+    }
+    EXPECT_EQ(ids(db), (QList<QVariantList>{{1}}));
+
+    // A commit the engine refuses: DbError with the driver's text, and what the callable
+    // did is rolled back.
+    try {
+        inTransaction(db, [&] { execSql(db, QStringLiteral("INSERT INTO T (ID, PAI) VALUES (3, 99)")); });
+        ADD_FAILURE() << "a refused commit must throw";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("FOREIGN KEY"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(ids(db), (QList<QVariantList>{{1}}));
+
+    // A begin the engine refuses (a transaction is already open): DbError with the
+    // driver's text, and the callable does not run.
+    ASSERT_TRUE(db.transaction());
+    bool ran = false;
+    try {
+        inTransaction(db, [&] { ran = true; });
+        ADD_FAILURE() << "a refused begin must throw";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("transaction"))) << e.text().toStdString();
+    }
+    EXPECT_FALSE(ran);
+    db.rollback();
+    ts::letGo(db);
 }

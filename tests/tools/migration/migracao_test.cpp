@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using Migracao::Kind;
 using namespace migtest;
@@ -135,6 +136,12 @@ TEST_P(MigracaoCasesTest, NothingIsDeletedWhenTheInputIsNotUsable)
     Migracao::Options o = options();
     o.qtdMeses = QString();
     EXPECT_THROW(Migracao::run(src, aux, tgt, o), DbError);
+    EXPECT_EQ(ts::count(tgt, "USUARIO"), 1);
+
+    // Nobody to tell of a rejected product: the run does not start.
+    o = options();
+    o.report = nullptr;
+    EXPECT_THROW(Migracao::run(src, aux, tgt, o), std::invalid_argument);
     EXPECT_EQ(ts::count(tgt, "USUARIO"), 1);
 
     ts::exec(src, "ALTER TABLE TECNICO DROP CANCELADO");
@@ -329,6 +336,7 @@ TEST(MigracaoWindow, ConnectsStartsAndReports)
     EXPECT_EQ(label("lblProgresso"), "Fim!");
     ASSERT_EQ(rec.messages.size(), 1) << rec.messages.join('\n').toStdString();
     EXPECT_TRUE(rec.messages.first().endsWith(" - 2"));
+    EXPECT_EQ(rec.lastTitle(), "Migrar Dados");
     EXPECT_TRUE(button("btn3")->isEnabled());
 
     QSqlDatabase pg = ts::pg(pgName);

@@ -1,16 +1,8 @@
-#include "tools/copy/CopyCommon.h"
+#include "tools/copy/CopyDatabase.h"
 
-#include "core/ui/FixedWindow.h"
-
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLayout>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QVBoxLayout>
 
 namespace {
 QStringList missingNames(const QList<MissingColumn> &missing)
@@ -48,13 +40,6 @@ Params copyParams(const QSqlRecord &rec, const QList<TypedColumn> &columns)
     return p;
 }
 
-QStringList namesOf(const QList<TypedColumn> &columns)
-{
-    QStringList out;
-    for (const TypedColumn &c : columns) out << c.name;
-    return out;
-}
-
 QList<QSqlRecord> readRows(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
@@ -64,39 +49,4 @@ QList<QSqlRecord> readRows(const QSqlDatabase &db, const QString &sql)
     QList<QSqlRecord> out;
     forEachRecord(q, [&](const QSqlRecord &r) { out.append(r); });
     return out;
-}
-
-ConnectionGroupOptions copyGroupOptions(const QString &title, const QString &role, const QString &connectionName,
-                                        const QString &statusName)
-{
-    ConnectionGroupOptions o;
-    o.title = title;
-    o.role = role;
-    o.connectionName = connectionName;
-    o.defaults = Defaults::Role::ProductDb;
-    o.statusName = statusName;
-    return o;
-}
-
-ConnectionGroup *copyGroup(QWidget *window, const ConnectionGroupOptions &options, const QString &buttonName)
-{
-    auto *g = new ConnectionGroup(options, window);
-    g->btnConectar()->setObjectName(buttonName);
-    return g;
-}
-
-void layoutCopyWindow(QDialog *window, const QString &objectName, const QString &caption, ConnectionGroup *left,
-                      ConnectionGroup *right, QProgressBar *bar, QPushButton *start)
-{
-    auto *layout = new QVBoxLayout(window);
-    auto *bancos = new QHBoxLayout;
-    bancos->addWidget(left);
-    bancos->addWidget(right);
-    layout->addLayout(bancos);
-    bar->setValue(0);
-    layout->addWidget(bar);
-    layout->addWidget(start);
-    window->setObjectName(objectName);
-    window->setWindowTitle(caption);
-    fixWindowToLayout(window, FixedTitleBar::CustomizedClose);
 }
