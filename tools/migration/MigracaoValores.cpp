@@ -121,7 +121,7 @@ bool fetch(QSqlQuery &q)
 {
     if (q.next()) return true;
     const QSqlError e = q.lastError();
-    if (e.isValid()) throw DbError((e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed());
+    if (e.isValid()) throw DbError(sqlErrorText(e));
     return false;
 }
 
