@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QString>
 #include <QVariant>
 #include <cstdio>
@@ -27,12 +26,6 @@ inline PGconn *connect(const QString &db)
         std::exit(1);
     }
     return c;
-}
-
-// The libpq handle of an open PostgreSQL connection.
-inline PGconn *handleOf(const QSqlDatabase &db)
-{
-    return *static_cast<PGconn *const *>(db.driver()->handle().constData());
 }
 
 // Runs a statement; ends the benchmark when it fails.

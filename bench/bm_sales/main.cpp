@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
@@ -119,11 +118,11 @@ int main(int argc, char **argv)
 
     // 2. The same target rows loaded with COPY into a fresh product database.
     QList<QByteArray> data;
-    for (const QString &tb : tables) data << bench::copyOut(bench::handleOf(tgt), tb.toUtf8());
+    for (const QString &tb : tables) data << bench::copyOut(pgHandle(tgt), tb.toUtf8());
     QSqlDatabase copyDb = ts::pg(ts::newProductDbPg());
     t.restart();
     for (int i = 0; i < tables.size(); ++i)
-        bench::copyIn(bench::handleOf(copyDb), tables[i].toUtf8(), data[i]);
+        bench::copyIn(pgHandle(copyDb), tables[i].toUtf8(), data[i]);
     const double copyS = t.nsecsElapsed() / 1e9;
 
     std::printf("target_rows: %lld\n", written);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -96,7 +95,7 @@ int main(int argc, char **argv)
 
     // 2. COPY of the same rows (the floor).
     QSqlDatabase copyDb = ts::pg(ts::newProductDbPg());
-    PGconn *conn = *static_cast<PGconn *const *>(copyDb.driver()->handle().constData());
+    PGconn *conn = pgHandle(copyDb);
     const QStringList cols = produtosColumns().columns;
     t.restart();
     {

@@ -9,16 +9,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlDriver>
 #include <cstdio>
 #include <libpq-fe.h>
 
 namespace {
-
-PGconn *connOf(const QSqlDatabase &db)
-{
-    return *static_cast<PGconn *const *>(db.driver()->handle().constData());
-}
 
 bool ok(PGconn *c, const char *sql)
 {
@@ -77,8 +71,8 @@ int main(int argc, char **argv)
     const double toolS = t.nsecsElapsed() / 1e9;
 
     // 2. The same rows with COPY TO / COPY FROM, into emptied tables, triggers held off.
-    PGconn *src = connOf(origem);
-    PGconn *dst = connOf(destino);
+    PGconn *src = pgHandle(origem);
+    PGconn *dst = pgHandle(destino);
     t.restart();
     ok(dst, "BEGIN");
     ok(dst, "TRUNCATE produtos, produto_codigo, produto_estoque");

@@ -214,8 +214,10 @@ bool isFirebird(const QSqlDatabase &db)
 PGconn *pgHandle(const QSqlDatabase &db)
 {
     if (!isPostgres(db) || !db.isOpen() || !db.driver()) return nullptr;
+    // The driver hands the handle over as a PGconn pointer; anything else is not read.
     const QVariant h = db.driver()->handle();
-    return h.isValid() ? *static_cast<PGconn *const *>(h.constData()) : nullptr;
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
 }
 
 ConnectionLike::ConnectionLike(const QSqlDatabase &db)

@@ -53,11 +53,6 @@ QString Defaults::value(const QString &key, const QString &fallback)
     return s.value(key, fallback).toString();
 }
 
-ConnectionSettings Defaults::forRole(Role role)
-{
-    return forRole(role, QString());
-}
-
 ConnectionSettings Defaults::forRole(Role role, const QString &windowDatabase)
 {
     const Builtin &b = builtin(role);

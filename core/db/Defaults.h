@@ -24,12 +24,11 @@ enum class Role
     SqlConsole,         // the SQL console's fixed login
 };
 
-ConnectionSettings forRole(Role role);
-
-// The same, for a window with a default database of its own (a source file's usual path,
-// "norvadeck", ...): that name stands in for the built-in one, but a database= that the
-// settings file sets for the role (not blank) still wins. windowDatabase empty: forRole(role).
-ConnectionSettings forRole(Role role, const QString &windowDatabase);
+// The settings of a role: the settings file's, else the built-in ones. windowDatabase is
+// a window's default database of its own (a source file's usual path, "norvadeck", ...):
+// it stands in for the built-in one, but a database= that the settings file sets for the
+// role (not blank) still wins.
+ConnectionSettings forRole(Role role, const QString &windowDatabase = QString());
 
 // One value of the settings file, with a fallback.
 QString value(const QString &key, const QString &fallback);

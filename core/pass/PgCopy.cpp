@@ -237,16 +237,16 @@ bool CopyIn::send(const std::vector<Part> &parts, QString &error)
 {
     PGconn *conn = m_conn;
     error.clear();
-    if (PQstatus(conn) != CONNECTION_OK) throw DbError(pgLostText(conn));
+    if (!pgConnected(conn)) throw DbError(pgLostText(conn));
     bool ok = command(conn, "BEGIN", error);
     for (size_t i = 0; ok && i < parts.size(); ++i)
         if (!parts[i].data->isEmpty()) ok = copyPart(conn, parts[i], error);
     if (ok) ok = command(conn, "COMMIT", error);
-    if (PQstatus(conn) != CONNECTION_OK) throw DbError(error.isEmpty() ? pgLostText(conn) : error);
+    if (!pgConnected(conn)) throw DbError(error.isEmpty() ? pgLostText(conn) : error);
     if (!ok && PQtransactionStatus(conn) != PQTRANS_IDLE) {
         QString ignored;
         command(conn, "ROLLBACK", ignored);
-        if (PQstatus(conn) != CONNECTION_OK) throw DbError(error);
+        if (!pgConnected(conn)) throw DbError(error);
     }
     return ok;
 }

@@ -40,9 +40,7 @@ bool ReadAhead::possible(const QSqlDatabase &source, const QSqlDatabase &target)
     if (!firebird && !postgres) return false;
     if (source.connectionName() == target.connectionName() || sameDatabase(source, target)) return false;
     if (postgres) {
-        const QVariant h = source.driver()->handle();
-        if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0)) return false;
-        PGconn *conn = *static_cast<PGconn *const *>(h.constData());
+        PGconn *conn = pgHandle(source);
         if (!conn || PQtransactionStatus(conn) != PQTRANS_IDLE) return false;
     }
     return true;

@@ -152,13 +152,11 @@ bool ConnectionGroup::conectar()
         const ConnectionSettings s = settings();
         openConnection(s, m_connName);
         m_opened = s;
-        m_claimed = true;
         m_status->setText(QStringLiteral("Conectado"));
         emit connectedChanged(true);
         return true;
     } catch (const DbError &e) {
         // The label never claims a connection that the last attempt closed.
-        m_claimed = false;
         emit connectedChanged(false);
         switch (m_opt.onError) {
         case ConnectionGroupOptions::OnError::ShowText:
@@ -185,8 +183,9 @@ bool ConnectionGroup::dropIfLost()
 {
     // The PostgreSQL driver closes a connection whose server it lost; the others keep it
     // open and are asked.
-    if (!m_claimed || (isConnected() && !connectionLost(database()))) return false;
-    m_claimed = false;
+    // A group whose label no longer claims the connection (a window may refuse what
+    // "Conectar" opened) has nothing to drop.
+    if (m_status->text() != QLatin1String("Conectado") || (isConnected() && !connectionLost(database()))) return false;
     closeConnection(m_connName);
     m_status->setText(m_opt.statusInitial);
     emit connectedChanged(false);

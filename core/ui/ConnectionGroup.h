@@ -109,7 +109,6 @@ private:
     ConnectionGroupOptions m_opt;
     ConnectionSettings m_base;
     ConnectionSettings m_opened; // as the last "Conectar" that connected applied them
-    bool m_claimed = false;      // the label says "Conectado"
     QString m_connName;
     QLineEdit *m_banco = nullptr, *m_host = nullptr, *m_usuario = nullptr, *m_senha = nullptr, *m_porta = nullptr;
     QLabel *m_status = nullptr;

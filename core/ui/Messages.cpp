@@ -5,8 +5,8 @@
 #include <QMessageBox>
 
 namespace {
-Messages::TitledShowHandler g_show;
-Messages::TitledAskHandler g_ask;
+Messages::ShowHandler g_show;
+Messages::AskHandler g_ask;
 FileDialogs::Handler g_files;
 
 // The window a box belongs to. Qt titles a box without a title of its own with the
@@ -65,19 +65,9 @@ bool Messages::ask(const QString &text, QWidget *parent)
 
 void Messages::setShowHandler(ShowHandler h)
 {
-    if (h) g_show = [h = std::move(h)](const QString &text, const QString &) { h(text); };
-    else g_show = nullptr;
-}
-void Messages::setTitledShowHandler(TitledShowHandler h)
-{
     g_show = std::move(h);
 }
 void Messages::setAskHandler(AskHandler h)
-{
-    if (h) g_ask = [h = std::move(h)](const QString &text, const QString &) { return h(text); };
-    else g_ask = nullptr;
-}
-void Messages::setTitledAskHandler(TitledAskHandler h)
 {
     g_ask = std::move(h);
 }
@@ -110,11 +100,11 @@ void FileDialogs::setHandler(Handler h)
 
 MessageRecorder::MessageRecorder()
 {
-    Messages::setTitledShowHandler([this](const QString &text, const QString &title) {
+    Messages::setShowHandler([this](const QString &text, const QString &title) {
         messages << text;
         titles << title;
     });
-    Messages::setTitledAskHandler([this](const QString &text, const QString &title) {
+    Messages::setAskHandler([this](const QString &text, const QString &title) {
         messages << text;
         titles << title;
         return askAnswer;

@@ -24,15 +24,11 @@ QString tidyErrorText(const QString &text);
 bool ask(const QString &text, QWidget *parent = nullptr);
 
 // Handlers stand in for the boxes (message and error boxes, questions); an empty handler
-// brings the real box back. A titled handler is also given the title the box would have.
-using ShowHandler = std::function<void(const QString &)>;
-using TitledShowHandler = std::function<void(const QString &text, const QString &title)>;
-using AskHandler = std::function<bool(const QString &)>;
-using TitledAskHandler = std::function<bool(const QString &text, const QString &title)>;
+// brings the real box back. A handler is given the text and the title the box would have.
+using ShowHandler = std::function<void(const QString &text, const QString &title)>;
+using AskHandler = std::function<bool(const QString &text, const QString &title)>;
 void setShowHandler(ShowHandler h);
-void setTitledShowHandler(TitledShowHandler h);
 void setAskHandler(AskHandler h);
-void setTitledAskHandler(TitledAskHandler h);
 
 } // namespace Messages
 

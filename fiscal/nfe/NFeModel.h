@@ -255,21 +255,11 @@ struct TDest
     NFE_MEMBERS(NFE_FIELDS_TDest)
 };
 
-// Pick-up and delivery places have the same fields.
+// Pick-up and delivery places have the same fields: who, an address, how to reach them.
 #define NFE_FIELDS_PLACE(X) \
     X(QString, CNPJCPF)     \
     X(QString, xNome)       \
-    X(QString, xLgr)        \
-    X(QString, nro)         \
-    X(QString, xCpl)        \
-    X(QString, xBairro)     \
-    X(int, cMun)            \
-    X(QString, xMun)        \
-    X(QString, UF)          \
-    X(int, CEP)             \
-    X(int, cPais)           \
-    X(QString, xPais)       \
-    X(QString, fone)        \
+    NFE_FIELDS_ADDRESS(X)   \
     X(QString, Email)       \
     X(QString, IE)
 struct TRetirada

@@ -21,7 +21,7 @@ PipelineNota::PipelineNota(const QSqlDatabase &db, int notasPorLote)
 
 PipelineNota::~PipelineNota()
 {
-    if (!m_conn || m_perdida || PQstatus(m_conn) != CONNECTION_OK) return;
+    if (m_perdida || !pgConnected(m_conn)) return;
     m_enviados.clear();
     sair();
     // A run always ends by committing or giving up its notes; whatever is still open here
@@ -133,7 +133,7 @@ void PipelineNota::recuperar(bool naNota)
     m_lote = false;
     m_notaAberta = false;
     m_notaNaFila = false;
-    if (m_perdida || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE) return;
+    if (m_perdida || !pgConnected(m_conn) || PQtransactionStatus(m_conn) == PQTRANS_IDLE) return;
     if (naNota) {
         // The failing note goes; the notes before it in the batch stay.
         execDireto("ROLLBACK TO SAVEPOINT nota");

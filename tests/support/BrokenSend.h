@@ -10,8 +10,8 @@
 // Threads: the constructor starts a thread that shuts the socket after the delay; the
 // destructor joins it.
 #include "TestSupport.h"
+#include "core/db/Connection.h"
 
-#include <QSqlDriver>
 #include <chrono>
 #include <libpq-fe.h>
 #include <sys/socket.h>
@@ -31,7 +31,7 @@ class SendBreaker
 {
 public:
     SendBreaker(const QSqlDatabase &db, std::chrono::milliseconds after)
-        : m_thread([sock = PQsocket(*static_cast<PGconn *const *>(db.driver()->handle().constData())), after] {
+        : m_thread([sock = PQsocket(pgHandle(db)), after] {
               std::this_thread::sleep_for(after);
               ::shutdown(sock, SHUT_WR);
           })

@@ -51,8 +51,9 @@ struct Options
 // Runs the migration. source: the Firebird product database, read; sourceWrite: a
 // second connection to it, for the product-name rewrite (unused in postal-code mode);
 // target: the PostgreSQL product database. Throws std::invalid_argument when
-// options.report is not set, and DbError on the failure that ends the run; before it deletes anything it checks the month window and that every table,
-// column, generator and sequence it uses exists on both sides.
+// options.report is not set, and DbError on the failure that ends the run; before it
+// deletes anything it checks the month window and that every table, column, generator
+// and sequence it uses exists on both sides.
 void run(const QSqlDatabase &source, const QSqlDatabase &sourceWrite, const QSqlDatabase &target,
          const Options &options, Progress &progress = noProgress());
 
